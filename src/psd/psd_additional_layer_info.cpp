@@ -1,0 +1,55 @@
+// Additional layer information blocks of one layer record.
+#include <cstring>
+
+#include "effects/psd_layer_effects.h"
+#include "psd/psd_document.h"
+#include "psd/psd_layer.h"
+
+namespace tandrel {
+
+namespace {
+bool IsKey(const char key[4], const char* expected) { return std::memcmp(key, expected, 4) == 0; }
+
+}  // namespace
+
+bool CPSDLayer::ReadAdditionalLayerInfo(CPSDStream& file, uint64_t size) {
+  std::vector<CPSDInfoBlock> kept;
+  uint64_t used = 0;
+  while (used < size) {
+    char signature[4], key[4];
+    uint32_t length;
+    if (!file.ReadExact(signature, 4) || !file.ReadExact(key, 4)) return false;
+    CPSDStream::Scope scope(file, "additional info '" + PrintableKey(key) + "'");
+    if (std::memcmp(signature, "8BIM", 4) != 0) return file.Fail("signature is not 8BIM");
+    if (!file.ReadBE32(length)) return false;
+    if (length > file.Remaining()) return file.Fail("length " + std::to_string(length) + " runs past the end of the file");
+
+    if (IsKey(key, "lyvr") || IsKey(key, "lyid")) {
+      if (length != 4) return file.Fail("length must be 4, is " + std::to_string(length));
+      if (!file.ReadBE32(IsKey(key, "lyvr") ? layerVersion : layerId)) return false;
+    } else if (IsKey(key, "lrFX") || IsKey(key, "lfx2")) {
+      // Effects blocks are kept whole until their reader takes them.
+      if (!file.Skip(length)) return false;
+    } else if (IsKey(key, "vmsk")) {
+      vectorMask = std::make_unique<CPSDMaskImage>();
+      vectorMask->rect = {0, 0, document->width, document->height};
+      vectorMask->data.resize(length);
+      if (!file.ReadExact(vectorMask->data.data(), length)) return false;
+    } else {
+      CPSDInfoBlock& block = kept.emplace_back();
+      std::memcpy(block.key, key, 4);
+      block.data.resize(length);
+      if (!file.ReadExact(block.data.data(), length)) return false;
+    }
+    used += uint64_t{length} + 12;
+    // Some writers leave one odd byte at the end of the extra data.
+    if (size > used && size - used == 1) {
+      if (!file.Skip(1)) return false;
+      ++used;
+    }
+  }
+  infoBlocks = std::move(kept);
+  return true;
+}
+
+}  // namespace tandrel

@@ -1,0 +1,41 @@
+// Channel image data of one layer: a compression value and the data of each
+// channel, in the order of the channel list.
+#include "psd/channel_decoders.h"
+#include "psd/psd_document.h"
+#include "psd/psd_layer.h"
+
+namespace tandrel {
+
+bool CPSDLayer::ReadChannelData(CPSDStream& file, uint64_t& consumed) {
+  uint64_t total = 0;
+  for (size_t i = 0; i < channels.size(); ++i) {
+    CPSDChannel& channel = channels[i];
+    CPSDStream::Scope scope(file, "channel " + std::to_string(channel.id));
+    if (!file.ReadBE16(channel.compression)) return false;
+    if (channel.compression > kCompressionZipPrediction)
+      return file.Fail("unknown compression " + std::to_string(channel.compression));
+    if (channel.length < 2) return file.Fail("stored length " + std::to_string(channel.length) + " is below 2");
+    const uint64_t stored = channel.length - 2u;
+
+    // Mask channels fill the layer mask, and only as the layer's last channel.
+    const bool isMask = channel.id <= -2;
+    const bool routed = !isMask || (layerMask && i + 1 == channels.size());
+    const PsdRect& area = isMask ? (layerMask ? layerMask->rect : rect) : rect;
+    const uint64_t rows = area.Height() > 0 ? uint64_t(area.Height()) : 0;
+    const uint64_t rowBytes = PlaneRowBytes(area.Width(), document->depth);
+
+    uint64_t used = 0;
+    if (!routed || rows * rowBytes == 0) {
+      if (!file.Skip(stored)) return false;
+      used = stored;
+    } else {
+      std::vector<uint8_t>& plane = isMask ? layerMask->data : channel.data;
+      if (!DecodePlane(file, stored, rowBytes, rows, channel.compression, plane, used)) return false;
+    }
+    total += 2 + used;
+  }
+  consumed = total;
+  return true;
+}
+
+}  // namespace tandrel

@@ -1,0 +1,108 @@
+#include "psd/psd_document.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "effects/psd_layer_effects.h"
+
+namespace tandrel {
+
+CPSDDocument::~CPSDDocument() { Clear(); }
+
+int CPSDDocument::ColorChannelCount(uint16_t mode) {
+  switch (mode) {
+    case kColorModeBitmap:
+    case kColorModeGrayscale:
+    case kColorModeIndexed:
+    case kColorModeDuotone:
+      return 1;
+    case kColorModeRGB:
+    case kColorModeMultichannel:
+    case kColorModeLab:
+      return 3;
+    case kColorModeCMYK:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+uint64_t CPSDDocument::CompositePlaneSize() const {
+  return height <= 0 ? 0 : uint64_t(height) * PlaneRowBytes(width, depth);
+}
+
+int32_t CPSDDocument::CountLayersWithoutGroupEnds() const {
+  int32_t count = 0;
+  for (const auto& layer : layers)
+    if (!layer->IsGroupEnd()) ++count;
+  return count;
+}
+
+void CPSDDocument::Clear() {
+  colorModeData.clear();
+  colorModeData.shrink_to_fit();
+  resources.clear();
+  // The tree views point into the records: drop them first.
+  rootLayers.Clear();
+  layers.clear();
+  compositeData.clear();
+  compositeData.shrink_to_fit();
+  mergedAlphaIsTransparency = false;
+}
+
+bool CPSDDocument::Load(const std::string& path, const PsdLimits& limits) {
+  loadError_ = {};
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    loadError_.message = std::string("cannot open the file: ") + std::strerror(errno);
+    return false;
+  }
+  std::vector<uint8_t> bytes;
+  bool readOk = true;
+  try {
+    uint8_t chunk[1 << 16];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    readOk = !std::ferror(file);
+  } catch (const std::bad_alloc&) {
+    readOk = false;
+  }
+  std::fclose(file);
+  if (!readOk) {
+    loadError_.message = "cannot read the file";
+    return false;
+  }
+  return LoadFromMemory(bytes.data(), bytes.size(), limits);
+}
+
+bool CPSDDocument::LoadFromMemory(const uint8_t* data, size_t size, const PsdLimits& limits) {
+  loadError_ = {};
+  CPSDStream file(data, size, limits);
+  bool ok = false;
+  try {
+    ok = LoadStream(file);
+  } catch (const std::bad_alloc&) {
+    file.Fail("out of memory");
+  }
+  if (!ok) {
+    if (!file.Failed()) file.Fail("load failed");
+    loadError_ = file.Error();
+    Clear();
+  }
+  return ok;
+}
+
+bool CPSDDocument::LoadStream(CPSDStream& file) {
+  uint64_t consumed = 0;
+  if (!ReadHeader(file, consumed) || !ReadColorModeData(file, consumed) ||
+      !ReadImageResources(file, consumed) || !ReadLayerAndMaskInfo(file, consumed) ||
+      !ReadImageData(file, consumed))
+    return false;
+  if (layers.empty() && !AddBackgroundLayer()) return file.Fail("cannot add the background layer");
+  CPSDStream::Scope scope(file, "layer tree");
+  if (!BuildLayerTree()) return file.Fail("group markers do not pair up");
+  return true;
+}
+
+}  // namespace tandrel

@@ -1,0 +1,112 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "psd/pointer_array.h"
+#include "psd/psd_layer.h"
+#include "psd/psd_limits.h"
+#include "psd/psd_stream.h"
+
+namespace tandrel {
+
+// PSD colour modes.
+enum PsdColorMode : uint16_t {
+  kColorModeBitmap = 0,
+  kColorModeGrayscale = 1,
+  kColorModeIndexed = 2,
+  kColorModeRGB = 3,
+  kColorModeCMYK = 4,
+  kColorModeMultichannel = 7,
+  kColorModeDuotone = 8,
+  kColorModeLab = 9,
+};
+
+// One image resource block as stored.
+struct CPSDImageResource {
+  char type[4] = {};
+  int16_t id = 0;
+  std::string name;          // empty when the stored name length is 0
+  std::vector<uint8_t> data;  // empty when the stored size is 0
+};
+
+// One parsed PSD file. Filled once by Load, read-only afterwards.
+class CPSDDocument {
+ public:
+  CPSDDocument() = default;
+  ~CPSDDocument();
+  CPSDDocument(const CPSDDocument&) = delete;
+  CPSDDocument& operator=(const CPSDDocument&) = delete;
+
+  // Loads the file at path. On failure the document is left empty and
+  // LoadError() says why.
+  bool Load(const std::string& path, const PsdLimits& limits = PsdLimits());
+  // The same reader over bytes already in memory.
+  bool LoadFromMemory(const uint8_t* data, size_t size, const PsdLimits& limits = PsdLimits());
+  void Clear();
+  const PsdLoadError& LoadError() const { return loadError_; }
+
+  // Section readers; each reports the bytes it consumed, counting its own length field.
+  bool ReadHeader(CPSDStream& file, uint64_t& consumed);
+  bool ReadColorModeData(CPSDStream& file, uint64_t& consumed);
+  bool ReadImageResources(CPSDStream& file, uint64_t& consumed);
+  bool ReadImageResource(CPSDStream& file, CPSDImageResource& resource, uint64_t& consumed);
+  bool ReadLayerAndMaskInfo(CPSDStream& file, uint64_t& consumed);
+  bool ReadLayerInfo(CPSDStream& file, uint64_t& consumed);
+  bool ReadGlobalLayerMaskInfo(CPSDStream& file, uint64_t& consumed);
+  bool ReadTaggedBlocks(CPSDStream& file, uint64_t remaining, uint64_t& consumed);
+  bool ReadImageData(CPSDStream& file, uint64_t& consumed);
+
+  bool BuildLayerTree();
+  bool AddBackgroundLayer();
+
+  // Queries.
+  int ColorChannelCount() const { return ColorChannelCount(colorMode); }
+  static int ColorChannelCount(uint16_t colorMode);
+  int32_t CountLayersWithoutGroupEnds() const;
+  int32_t Width() const { return width; }
+  int32_t Height() const { return height; }
+  uint16_t Depth() const { return depth; }
+  const CPointerArray<CPSDLayer>& RootLayers() const { return rootLayers; }
+  uint32_t ResourceCount() const { return static_cast<uint32_t>(resources.size()); }
+  // Bytes of one composite plane (height rows of (width x depth + 7) / 8 bytes).
+  uint64_t CompositePlaneSize() const;
+
+  // Header.
+  char signature[4] = {};
+  int16_t version = 0;
+  uint8_t reserved[6] = {};
+  uint16_t channelCount = 0;
+  int32_t height = 0;
+  int32_t width = 0;
+  uint16_t depth = 0;
+  uint16_t colorMode = 0;
+
+  std::vector<uint8_t> colorModeData;
+  std::vector<CPSDImageResource> resources;
+
+  // Every record in file order (bottom-most first), including group folders
+  // and group ends; owns them.
+  std::vector<std::unique_ptr<CPSDLayer>> layers;
+  // Top-level layers and groups, top-most first; group ends never appear.
+  CPointerArray<CPSDLayer> rootLayers;
+  bool mergedAlphaIsTransparency = false;
+
+  // Global layer mask info, as read; not used elsewhere.
+  uint32_t globalMaskLength = 0;
+  uint16_t overlayColorSpace = 0;
+  uint16_t globalMaskColor[4] = {};
+  uint16_t globalMaskOpacity = 0;
+  uint8_t globalMaskKind = 0;
+
+  uint16_t compositeCompression = 0;
+  std::vector<uint8_t> compositeData;
+  uint64_t CompositeSize() const { return compositeData.size(); }
+
+ private:
+  bool LoadStream(CPSDStream& file);
+  PsdLoadError loadError_;
+};
+
+}  // namespace tandrel

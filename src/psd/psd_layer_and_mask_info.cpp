@@ -1,0 +1,80 @@
+// Layer and mask information section: layer info, global layer mask info and
+// the tagged blocks that follow them (among them "Lr16" with 16-bit layers).
+#include <cstring>
+
+#include "psd/psd_document.h"
+
+namespace tandrel {
+
+bool CPSDDocument::ReadLayerAndMaskInfo(CPSDStream& file, uint64_t& consumed) {
+  CPSDStream::Scope scope(file, "layer and mask information");
+  uint32_t length;
+  if (!file.ReadBE32(length)) return false;
+  uint64_t used = 0;
+  if (!ReadLayerInfo(file, used)) return false;
+  if (used > length) return file.Fail("layer info is longer than the section");
+  if (used < length) {
+    uint64_t maskInfo = 0;
+    if (!ReadGlobalLayerMaskInfo(file, maskInfo)) return false;
+    used += maskInfo;
+    if (used > length) return file.Fail("global layer mask info runs past the section");
+    if (used < length) {
+      uint64_t tagged = 0;
+      if (!ReadTaggedBlocks(file, length - used, tagged)) return false;
+      used += tagged;
+      if (used < length && !file.Skip(length - used)) return false;
+    }
+  }
+  consumed = uint64_t{length} + 4;
+  return true;
+}
+
+bool CPSDDocument::ReadGlobalLayerMaskInfo(CPSDStream& file, uint64_t& consumed) {
+  CPSDStream::Scope scope(file, "global layer mask info");
+  uint32_t length;
+  if (!file.ReadBE32(length)) return false;
+  globalMaskLength = length;
+  if (length == 0) {
+    consumed = 4;
+    return true;
+  }
+  if (length < 13) return file.Fail("length " + std::to_string(length) + " is shorter than 13");
+  if (!file.ReadBE16(overlayColorSpace) || !file.ReadBE16Array(globalMaskColor, 4) ||
+      !file.ReadBE16(globalMaskOpacity) || !file.ReadByte(globalMaskKind) || !file.Skip(length - 13))
+    return false;
+  consumed = uint64_t{length} + 4;
+  return true;
+}
+
+bool CPSDDocument::ReadTaggedBlocks(CPSDStream& file, uint64_t remaining, uint64_t& consumed) {
+  consumed = 0;
+  if (remaining < 12) return true;
+  uint64_t total = 0;
+  for (;;) {
+    char signature[4], key[4];
+    if (!file.ReadExact(signature, 4) || !file.ReadExact(key, 4)) return false;
+    CPSDStream::Scope scope(file, "tagged block '" + PrintableKey(key) + "'");
+    if (std::memcmp(signature, "8BIM", 4) != 0)
+      return file.Fail("signature is not 8BIM");
+    uint64_t content = 0;
+    if (std::memcmp(key, "Lr16", 4) == 0) {
+      if (!ReadLayerInfo(file, content)) return false;
+    } else {
+      uint32_t length;
+      if (!file.ReadBE32(length) || !file.Skip(length)) return false;
+      content = uint64_t{length} + 4;
+    }
+    if (content % 4 != 0) {
+      const uint64_t fill = 4 - content % 4;
+      if (!file.Skip(fill)) return false;
+      content += fill;
+    }
+    total += 8 + content;
+    if (total > remaining) return file.Fail("block runs past the end of the layer and mask section");
+    if (remaining - total < 12) break;
+  }
+  consumed = total;
+  return true;
+}
+
+}  // namespace tandrel

@@ -1,0 +1,128 @@
+#include "psd/psd_stream.h"
+
+#include <cstring>
+
+namespace tandrel {
+
+std::string PrintableKey(const char key[4]) {
+  std::string text(key, 4);
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e) c = '?';
+  return text;
+}
+
+std::string PsdLoadError::ToString() const {
+  std::string text;
+  if (!context.empty()) text = context + ": ";
+  text += message;
+  text += " (at offset " + std::to_string(offset) + ")";
+  return text;
+}
+
+CPSDStream::CPSDStream(const uint8_t* data, size_t size, const PsdLimits& limits)
+    : data_(data), size_(size), limits_(limits) {}
+
+bool CPSDStream::Need(uint64_t n) {
+  if (n <= Remaining()) return true;
+  return Fail("file ends early: " + std::to_string(n) + " bytes needed, " +
+              std::to_string(Remaining()) + " left");
+}
+
+bool CPSDStream::ReadExact(void* buffer, uint64_t n) {
+  if (!Need(n)) return false;
+  if (n > 0) std::memcpy(buffer, data_ + position_, n);
+  position_ += n;
+  return true;
+}
+
+bool CPSDStream::ReadByte(uint8_t& v) {
+  if (!Need(1)) return false;
+  v = data_[position_++];
+  return true;
+}
+
+bool CPSDStream::ReadBE16(uint16_t& v) {
+  if (!Need(2)) return false;
+  const uint8_t* p = data_ + position_;
+  v = static_cast<uint16_t>((p[0] << 8) | p[1]);
+  position_ += 2;
+  return true;
+}
+
+bool CPSDStream::ReadBE16(int16_t& v) {
+  uint16_t u;
+  if (!ReadBE16(u)) return false;
+  v = static_cast<int16_t>(u);
+  return true;
+}
+
+bool CPSDStream::ReadBE32(uint32_t& v) {
+  if (!Need(4)) return false;
+  const uint8_t* p = data_ + position_;
+  v = (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+  position_ += 4;
+  return true;
+}
+
+bool CPSDStream::ReadBE32(int32_t& v) {
+  uint32_t u;
+  if (!ReadBE32(u)) return false;
+  v = static_cast<int32_t>(u);
+  return true;
+}
+
+bool CPSDStream::ReadBE16Array(uint16_t* values, size_t n) {
+  if (!Need(uint64_t{n} * 2)) return false;
+  for (size_t i = 0; i < n; ++i) ReadBE16(values[i]);
+  return true;
+}
+
+bool CPSDStream::ReadBEDouble(double& d) {
+  if (!Need(8)) return false;
+  uint64_t bits = 0;
+  for (int i = 0; i < 8; ++i) bits = (bits << 8) | data_[position_ + i];
+  position_ += 8;
+  std::memcpy(&d, &bits, sizeof d);
+  return true;
+}
+
+bool CPSDStream::Skip(uint64_t n) {
+  // Past the end is allowed (the next read fails); saturate so the position cannot wrap.
+  position_ = n > UINT64_MAX - position_ ? UINT64_MAX : position_ + n;
+  return true;
+}
+
+const uint8_t* CPSDStream::Take(uint64_t n) {
+  if (!Need(n)) return nullptr;
+  const uint8_t* p = data_ + position_;
+  position_ += n;
+  return p;
+}
+
+bool CPSDStream::Fail(const std::string& message) {
+  if (!error_.Empty()) return false;
+  error_.message = message;
+  error_.offset = position_;
+  error_.context.clear();
+  for (const std::string& scope : scopes_) {
+    if (!error_.context.empty()) error_.context += " > ";
+    error_.context += scope;
+  }
+  return false;
+}
+
+bool CPSDStream::ReserveDecoded(uint64_t bytes) {
+  if (bytes > limits_.maxDecodedBytes - decoded_)
+    return Fail("decoded data would exceed the limit of " + std::to_string(limits_.maxDecodedBytes) +
+                " bytes");
+  decoded_ += bytes;
+  return true;
+}
+
+CPSDStream::Scope::Scope(CPSDStream& stream, std::string name) : stream_(stream) {
+  stream_.scopes_.push_back(std::move(name));
+}
+
+CPSDStream::Scope::~Scope() { stream_.scopes_.pop_back(); }
+
+}  // namespace tandrel

@@ -1,0 +1,86 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "psd/psd_limits.h"
+
+namespace tandrel {
+
+// Why a load failed: the section or block being read, the check that failed
+// and the file offset where it failed.
+struct PsdLoadError {
+  std::string context;  // e.g. "layer info > layer record 3 > additional info 'lyid'"
+  std::string message;  // e.g. "length must be 4, is 8"
+  uint64_t offset = 0;
+
+  bool Empty() const { return message.empty(); }
+  std::string ToString() const;
+};
+
+// Bounded big-endian reading over the bytes of one PSD file held in memory.
+// Every read fails on short data instead of producing zeros; the first failure
+// is recorded with the current context and offset.
+class CPSDStream {
+ public:
+  CPSDStream(const uint8_t* data, size_t size, const PsdLimits& limits = PsdLimits());
+
+  bool ReadExact(void* buffer, uint64_t n);
+  bool ReadByte(uint8_t& v);
+  bool ReadBE16(uint16_t& v);
+  bool ReadBE16(int16_t& v);
+  bool ReadBE32(uint32_t& v);
+  bool ReadBE32(int32_t& v);
+  bool ReadBE16Array(uint16_t* values, size_t n);
+  bool ReadBEDouble(double& d);
+  // Relative seek forward. Seeking past the end succeeds; the next read fails.
+  bool Skip(uint64_t n);
+
+  // Direct access to the next n bytes without copying (for zlib input), or
+  // nullptr (with the failure recorded) when fewer than n bytes are left.
+  const uint8_t* Take(uint64_t n);
+
+  uint64_t Position() const { return position_; }
+  uint64_t Size() const { return size_; }
+  uint64_t Remaining() const { return position_ < size_ ? size_ - position_ : 0; }
+
+  const PsdLimits& Limits() const { return limits_; }
+
+  // Records why reading failed (only the first, innermost reason is kept) and
+  // returns false so that readers can `return stream.Fail(...)`.
+  bool Fail(const std::string& message);
+  bool Failed() const { return !error_.Empty(); }
+  const PsdLoadError& Error() const { return error_; }
+
+  // Names the block being read for failure messages while it is alive.
+  class Scope {
+   public:
+    Scope(CPSDStream& stream, std::string name);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    CPSDStream& stream_;
+  };
+
+  // Counts decoded bytes against the document-wide bound.
+  bool ReserveDecoded(uint64_t bytes);
+
+ private:
+  bool Need(uint64_t n);
+
+  const uint8_t* data_;
+  uint64_t size_;
+  uint64_t position_ = 0;
+  uint64_t decoded_ = 0;
+  PsdLimits limits_;
+  std::vector<std::string> scopes_;
+  PsdLoadError error_;
+};
+
+// A four-character key for messages, with unprintable bytes shown as '?'.
+std::string PrintableKey(const char key[4]);
+
+}  // namespace tandrel
