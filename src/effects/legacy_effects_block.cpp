@@ -13,6 +13,14 @@ namespace tandrel {
 
 namespace {
 
+// A skip that fails when the file ends first.
+bool SkipBytes(CPSDStream& file, uint64_t n) {
+  if (n > file.Remaining())
+    return file.Fail("file ends early: " + std::to_string(n) + " bytes to skip, " +
+                     std::to_string(file.Remaining()) + " left");
+  return file.Skip(n);
+}
+
 // Reads the fields of one record body, each checked against the record size S.
 class RecordReader {
  public:
@@ -26,7 +34,7 @@ class RecordReader {
   bool U8(uint8_t& v, const char* what) { return Need(1, what) && Count(file_.ReadByte(v), 1); }
   bool I32(int32_t& v, const char* what) { return Need(4, what) && Count(file_.ReadBE32(v), 4); }
   bool U32(uint32_t& v, const char* what) { return Need(4, what) && Count(file_.ReadBE32(v), 4); }
-  bool Skip(uint64_t n, const char* what) { return Need(n, what) && Count(file_.Skip(n), n); }
+  bool Skip(uint64_t n, const char* what) { return Need(n, what) && Count(SkipBytes(file_, n), n); }
 
   // Color space and four 16-bit components; the high byte of each is kept.
   bool Color(EffectColor& color, const char* what) {
@@ -46,7 +54,7 @@ class RecordReader {
 
   // Skips what the record holds beyond the fields read.
   bool Finish(uint64_t& bytes) {
-    if (!file_.Skip(size_ - read_)) return false;
+    if (!SkipBytes(file_, size_ - read_)) return false;
     bytes = uint64_t{size_} + 4;
     return true;
   }
@@ -70,6 +78,8 @@ bool ReadRecordSize(CPSDStream& file, uint64_t available, uint32_t& size) {
 }
 
 uint8_t Flag(uint8_t byte) { return byte != 0 ? 1 : 0; }
+
+
 
 }  // namespace
 
@@ -268,7 +278,7 @@ bool CPSDLayerEffects::ReadLegacyBlock(CPSDStream& file, uint32_t length) {
       if (!file.ReadBE32(size)) return false;
       if (uint64_t{size} + 4 > available)
         return file.Fail("record of " + std::to_string(size) + " bytes runs past the end of the block");
-      if (!file.Skip(size)) return false;
+      if (!SkipBytes(file, size)) return false;
       bytes = uint64_t{size} + 4;
     }
     if (effect) {
@@ -278,7 +288,7 @@ bool CPSDLayerEffects::ReadLegacyBlock(CPSDStream& file, uint32_t length) {
     }
     consumed += bytes;
   }
-  if (consumed < length && !file.Skip(length - consumed)) return false;
+  if (consumed < length && !SkipBytes(file, length - consumed)) return false;
   return true;
 }
 

@@ -35,7 +35,8 @@ bool CPSDLayerEffects::ReadDescriptorBlock(CPSDStream& file, uint32_t length) {
     if (used > length)
       return file.Fail("descriptor of " + std::to_string(used) + " bytes is longer than its block of " +
                        std::to_string(length));
-    if (used < length && !file.Skip(length - used)) return false;
+    if (length - used > file.Remaining()) return file.Fail("file ends inside the effects block");
+    if (!file.Skip(length - used)) return false;
 
     uint8_t master = 1;
     const CLFX2Field* masterItem = root.FindItem("masterFXSwitch");
