@@ -25,7 +25,7 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 }
 
 void WriteColor(JsonWriter& json, const EffectColor& color) {
-  json.BeginArray();
+  json.BeginInlineArray();
   for (uint8_t byte : color) json.Int(byte);
   json.EndArray();
 }
@@ -83,7 +83,7 @@ void WriteContour(JsonWriter& json, const CPSDContour& contour) {
   json.BeginObject().Key("name");
   WriteText(json, contour.name);
   json.Key("points").BeginArray();
-  for (const ContourPoint& p : contour.points) json.BeginArray().Int(p.horizontal).Int(p.vertical).EndArray();
+  for (const ContourPoint& p : contour.points) json.BeginInlineArray().Int(p.horizontal).Int(p.vertical).EndArray();
   json.EndArray().EndObject();
 }
 
