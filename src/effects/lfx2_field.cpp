@@ -14,7 +14,9 @@ namespace {
 
 // Smallest encoding of one object item (key of one byte, type code, a bool)
 // and of one list element (type code, a bool): counts that the remaining bytes
-// cannot hold are rejected before anything is allocated.
+// cannot hold are rejected at once. Items are stored as they are read, never
+// reserved ahead, so that nested objects claiming large counts cost nothing
+// until their items are really there.
 constexpr uint64_t kMinObjectItemBytes = 4 + 1 + 4 + 1;
 constexpr uint64_t kMinListElementBytes = 4 + 1;
 
@@ -195,7 +197,6 @@ bool CLFX2Field_Objc::Read(CPSDStream& file, uint64_t& bytesRead) {
   if (!file.ReadBE32(n) || !CheckItemCount(file, n, kMinObjectItemBytes)) return false;
   total += 4;
   count = static_cast<int32_t>(n);
-  items.reserve(n);
   for (uint32_t i = 0; i < n; ++i) {
     char itemKey[kMaxFieldKeyLength + 1];
     int32_t itemKeyLength = 0;
@@ -232,7 +233,6 @@ bool CLFX2Field_VlLs::Read(CPSDStream& file, uint64_t& bytesRead) {
   uint32_t n;
   if (!file.ReadBE32(n) || !CheckItemCount(file, n, kMinListElementBytes)) return false;
   count = static_cast<int32_t>(n);
-  items.reserve(n);
   for (uint32_t i = 0; i < n; ++i) {
     char typeCode[4];
     if (!file.ReadExact(typeCode, 4)) return false;

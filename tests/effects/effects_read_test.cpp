@@ -426,6 +426,7 @@ TEST(EffectsBlock, SatinPatternAndStrokeFills) {
 
   BlockResult gradientStroke = ReadEffect("FrFX", Obj({{"Styl", Enum("FStl", "InsF")},
                                                        {"PntT", Enum("FrFl", "GrFl")},
+                          {"useTexture", Bool(true)},
                                                        {"Grad", CustomGradient()},
                                                        {"Scl ", Percent(80)},
                                                        {"Lnkd", Bool(true)},
@@ -533,6 +534,49 @@ TEST(GradientsAndContours, ContourPointsAndNames) {
     EXPECT_EQ(contour.name.has_value(), c.hasName) << c.name;
     EXPECT_EQ(contour.points, c.points) << c.name;
   }
+}
+
+}  // namespace
+}  // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+// Every byte of a block with effects of several classes changed: each
+// read either succeeds or fails with a reason, and never reads out of bounds
+// (the sanitizer build watches).
+TEST(EffectsBlock, CorruptedBlocksFailCleanly) {
+  using namespace fixtures;
+  std::vector<DescItem> items;
+  for (int32_t kind : {DropShadow, BevelEmboss, GradientOverlay, Stroke}) {
+    items.push_back({std::string(EffectDescriptorKey(kind)),
+                     Obj({{"enab", Bool(true)},
+                          {"Md  ", Enum("BlnM", "Mltp")},
+                          {"Clr ", Rgb(1, 2, 3)},
+                          {"TrnS", Obj({{"Nm  ", Text(u"c")}, {"Crv ", List({Obj({{"Hrzn", Doub(1)}})})}})},
+                          {"Grad", Obj({{"GrdF", Enum("GrdF", "CstS")}, {"Clrs", List({Obj({{"Lctn", Long(1)}})})}})},
+                          {"PntT", Enum("FrFl", "GrFl")},
+                          {"useTexture", Bool(true)},
+                          {"Ptrn", Obj({{"Nm  ", Text(u"p")}, {"Idnt", Text(u"i")}})}})});
+  }
+  const std::vector<uint8_t> block = Lfx2Block(EffectsRoot(items));
+  ASSERT_TRUE(ReadBlock(block).ok);
+  int failures = 0;
+  for (size_t i = 0; i < block.size(); ++i) {
+    for (uint8_t value : {uint8_t{0x00}, uint8_t{0xFF}}) {
+      std::vector<uint8_t> bad = block;
+      if (bad[i] == value) continue;
+      bad[i] = value;
+      BlockResult r = ReadBlock(bad);
+      if (!r.ok) {
+        ++failures;
+        EXPECT_FALSE(r.error.empty()) << "byte " << i;
+      } else {
+        EXPECT_EQ(r.position, bad.size()) << "byte " << i;
+      }
+    }
+  }
+  EXPECT_GT(failures, 0);
 }
 
 }  // namespace
