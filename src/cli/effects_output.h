@@ -17,8 +17,6 @@ void WriteEffectsJson(JsonWriter& json, const CPSDLayerEffects* effects);
 // an effects set.
 void WriteEffectsText(std::string& out, const CPSDLayerEffects* effects, int indent);
 
-// UTF-8 of a UTF-16 text; unpaired surrogates become U+FFFD.
-std::string Utf16ToUtf8(const std::u16string& text);
 // A four-character code as text: trailing zero bytes dropped, other bytes
 // outside printable ASCII shown as '?'.
 std::string CodeText(uint32_t code);

@@ -191,8 +191,14 @@ bool CPSDEffectPatternFill::ReadDescriptor(const CLFX2Field& d) {
   d.GetBoolAt("enab", enabled);
   ReadBlendMode(d, "Md  ", blendMode);
   ReadPercent(d, "Opct", opacity);
-  if (!ReadTextCopy(d, "Ptrn.Nm  ", patternName)) return Fail("pattern overlay without name \"Ptrn.Nm  \"");
-  if (!ReadTextCopy(d, "Ptrn.Idnt", patternId)) return Fail("pattern overlay without identifier \"Ptrn.Idnt\"");
+  // Photoshop stores a pattern overlay that is not present on the layer
+  // ("present" false) without any pattern: nothing to read, nothing wrong.
+  uint8_t present = 1;
+  const bool absentPlaceholder = d.GetBoolAt("present", present) && !present && !d.FindPath("Ptrn");
+  if (!absentPlaceholder) {
+    if (!ReadTextCopy(d, "Ptrn.Nm  ", patternName)) return Fail("pattern overlay without name \"Ptrn.Nm  \"");
+    if (!ReadTextCopy(d, "Ptrn.Idnt", patternId)) return Fail("pattern overlay without identifier \"Ptrn.Idnt\"");
+  }
   d.GetFixedAt("Scl ", scale);
   d.GetBoolAt("Algn", align);
   d.GetFixedAt("phase.Hrzn", phaseHorizontal);

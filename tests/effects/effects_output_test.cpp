@@ -1,9 +1,8 @@
 // The effects value of the command line's JSON and text output.
 #include <gtest/gtest.h>
 
-// The command-line sources are not a library; compile the two this output uses.
-#include "cli/effects_output.cpp"
-#include "cli/json_writer.cpp"
+#include "cli/effects_output.h"
+#include "psd/text_encoding.h"
 #include "effects_test_helpers.h"
 
 namespace tandrel {

@@ -263,6 +263,19 @@ TEST(EffectsBlock, EachFailureRuleFailsTheBlockWithItsReason) {
   }
 }
 
+TEST(EffectsBlock, PatternOverlayMarkedNotPresentNeedsNoPattern) {
+  // Photoshop writes such a placeholder, switched off and without "Ptrn".
+  BlockResult placeholder = ReadEffect("patternFill", Obj({{"enab", Bool(false)}, {"present", Bool(false)}}));
+  ASSERT_TRUE(placeholder.ok) << placeholder.error;
+  const auto* p = placeholder.Effect<CPSDEffectPatternFill>(PatternOverlay);
+  EXPECT_FALSE(p->patternName.has_value());
+  EXPECT_FALSE(p->patternId.has_value());
+  // Present, or carrying a broken pattern, the pattern is still required.
+  const DescValue noName = Obj({{"Idnt", Text(u"b1")}});
+  EXPECT_FALSE(ReadEffect("patternFill", Obj({{"present", Bool(true)}})).ok);
+  EXPECT_FALSE(ReadEffect("patternFill", Obj({{"present", Bool(false)}, {"Ptrn", noName}})).ok);
+}
+
 TEST(EffectsBlock, BranchesNotTakenIgnoreTheirItems) {
   // A color stroke ignores a gradient; a bevel without texture ignores the
   // pattern, even a broken one, and its scale and phase.
