@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace tandrel {
+
+// Layer names are single-byte text in the Windows-1251 code page; shown as UTF-8.
+std::string Cp1251ToUtf8(std::string_view text);
+
+}  // namespace tandrel
