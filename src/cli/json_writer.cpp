@@ -55,6 +55,7 @@ JsonWriter& JsonWriter::EndArray() {
 
 JsonWriter& JsonWriter::Key(std::string_view key) {
   BeforeValue();
+  afterKey_ = true;  // the key's own quotes take no separator
   String(key);
   out_ += pretty_ ? ": " : ":";
   afterKey_ = true;
