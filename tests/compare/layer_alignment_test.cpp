@@ -20,6 +20,8 @@ struct AlignmentCase {
   Lines rows;  // "<indent><left label> <right label> <status>", "-" a placeholder
 };
 
+void PrintTo(const AlignmentCase& c, std::ostream* os) { *os << c.what; }
+
 class AlignmentTable : public ::testing::TestWithParam<AlignmentCase> {};
 
 TEST_P(AlignmentTable, BothBoxesGiveTheseRows) {
