@@ -58,7 +58,10 @@ std::string TerminalCell(const CLayerItem& row, int width) {
 
 std::string Fit(const std::string& text, int width) {
   if (static_cast<int>(text.size()) <= width) return text + std::string(static_cast<size_t>(width) - text.size(), ' ');
-  return "~" + text.substr(text.size() - static_cast<size_t>(width - 1));
+  // Keep the end of a long path, where the file name is.
+  std::string cut(1, '~');
+  cut.append(text, text.size() - static_cast<size_t>(width - 1));
+  return cut;
 }
 
 void TrimRight(std::string& line) {

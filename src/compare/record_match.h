@@ -2,7 +2,6 @@
 #include <cstddef>  // before pointer_array.h, which uses size_t unqualified
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "psd/pointer_array.h"
@@ -50,17 +49,27 @@ class CChildListIndex {
   bool AnyBefore(const CPSDLayer& record, int32_t limit);
 
  private:
-  struct KeyHash {
-    size_t operator()(const MatchKey& key) const noexcept {
-      return std::hash<std::string_view>()(key.name) ^ static_cast<size_t>(key.group);
-    }
+  struct Range {
+    const int32_t* begin;
+    const int32_t* end;
   };
-  const std::vector<int32_t>* Positions(const CPSDLayer& record);
+  void Build();
+  // Ascending positions of the records that match record; empty when none.
+  Range Positions(const CPSDLayer& record);
 
   const CPointerArray<CPSDLayer>* list_;
   Mode mode_;
   bool built_ = false;
-  std::unordered_map<MatchKey, std::vector<int32_t>, KeyHash> positions_;
+  // Records of one key form a group. slots_ is an open-addressing table of
+  // group numbers (-1 empty); groupKeys_ and groupHashes_ describe each group;
+  // the positions of group g are positions_[first_[g]] up to
+  // positions_[first_[g + 1]], ascending.
+  int32_t FindGroup(const MatchKey& key, uint64_t hash) const;
+  std::vector<int32_t> slots_;
+  std::vector<MatchKey> groupKeys_;
+  std::vector<uint64_t> groupHashes_;
+  std::vector<int32_t> first_;
+  std::vector<int32_t> positions_;
 };
 
 }  // namespace tandrel
