@@ -7,7 +7,7 @@ namespace tandrel {
 namespace {
 
 void WriteRect(JsonWriter& json, const PsdRect& r) {
-  json.BeginArray().Int(r.left).Int(r.top).Int(r.right).Int(r.bottom).EndArray();
+  json.BeginInlineArray().Int(r.left).Int(r.top).Int(r.right).Int(r.bottom).EndArray();
 }
 
 std::string RectText(const PsdRect& r) {

@@ -17,9 +17,10 @@ void JsonWriter::BeforeValue() {
     return;
   }
   if (levels_.empty()) return;
-  if (!levels_.back().empty) out_ += ',';
-  levels_.back().empty = false;
-  NewLine();
+  Level& level = levels_.back();
+  if (!level.empty) out_ += level.inlineItems && pretty_ ? ", " : ",";
+  level.empty = false;
+  if (!level.inlineItems) NewLine();
 }
 
 JsonWriter& JsonWriter::BeginObject() {
@@ -45,18 +46,25 @@ JsonWriter& JsonWriter::BeginArray() {
   return *this;
 }
 
+JsonWriter& JsonWriter::BeginInlineArray() {
+  BeforeValue();
+  out_ += '[';
+  levels_.push_back({false, true, true});
+  return *this;
+}
+
 JsonWriter& JsonWriter::EndArray() {
   const bool empty = levels_.back().empty;
+  const bool inlineItems = levels_.back().inlineItems;
   levels_.pop_back();
-  if (!empty) NewLine();
+  if (!empty && !inlineItems) NewLine();
   out_ += ']';
   return *this;
 }
 
 JsonWriter& JsonWriter::Key(std::string_view key) {
   BeforeValue();
-  afterKey_ = true;  // the key's own quotes take no separator
-  String(key);
+  WriteEscaped(key);
   out_ += pretty_ ? ": " : ":";
   afterKey_ = true;
   return *this;
@@ -64,6 +72,11 @@ JsonWriter& JsonWriter::Key(std::string_view key) {
 
 JsonWriter& JsonWriter::String(std::string_view text) {
   BeforeValue();
+  WriteEscaped(text);
+  return *this;
+}
+
+void JsonWriter::WriteEscaped(std::string_view text) {
   out_ += '"';
   for (const char c : text) {
     switch (c) {
@@ -83,7 +96,6 @@ JsonWriter& JsonWriter::String(std::string_view text) {
     }
   }
   out_ += '"';
-  return *this;
 }
 
 JsonWriter& JsonWriter::Int(int64_t value) {

@@ -15,6 +15,8 @@ class JsonWriter {
   JsonWriter& BeginObject();
   JsonWriter& EndObject();
   JsonWriter& BeginArray();
+  // An array of a few scalars kept on one line, e.g. [0, 0, 64, 48].
+  JsonWriter& BeginInlineArray();
   JsonWriter& EndArray();
   JsonWriter& Key(std::string_view key);
 
@@ -42,6 +44,7 @@ class JsonWriter {
   JsonWriter& Value(T v) requires std::is_integral_v<T> { return Int(static_cast<int64_t>(v)); }
 
   void BeforeValue();
+  void WriteEscaped(std::string_view text);
   void NewLine();
 
   std::string& out_;
@@ -49,6 +52,7 @@ class JsonWriter {
   struct Level {
     bool isObject;
     bool empty = true;
+    bool inlineItems = false;
   };
   std::vector<Level> levels_;
   bool afterKey_ = false;
