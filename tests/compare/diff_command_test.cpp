@@ -147,6 +147,27 @@ TEST_F(DiffCommand, TextFitsTheTerminalWidth) {
   }
 }
 
+// Names come from the file: terminal control characters never reach the
+// terminal, and long names are cut to the column with a "~".
+TEST(DiffCommandText, ControlCharactersAndLongNames) {
+  const PsdRect r{0, 0, 1, 1};
+  DocumentSpec left;
+  left.layers = {PlainLayer("\x1b[2J\x07" "Bell", r), PlainLayer(std::string(100, 'n'), r)};
+  DocumentSpec right;
+  right.layers = {PlainLayer(std::string(100, 'n'), r)};
+  const std::string args = Quoted(WriteFixture("names_left", left)) + " " + Quoted(WriteFixture("names_right", right));
+  const CommandResult result = RunDiff(args, "COLUMNS=80");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find('\x07'), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("?[2J?Bell"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find(std::string(32, 'n') + "~ | " + std::string(32, 'n') + "~\n"), std::string::npos)
+      << result.out;
+  // JSON keeps the name exactly, escaped.
+  const CommandResult json = RunDiff("--json " + args);
+  EXPECT_NE(json.out.find(R"("left": "\u001b[2J\u0007Bell")"), std::string::npos) << json.out;
+}
+
 // A real file with effects: effect rows carry their display names.
 TEST(DiffCommandCorpus, EffectRowsOfARealFile) {
   const std::string path = std::string(TANDREL_CORPUS_DIR) + "/files/psd-tools/shape-fx.psd";
