@@ -26,6 +26,10 @@ const std::map<std::string, std::string> kExpectedFailures = {
     // The layer and mask section's length leaves out the global mask info:
     // the composite is read 4 bytes early and runs past the end.
     {"psd-tools/group-divider-blend-mode.psd", "image data: plane of 40000 bytes cannot be filled"},
+    // A pattern overlay stored without its pattern (Photoshop CC 2017 writes
+    // one, switched off and marked not present): the effects block fails.
+    {"psd-tools/fill_adjustments.psd", "'lfx2': effect 'patternFill': pattern overlay without name"},
+    {"psd-tools/layer_effects.psd", "'lfx2': effect 'patternFill': pattern overlay without name"},
 };
 
 TEST(CorpusTest, EveryRealFileLoadsOrFailsForAKnownReason) {
