@@ -1,5 +1,7 @@
 #include "document_output.h"
 
+#include <cstdio>
+
 #include "effects_output.h"
 #include "psd/text_encoding.h"
 
@@ -12,8 +14,9 @@ void WriteRect(JsonWriter& json, const PsdRect& r) {
 }
 
 std::string RectText(const PsdRect& r) {
-  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-         std::to_string(r.bottom) + ")";
+  char text[64];
+  std::snprintf(text, sizeof text, "(%d,%d)-(%d,%d)", r.left, r.top, r.right, r.bottom);
+  return text;
 }
 
 void WriteLayerJson(JsonWriter& json, const CPSDLayer& layer) {
