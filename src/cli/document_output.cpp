@@ -57,16 +57,33 @@ void WriteLayerJson(JsonWriter& json, const CPSDLayer& layer) {
   json.EndObject();
 }
 
+// A layer name for a terminal: control characters from the file never reach it.
+std::string TerminalName(std::string name) {
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return Cp1251ToUtf8(name);
+}
+
 void AppendLayerText(std::string& out, const CPSDLayer& layer, int depth) {
   out.append(size_t(depth) * 2 + 2, ' ');
   out += layer.IsGroup() ? "[group] " : "[layer] ";
-  out += Cp1251ToUtf8(layer.name);
+  out += TerminalName(layer.name);
   if (!layer.IsVisible()) out += "  (hidden)";
-  out += "  " + RectText(layer.rect);
-  out += "  opacity " + std::to_string(layer.opacity) + "  " + PrintableKey(layer.blendModeKey);
+  out += "  ";
+  out += RectText(layer.rect);
+  out += "  opacity ";
+  out += std::to_string(layer.opacity);
+  out += "  ";
+  out += PrintableKey(layer.blendModeKey);
   out += "  channels";
-  for (const CPSDChannel& channel : layer.channels) out += " " + std::to_string(channel.id);
-  if (layer.layerMask) out += "  mask " + RectText(layer.layerMask->rect);
+  for (const CPSDChannel& channel : layer.channels) {
+    out += ' ';
+    out += std::to_string(channel.id);
+  }
+  if (layer.layerMask) {
+    out += "  mask ";
+    out += RectText(layer.layerMask->rect);
+  }
   if (layer.vectorMask) out += "  vector mask";
   out += '\n';
   WriteEffectsText(out, layer.effects.get(), depth + 2);

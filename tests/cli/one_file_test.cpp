@@ -37,7 +37,7 @@ DocumentSpec SmallDesign() {
   mask.plane = {0xFF};
   LayerSpec group = GroupLayer("Gr\xF3ppe \xC0");  // Windows-1251 bytes
   group.Hidden();
-  spec.layers = {PlainLayer("Bottom", {0, 0, 4, 4}, 3, 1, 1), GroupEnd(), masked, group};
+  spec.layers = {PlainLayer("Bottom\x1b[2J", {0, 0, 4, 4}, 3, 1, 1), GroupEnd(), masked, group};
   spec.negativeLayerCount = true;
   return spec;
 }
@@ -65,7 +65,8 @@ TEST_F(OneFileTest, TextIndentsGroupMembers) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.out.find("  [group] Grуppe А  (hidden)"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("    [layer] Masked"), std::string::npos) << result.out;
-  EXPECT_NE(result.out.find("  [layer] Bottom"), std::string::npos) << result.out;
+  // Control characters in a name never reach the terminal.
+  EXPECT_NE(result.out.find("  [layer] Bottom?[2J"), std::string::npos) << result.out;
 }
 
 TEST_F(OneFileTest, FailuresExitWithTwoAndSayWhy) {

@@ -28,8 +28,12 @@ inline ToolResult RunDiffTool(const std::vector<std::string>& args) {
   const std::filesystem::path errFile =
       std::filesystem::temp_directory_path() / ("tandrel-test-err-" + std::to_string(::getpid()));
   std::string command = ShellQuote(TANDREL_DIFF_EXE);
-  for (const std::string& arg : args) command += " " + ShellQuote(arg);
-  command += " 2>" + ShellQuote(errFile.string());
+  for (const std::string& arg : args) {
+    command += ' ';
+    command += ShellQuote(arg);
+  }
+  command += " 2>";
+  command += ShellQuote(errFile.string());
   ToolResult result;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return result;
