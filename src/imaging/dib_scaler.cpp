@@ -1,0 +1,119 @@
+#include "imaging/dib_scaler.h"
+
+#include <algorithm>
+#include <new>
+
+namespace tandrel {
+
+bool CDibScaler::BuildAxis(int32_t srcSize, int32_t dstSize, Axis& axis) {
+  // Destination index i covers [i S, (i + 1) S) and source index j covers
+  // [j D, (j + 1) D): the weights of one destination index add up to S.
+  const int64_t S = srcSize, D = dstSize;
+  try {
+    axis.first.resize(static_cast<size_t>(dstSize));
+    axis.start.resize(static_cast<size_t>(dstSize));
+    axis.count.resize(static_cast<size_t>(dstSize));
+    axis.weights.clear();
+    axis.weights.reserve(static_cast<size_t>(S + D));
+    for (int64_t i = 0; i < D; ++i) {
+      const int64_t lo = i * S, hi = lo + S;
+      const int64_t j0 = lo / D, j1 = (hi + D - 1) / D;  // source indices [j0, j1)
+      axis.first[size_t(i)] = static_cast<int32_t>(j0);
+      axis.start[size_t(i)] = static_cast<int32_t>(axis.weights.size());
+      axis.count[size_t(i)] = static_cast<int32_t>(j1 - j0);
+      for (int64_t j = j0; j < j1; ++j)
+        axis.weights.push_back(static_cast<uint32_t>(std::min(hi, (j + 1) * D) - std::max(lo, j * D)));
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+bool CDibScaler::Scale(int32_t srcW, int32_t srcH, int srcBits, const uint8_t* src, int32_t dstW, int32_t dstH,
+                       int dstBits, uint8_t* dst) {
+  if (srcBits != 32 || dstBits != 32) return false;
+  const uint8_t none[4] = {0, 0, 0, 0};
+  return ScalePlaced(srcW, srcH, {0, 0, srcW, srcH}, src, none, dstW, dstH, dst);
+}
+
+bool CDibScaler::ScalePlaced(int32_t srcW, int32_t srcH, const PsdRect& placedRect, const uint8_t* placed,
+                             const uint8_t background[4], int32_t dstW, int32_t dstH, uint8_t* dst) {
+  if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0 || !dst) return false;
+  const bool hasPlaced = !placedRect.IsEmpty();
+  if (hasPlaced && (!placed || placedRect.left < 0 || placedRect.top < 0 || placedRect.right > srcW ||
+                    placedRect.bottom > srcH))
+    return false;
+
+  // Everything the placed image does not reach keeps the background.
+  const int64_t dstPixels = int64_t{dstW} * dstH;
+  for (int64_t p = 0; p < dstPixels; ++p)
+    for (int c = 0; c < 4; ++c) dst[4 * p + c] = background[c];
+  if (!hasPlaced) return true;
+
+  if (!BuildAxis(srcW, dstW, x_) || !BuildAxis(srcH, dstH, y_)) return false;
+  // Destination columns and rows whose area meets the placed rectangle.
+  const int64_t S_x = srcW, D_x = dstW, S_y = srcH, D_y = dstH;
+  const int32_t col0 = static_cast<int32_t>(int64_t{placedRect.left} * D_x / S_x);
+  const int32_t col1 = static_cast<int32_t>((int64_t{placedRect.right} * D_x + S_x - 1) / S_x);
+  const int32_t row0 = static_cast<int32_t>(int64_t{placedRect.top} * D_y / S_y);
+  const int32_t row1 = static_cast<int32_t>((int64_t{placedRect.bottom} * D_y + S_y - 1) / S_y);
+  const size_t cols = static_cast<size_t>(col1 - col0);
+  try {
+    rowSums_.resize(cols * 4);
+    acc_.resize(cols * 4);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+
+  const int64_t placedRow = placedRect.Width() * 4;
+  const int64_t denominator = S_x * S_y;
+  int64_t bg[4];
+  for (int c = 0; c < 4; ++c) bg[c] = background[c];
+
+  for (int32_t r = row0; r < row1; ++r) {
+    std::fill(acc_.begin(), acc_.end(), 0);
+    const int32_t k0 = y_.first[size_t(r)];
+    const int32_t kCount = y_.count[size_t(r)];
+    const uint32_t* wy = &y_.weights[size_t(y_.start[size_t(r)])];
+    for (int32_t kk = 0; kk < kCount; ++kk) {
+      const int32_t k = k0 + kk;
+      if (k < placedRect.top || k >= placedRect.bottom) continue;
+      const uint8_t* srcRow = placed + (int64_t{k} - placedRect.top) * placedRow;
+      // Horizontal pass over this source row: sums of weight x (value - background).
+      for (size_t ci = 0; ci < cols; ++ci) {
+        const size_t i = static_cast<size_t>(col0) + ci;
+        const int32_t j0 = x_.first[i];
+        const uint32_t* wx = &x_.weights[size_t(x_.start[i])];
+        int64_t s[4] = {0, 0, 0, 0};
+        for (int32_t jj = 0; jj < x_.count[i]; ++jj) {
+          const int32_t j = j0 + jj;
+          if (j < placedRect.left || j >= placedRect.right) continue;
+          const uint8_t* p = srcRow + (int64_t{j} - placedRect.left) * 4;
+          const int64_t w = wx[jj];
+          for (int c = 0; c < 4; ++c) s[c] += w * (p[c] - bg[c]);
+        }
+        for (int c = 0; c < 4; ++c) rowSums_[ci * 4 + size_t(c)] = s[c];
+      }
+      const int64_t w = wy[kk];
+      for (size_t n = 0; n < cols * 4; ++n) acc_[n] += w * rowSums_[n];
+    }
+    uint8_t* out = dst + (int64_t{r} * dstW + col0) * 4;
+    for (size_t ci = 0; ci < cols; ++ci)
+      for (int c = 0; c < 4; ++c) {
+        // A weighted average of bytes: never below 0 nor above 255 x denominator.
+        const int64_t total = bg[c] * denominator + acc_[ci * 4 + size_t(c)];
+        out[ci * 4 + size_t(c)] = static_cast<uint8_t>((total + denominator / 2) / denominator);
+      }
+  }
+  return true;
+}
+
+void CDibScaler::Release() {
+  x_ = Axis();
+  y_ = Axis();
+  std::vector<int64_t>().swap(rowSums_);
+  std::vector<int64_t>().swap(acc_);
+}
+
+}  // namespace tandrel
