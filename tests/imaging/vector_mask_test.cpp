@@ -1,0 +1,223 @@
+// Reading vector mask path records and drawing their outlines.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "fixtures/byte_writer.h"
+#include "imaging/line_raster.h"
+#include "imaging/vector_mask.h"
+#include "psd/psd_document.h"
+#include "psd/psd_layer.h"
+
+namespace tandrel {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using fixtures::ByteWriter;
+
+// Fixed point 8.24 of a fraction of the document.
+uint32_t Fx(double v) { return static_cast<uint32_t>(static_cast<int32_t>(v * (1 << 24))); }
+
+struct Pt {
+  double y, x;
+};
+
+class PathBlock {
+ public:
+  PathBlock() {
+    w_.BE32(3).BE32(0);  // version, flags
+    Record(6);           // path fill rule record
+    Record(8);           // initial fill rule record
+  }
+  PathBlock& Record(uint16_t selector) {
+    w_.BE16(selector).Zeros(24);
+    return *this;
+  }
+  PathBlock& Length(uint16_t selector, int16_t knots) {
+    w_.BE16(selector).BE16(static_cast<uint16_t>(knots)).Zeros(22);
+    return *this;
+  }
+  PathBlock& Knot(Pt before, Pt anchor, Pt after) {
+    w_.BE16(1);
+    for (Pt p : {before, anchor, after}) w_.BE32(Fx(p.y)).BE32(Fx(p.x));
+    return *this;
+  }
+  PathBlock& Clipboard(Pt topLeft, Pt bottomRight) {
+    w_.BE16(7).BE32(Fx(topLeft.y)).BE32(Fx(topLeft.x)).BE32(Fx(bottomRight.y)).BE32(Fx(bottomRight.x)).Zeros(8);
+    return *this;
+  }
+  PathBlock& Square(uint16_t selector, int knots) {
+    Length(selector, static_cast<int16_t>(knots));
+    const Pt corners[] = {{0.25, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.75, 0.25}};
+    for (int i = 0; i < knots; ++i) Knot(corners[i % 4], corners[i % 4], corners[i % 4]);
+    return *this;
+  }
+  const Bytes& Data() const { return w_.Data(); }
+  Bytes& Data() { return w_.Data(); }
+
+ private:
+  ByteWriter w_;
+};
+
+VectorMaskShapes Read(const Bytes& block, int32_t w = 100, int32_t h = 80) {
+  VectorMaskShapes shapes;
+  EXPECT_TRUE(ReadVectorMaskShapes(block.data(), block.size(), w, h, shapes));
+  return shapes;
+}
+
+TEST(VectorMaskCoordinate, RoundsFixedPointTimesSize) {
+  EXPECT_EQ(VectorMaskCoordinate(1 << 24, 300), 300);
+  EXPECT_EQ(VectorMaskCoordinate(1 << 23, 301), 150);  // an exact half (150.5) rounds down
+  EXPECT_EQ(VectorMaskCoordinate((1 << 23) + 1, 301), 151);
+  EXPECT_EQ(VectorMaskCoordinate(0, 300), 0);
+  EXPECT_EQ(VectorMaskCoordinate(-(1 << 24), 300), -300);
+  EXPECT_EQ(VectorMaskCoordinate(INT32_MAX, 30000), 3840000);  // no overflow
+}
+
+TEST(VectorMaskShapes, ClosedSubpathOfFourKnotsHasThirteenPoints) {
+  PathBlock block;
+  block.Square(0, 4);
+  const VectorMaskShapes shapes = Read(block.Data());
+  ASSERT_EQ(shapes.figures.size(), 1u);
+  const auto& p = shapes.figures[0].points;
+  ASSERT_EQ(p.size(), 13u);
+  EXPECT_FALSE(shapes.figures[0].closeWithLine);
+  EXPECT_EQ(p[0].x, 25);  // anchor 0: vertical first in the file, horizontal scaled by width
+  EXPECT_EQ(p[0].y, 20);
+  EXPECT_EQ(p[3].x, 75);  // anchor 1
+  EXPECT_EQ(p[12].x, p[0].x);
+  EXPECT_EQ(p[12].y, p[0].y);  // closed back to anchor 0
+}
+
+TEST(VectorMaskShapes, OpenSubpathIsClosedWithALine) {
+  PathBlock block;
+  block.Square(3, 3);
+  const VectorMaskShapes shapes = Read(block.Data());
+  ASSERT_EQ(shapes.figures.size(), 1u);
+  EXPECT_EQ(shapes.figures[0].points.size(), 7u);  // 3k - 2
+  EXPECT_TRUE(shapes.figures[0].closeWithLine);
+}
+
+TEST(VectorMaskShapes, ShortSubpathsClipboardAndStops) {
+  {  // fewer than three knots draw nothing, reading goes on after them
+    PathBlock block;
+    block.Square(0, 2).Square(0, 4);
+    EXPECT_EQ(Read(block.Data()).figures.size(), 1u);
+  }
+  {
+    PathBlock block;
+    block.Clipboard({0.0, 0.0}, {0.5, 1.0}).Record(8);
+    const VectorMaskShapes shapes = Read(block.Data());
+    ASSERT_EQ(shapes.clipboardRects.size(), 1u);
+    EXPECT_EQ(shapes.clipboardRects[0], (PsdRect{0, 0, 100, 40}));
+  }
+  {  // a negative knot count stops at that record
+    PathBlock block;
+    block.Length(0, -1).Square(0, 4);
+    EXPECT_TRUE(Read(block.Data()).figures.empty());
+  }
+  {  // knots running past the block stop there, earlier figures stay
+    PathBlock block;
+    block.Square(0, 4).Length(0, 5);
+    block.Knot({0, 0}, {0, 0}, {0, 0});
+    EXPECT_EQ(Read(block.Data()).figures.size(), 1u);
+  }
+  {  // an unknown selector stops
+    PathBlock block;
+    block.Record(2).Square(0, 4);
+    EXPECT_TRUE(Read(block.Data()).figures.empty());
+  }
+}
+
+TEST(VectorMaskShapes, FewerThanFourRecordsIsPlainWhite) {
+  PathBlock block;
+  block.Record(0);  // three records: 8 + 78 bytes
+  VectorMaskShapes shapes;
+  EXPECT_FALSE(ReadVectorMaskShapes(block.Data().data(), block.Data().size(), 10, 10, shapes));
+  EXPECT_FALSE(ReadVectorMaskShapes(nullptr, 0, 10, 10, shapes));
+}
+
+class RenderVectorMaskTest : public ::testing::Test {
+ protected:
+  RenderVectorMaskTest() : layer(&doc) {
+    doc.width = 100;
+    doc.height = 80;
+  }
+  Bytes Render(const Bytes& block, int32_t w = 100, int32_t h = 80) {
+    layer.vectorMask = std::make_unique<CPSDMaskImage>();
+    layer.vectorMask->rect = {0, 0, doc.width, doc.height};
+    layer.vectorMask->data = block;
+    const int64_t size = layer.RenderVectorMask(1, w, h, 16, nullptr);
+    EXPECT_EQ(size, int64_t{w} * h * 4);
+    Bytes out(size_t(size), 0x11);
+    EXPECT_EQ(layer.RenderVectorMask(1, w, h, 16, out.data()), size);
+    return out;
+  }
+  static int BlackPixels(const Bytes& image) {
+    int n = 0;
+    for (size_t i = 0; i < image.size(); i += 4) n += image[i] == 0;
+    return n;
+  }
+  CPSDDocument doc;
+  CPSDLayer layer;
+};
+
+TEST_F(RenderVectorMaskTest, NoVectorMaskOrOtherFormatIsMinusOne) {
+  EXPECT_EQ(layer.RenderVectorMask(1, 10, 10, 16, nullptr), -1);
+  layer.vectorMask = std::make_unique<CPSDMaskImage>();
+  EXPECT_EQ(layer.RenderVectorMask(2, 10, 10, 16, nullptr), -1);
+}
+
+TEST_F(RenderVectorMaskTest, ShortBlockIsPlainWhite) {
+  Bytes block(111, 0);
+  EXPECT_EQ(Render(block), Bytes(100 * 80 * 4, 255));
+}
+
+TEST_F(RenderVectorMaskTest, SquareOutlineIsBlackOnWhite) {
+  PathBlock block;
+  block.Square(0, 4);  // corners (25, 20) (75, 20) (75, 60) (25, 60), straight sides
+  const Bytes image = Render(block.Data());
+  auto black = [&](int x, int y) { return image[size_t((y * 100 + x) * 4)] == 0; };
+  EXPECT_TRUE(black(25, 20));
+  EXPECT_TRUE(black(50, 20));
+  EXPECT_TRUE(black(75, 40));
+  EXPECT_TRUE(black(50, 60));
+  EXPECT_TRUE(black(25, 40));
+  EXPECT_FALSE(black(50, 40));  // outlines only, no fill
+  EXPECT_FALSE(black(24, 19));
+  EXPECT_EQ(BlackPixels(image), 2 * 51 + 2 * 39);
+}
+
+TEST_F(RenderVectorMaskTest, OutlineFarOutsideTheImageIsClippedCheaply) {
+  PathBlock block;
+  block.Length(0, 3);
+  block.Knot({-100, -100}, {-100, -100}, {-100, -100});
+  block.Knot({100, 100}, {100, 100}, {100, 100});
+  block.Knot({-100, 100}, {-100, 100}, {-100, 100});
+  const Bytes image = Render(block.Data());
+  // The diagonal from (-100, -100) to (100, 100) of the document crosses it.
+  EXPECT_GT(BlackPixels(image), 60);
+}
+
+TEST(RasterLine, PartsOfAnImageSetTheSamePixelsAsTheWhole) {
+  const PsdRect whole{0, 0, 50, 40};
+  const PsdRect part{13, 7, 31, 22};
+  const LinePoint ends[][2] = {{{-20, 3}, {70, 35}}, {{5, 45}, {40, -9}}, {{17, 0}, {17, 39}}, {{0, 11}, {49, 11}},
+                               {{30, 30}, {30, 30}}, {{48, 2}, {3, 38}}};
+  for (const auto& e : ends) {
+    std::vector<std::pair<int64_t, int64_t>> fromWhole, fromPart;
+    RasterLine(e[0], e[1], whole, true, [&](int64_t x, int64_t y) {
+      if (x >= part.left && x < part.right && y >= part.top && y < part.bottom) fromWhole.push_back({x, y});
+    });
+    RasterLine(e[0], e[1], part, true, [&](int64_t x, int64_t y) { fromPart.push_back({x, y}); });
+    EXPECT_EQ(fromPart, fromWhole);
+  }
+  // The end point is left out on request.
+  int n = 0;
+  RasterLine({0, 0}, {4, 0}, whole, false, [&](int64_t, int64_t) { ++n; });
+  EXPECT_EQ(n, 4);
+}
+
+}  // namespace
+}  // namespace tandrel
