@@ -18,7 +18,8 @@ class CRecordingCanvas final : public ICanvas {
   void Blit(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* pixels) override;
   void BlitAlpha(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* pixels) override;
   void DrawSunkenEdge(const PsdRect& r) override;
-  void DrawText(const PsdRect& r, std::string_view text, uint32_t rgb, std::optional<uint32_t> background) override;
+  void DrawText(const PsdRect& r, std::string_view text, uint32_t rgb,
+                std::optional<uint32_t> background = std::nullopt) override;
   int32_t TextWidth(std::string_view text) override;
   void SetClip(const PsdRect& r) override;
   void ResetClip() override;
