@@ -1,1 +1,58 @@
-int main() { return 0; }
+// tandrel-diff: the comparison on the command line.
+#include <cstdio>
+#include <memory>
+
+#include "cli_options.h"
+#include "document_output.h"
+#include "psd/psd_document.h"
+#include "psd/text_encoding.h"
+
+namespace tandrel {
+namespace {
+
+constexpr int kExitSame = 0;
+constexpr int kExitUsage = 2;
+constexpr int kExitCannotOpen = 2;
+
+std::unique_ptr<CPSDDocument> LoadOrReport(const std::string& path) {
+  auto document = std::make_unique<CPSDDocument>();
+  if (document->Load(path)) return document;
+  std::fprintf(stderr, "tandrel-diff: cannot open '%s': %s\n", path.c_str(),
+               Cp1251ToUtf8(document->LoadError().ToString()).c_str());
+  return nullptr;
+}
+
+int Run(const CliOptions& options) {
+  if (options.files.size() == 2) {
+    std::fprintf(stderr, "tandrel-diff: comparing two files is not built yet\n");
+    return kExitUsage;
+  }
+  const std::string& path = options.files[0];
+  std::unique_ptr<CPSDDocument> document = LoadOrReport(path);
+  if (!document) return kExitCannotOpen;
+  const std::string out = options.json ? DocumentToJson(*document, path) : DocumentToText(*document, path);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return kExitSame;
+}
+
+}  // namespace
+}  // namespace tandrel
+
+int main(int argc, char** argv) {
+  using namespace tandrel;
+  CliOptions options;
+  std::string error;
+  if (!ParseArguments(argc, argv, options, error)) {
+    std::fprintf(stderr, "tandrel-diff: %s\nTry 'tandrel-diff --help'.\n", error.c_str());
+    return kExitUsage;
+  }
+  if (options.help) {
+    std::fputs(kUsageText, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("tandrel-diff %s\n", TANDREL_VERSION);
+    return 0;
+  }
+  return Run(options);
+}

@@ -11,10 +11,16 @@ bool CPSDLayer::ReadChannelData(CPSDStream& file, uint64_t& consumed) {
   for (size_t i = 0; i < channels.size(); ++i) {
     CPSDChannel& channel = channels[i];
     CPSDStream::Scope scope(file, "channel " + std::to_string(channel.id));
+    // Some writers give channels of empty layers a length of 0: there is not
+    // even a compression field to read.
+    if (channel.length < 2) {
+      if (!file.Skip(channel.length)) return false;
+      total += channel.length;
+      continue;
+    }
     if (!file.ReadBE16(channel.compression)) return false;
     if (channel.compression > kCompressionZipPrediction)
       return file.Fail("unknown compression " + std::to_string(channel.compression));
-    if (channel.length < 2) return file.Fail("stored length " + std::to_string(channel.length) + " is below 2");
     const uint64_t stored = channel.length - 2u;
 
     // Mask channels fill the layer mask, and only as the layer's last channel.
@@ -31,6 +37,12 @@ bool CPSDLayer::ReadChannelData(CPSDStream& file, uint64_t& consumed) {
     } else {
       std::vector<uint8_t>& plane = isMask ? layerMask->data : channel.data;
       if (!DecodePlane(file, stored, rowBytes, rows, channel.compression, plane, used)) return false;
+      // Raw and RLE data end where their structure says; a writer may pad
+      // them up to the stored length, which is where the next channel starts.
+      if (used < stored) {
+        if (!file.Skip(stored - used)) return false;
+        used = stored;
+      }
     }
     total += 2 + used;
   }

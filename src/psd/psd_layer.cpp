@@ -27,8 +27,10 @@ int32_t CPSDLayer::FindInfoBlock(const char key[4]) const {
 }
 
 // A section divider block shorter than 4 bytes has no type: an ordinary layer.
+// Photoshop marks some nested groups with "lsdk", which has the same layout.
 int32_t CPSDLayer::SectionType() const {
-  const int32_t index = FindInfoBlock("lsct");
+  int32_t index = FindInfoBlock("lsct");
+  if (index < 0) index = FindInfoBlock("lsdk");
   if (index < 0) return 0;
   const std::vector<uint8_t>& d = infoBlocks[static_cast<size_t>(index)].data;
   if (d.size() < 4) return 0;

@@ -10,23 +10,25 @@ bool CPSDDocument::ReadLayerAndMaskInfo(CPSDStream& file, uint64_t& consumed) {
   CPSDStream::Scope scope(file, "layer and mask information");
   uint32_t length;
   if (!file.ReadBE32(length)) return false;
+  consumed = uint64_t{length} + 4;
+  // An empty section holds no layers; what follows is the image data.
+  if (length == 0) return true;
   uint64_t used = 0;
   if (!ReadLayerInfo(file, used)) return false;
   if (used > length) return file.Fail("layer info is longer than the section");
-  if (used < length) {
-    uint64_t maskInfo = 0;
-    if (!ReadGlobalLayerMaskInfo(file, maskInfo)) return false;
-    used += maskInfo;
-    if (used > length) return file.Fail("global layer mask info runs past the section");
-    if (used < length) {
-      uint64_t tagged = 0;
-      if (!ReadTaggedBlocks(file, length - used, tagged)) return false;
-      used += tagged;
-      if (used < length && !file.Skip(length - used)) return false;
-    }
-  }
-  consumed = uint64_t{length} + 4;
-  return true;
+  // Fewer bytes than a length field are padding after the layer info.
+  if (length - used < 4) return file.Skip(length - used);
+
+  uint64_t maskInfo = 0;
+  if (!ReadGlobalLayerMaskInfo(file, maskInfo)) return false;
+  used += maskInfo;
+  if (used > length) return file.Fail("global layer mask info runs past the section");
+  if (used == length) return true;
+
+  uint64_t tagged = 0;
+  if (!ReadTaggedBlocks(file, length - used, tagged)) return false;
+  used += tagged;
+  return used >= length || file.Skip(length - used);
 }
 
 bool CPSDDocument::ReadGlobalLayerMaskInfo(CPSDStream& file, uint64_t& consumed) {

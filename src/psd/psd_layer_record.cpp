@@ -74,8 +74,6 @@ bool CPSDLayer::ReadLayerMaskData(CPSDStream& file, uint64_t& consumed) {
       if (!file.ReadByte(maskRealFlags) || !file.ReadByte(maskRealBackground) || !ReadRect(file, maskRealRect))
         return false;
     }
-    const PsdRect& used = maskDataLength == 36 ? maskRealRect : maskRect;
-    if (!CheckRect(file, used, "mask rectangle")) return false;
   }
   consumed = uint64_t{maskDataLength} + 4;
   return true;

@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace tandrel {
+
+// Layer names are single-byte text in the Windows-1251 code page; shown as UTF-8.
+std::string Cp1251ToUtf8(std::string_view text);
+
+// Replaces every byte that is not part of valid UTF-8 with U+FFFD, so that
+// file names from the command line can go into JSON.
+std::string SanitizeUtf8(std::string_view text);
+
+}  // namespace tandrel
