@@ -1,9 +1,11 @@
 // tandrel-diff: the comparison on the command line.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "cli_options.h"
 #include "document_output.h"
+#include "png_output.h"
 #include "psd/psd_document.h"
 #include "psd/text_encoding.h"
 
@@ -32,6 +34,14 @@ int Run(const CliOptions& options) {
   if (!document) return kExitCannotOpen;
   const std::string out = options.json ? DocumentToJson(*document, path) : DocumentToText(*document, path);
   std::fwrite(out.data(), 1, out.size(), stdout);
+  if (!options.pngDir.empty()) {
+    std::string error;
+    const std::string name = std::filesystem::path(path).stem().string();
+    if (!WritePngs(options.pngDir, {{name, document.get()}}, error)) {
+      std::fprintf(stderr, "tandrel-diff: %s\n", error.c_str());
+      return kExitCannotOpen;
+    }
+  }
   return kExitSame;
 }
 
