@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cli_options.h"
+#include "compare_output.h"
 #include "document_output.h"
 #include "png_output.h"
 #include "psd/psd_document.h"
@@ -26,8 +27,10 @@ std::unique_ptr<CPSDDocument> LoadOrReport(const std::string& path) {
 
 int Run(const CliOptions& options) {
   if (options.files.size() == 2) {
-    std::fprintf(stderr, "tandrel-diff: comparing two files is not built yet\n");
-    return kExitUsage;
+    std::unique_ptr<CPSDDocument> left = LoadOrReport(options.files[0]);
+    std::unique_ptr<CPSDDocument> right = LoadOrReport(options.files[1]);
+    if (!left || !right) return kExitCannotOpen;
+    return RunComparison(*left, options.files[0], *right, options.files[1], options);
   }
   const std::string& path = options.files[0];
   std::unique_ptr<CPSDDocument> document = LoadOrReport(path);

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "cli_options.h"
+#include "compare/layer_alignment.h"
+#include "psd/psd_document.h"
+
+namespace tandrel {
+
+// The rows of both lists of one comparison; they correspond index by index.
+struct DocumentComparison {
+  LayerItemList left;
+  LayerItemList right;
+};
+
+// Builds both lists' rows. False when memory runs out.
+bool CompareDocuments(const CPSDDocument& left, const CPSDDocument& right, DocumentComparison& comparison);
+
+// "all" 31, "differences" 30, "matches" 1.
+uint32_t FilterMaskFromName(const std::string& name);
+
+// diff's convention: 0 when every row is Same (also when there are no rows),
+// 1 when any row is not. The filter does not enter.
+int ComparisonExitStatus(const DocumentComparison& comparison);
+
+// What a row shows on its side, as UTF-8: the layer or group name, "Effects"
+// or the effect's display name; nothing for a placeholder.
+std::optional<std::string> RowLabel(const CLayerItem& row);
+
+// Side by side text for a terminal of `columns` columns: a status column and
+// the left and right labels indented by depth, placeholders blank, groups
+// marked with a trailing "/". Only rows that pass the filter are printed.
+std::string ComparisonToText(const DocumentComparison& comparison, const std::string& leftPath,
+                             const std::string& rightPath, uint32_t filterMask, int columns);
+
+// {"left": DOC, "right": DOC, "rows": [...], "summary": {"rows": n, "differences": n}}.
+// rows holds the rows that pass the filter; summary counts every row of the
+// comparison, so it agrees with the exit status whatever the filter.
+std::string ComparisonToJson(const DocumentComparison& comparison, const CPSDDocument& left,
+                             const std::string& leftPath, const CPSDDocument& right, const std::string& rightPath,
+                             uint32_t filterMask);
+
+// The two-file form: compares, prints text or JSON to standard output and
+// returns the exit status (0 all same, 1 any difference, 2 out of memory).
+int RunComparison(const CPSDDocument& left, const std::string& leftPath, const CPSDDocument& right,
+                  const std::string& rightPath, const CliOptions& options);
+
+// Width of the terminal on standard output: $COLUMNS, else the terminal's
+// own size, else 80.
+int OutputColumns();
+
+}  // namespace tandrel

@@ -1,0 +1,33 @@
+#include "compare/row_filter.h"
+
+#include <limits>
+
+namespace tandrel {
+
+bool RowPassesFilter(const CLayerItem& row, uint32_t mask) {
+  if (mask == kFilterMatches) return row.differenceDepth != static_cast<uint32_t>(row.depth);
+  if (mask == kFilterDifferences) return row.differenceDepth != CLayerItem::kNoDifference;
+  return true;
+}
+
+void ApplyFilter(const LayerItemList& rows, uint32_t mask) {
+  for (const auto& row : rows) row->passesFilter = RowPassesFilter(*row, mask);
+}
+
+std::vector<int32_t> VisibleRowIndices(const LayerItemList& rows) {
+  std::vector<int32_t> visible;
+  int32_t limit = std::numeric_limits<int32_t>::max();
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const CLayerItem& row = *rows[k];
+    if (row.depth > limit) continue;  // inside a folded or filtered subtree
+    if (!row.passesFilter) {
+      limit = row.depth;
+      continue;
+    }
+    visible.push_back(static_cast<int32_t>(k));
+    limit = row.expanded ? std::numeric_limits<int32_t>::max() : row.depth;
+  }
+  return visible;
+}
+
+}  // namespace tandrel
