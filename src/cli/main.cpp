@@ -30,7 +30,13 @@ int Run(const CliOptions& options) {
     std::unique_ptr<CPSDDocument> left = LoadOrReport(options.files[0]);
     std::unique_ptr<CPSDDocument> right = LoadOrReport(options.files[1]);
     if (!left || !right) return kExitCannotOpen;
-    return RunComparison(*left, options.files[0], *right, options.files[1], options);
+    const int status = RunComparison(*left, options.files[0], *right, options.files[1], options);
+    std::string error;
+    if (!options.pngDir.empty() && !WritePngs(options.pngDir, *left, *right, error)) {
+      std::fprintf(stderr, "tandrel-diff: %s\n", error.c_str());
+      return kExitCannotOpen;
+    }
+    return status;
   }
   const std::string& path = options.files[0];
   std::unique_ptr<CPSDDocument> document = LoadOrReport(path);
@@ -40,7 +46,7 @@ int Run(const CliOptions& options) {
   if (!options.pngDir.empty()) {
     std::string error;
     const std::string name = std::filesystem::path(path).stem().string();
-    if (!WritePngs(options.pngDir, {{name, document.get()}}, error)) {
+    if (!WritePngs(options.pngDir, *document, name, error)) {
       std::fprintf(stderr, "tandrel-diff: %s\n", error.c_str());
       return kExitCannotOpen;
     }

@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <memory>
 
+#include "compare/layer_item.h"
 #include "imaging/layer_item_factory.h"
+#include "imaging/layer_row_thumbnails.h"
 #include "psd/psd_document.h"
 #include "psd/psd_layer.h"
 
@@ -24,16 +25,6 @@ constexpr uint8_t kBackground = 0xF0;  // button face
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
-
-// Layer rows in list order: the tree from the top, groups opened, group rows skipped.
-void CollectLayerRows(const CPointerArray<CPSDLayer>& level, std::vector<const CPSDLayer*>& rows) {
-  for (const CPSDLayer* layer : level) {
-    if (layer->IsGroup())
-      CollectLayerRows(layer->children, rows);
-    else
-      rows.push_back(layer);
-  }
-}
 
 }  // namespace
 
@@ -87,7 +78,10 @@ bool WritePng(const std::string& path, int32_t w, int32_t h, const uint8_t* pixe
   return true;
 }
 
-bool WritePngs(const std::string& dir, const std::vector<PngSide>& sides, std::string& error) {
+namespace {
+
+bool WriteSide(const std::string& dir, const std::string& name, const CPSDDocument& doc, const LayerItemList& rows,
+               std::string& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -95,42 +89,59 @@ bool WritePngs(const std::string& dir, const std::vector<PngSide>& sides, std::s
     error = "cannot create '" + dir + "': " + ec.message();
     return false;
   }
-  for (const PngSide& side : sides) {
-    if (!side.document) continue;
-    const CPSDDocument& doc = *side.document;
-    const std::string base = (fs::path(dir) / side.name).string();
+  const std::string base = (fs::path(dir) / name).string();
 
-    const int64_t size = doc.GetCompositePixels(CPSDDocument::kPixelFormat32, 16, nullptr);
-    if (size > 0) {
-      std::vector<uint8_t> composite(static_cast<size_t>(size));
-      doc.GetCompositePixels(CPSDDocument::kPixelFormat32, 16, composite.data());
-      if (!WritePng(base + ".png", doc.width, doc.height, composite.data(), false, error)) return false;
-    }
-
-    std::vector<const CPSDLayer*> rows;
-    CollectLayerRows(doc.rootLayers, rows);
-    CLayerItemFactory factory;
-    factory.Prepare(doc);
-    const int32_t tw = factory.ThumbWidth(), th = factory.ThumbHeight();
-    if (rows.empty() || tw == 0) continue;
-    const int32_t stripWidth = 3 * tw + 2 * kGap;
-    const int32_t stripHeight = static_cast<int32_t>(rows.size()) * (th + kRowSpacing) - kRowSpacing;
-    std::vector<uint8_t> strip(static_cast<size_t>(stripWidth) * stripHeight * 4, kBackground);
-    auto place = [&](const std::vector<uint8_t>& image, int32_t x, int32_t y) {
-      for (int32_t r = 0; r < th; ++r)
-        std::memcpy(&strip[(static_cast<size_t>(y + r) * stripWidth + x) * 4], &image[static_cast<size_t>(r) * tw * 4],
-                    static_cast<size_t>(tw) * 4);
-    };
-    for (size_t i = 0; i < rows.size(); ++i) {
-      LayerThumbnails t;
-      if (!factory.RenderThumbnails(*rows[i], t)) continue;
-      const int32_t y = static_cast<int32_t>(i) * (th + kRowSpacing);
-      place(t.layer, 0, y);
-      for (int m = 0; m < t.maskCount; ++m) place(t.masks[m], (m + 1) * (tw + kGap), y);
-    }
-    if (!WritePng(base + "-thumbnails.png", stripWidth, stripHeight, strip.data(), false, error)) return false;
+  const int64_t size = doc.GetCompositePixels(CPSDDocument::kPixelFormat32, 16, nullptr);
+  if (size > 0) {
+    std::vector<uint8_t> composite(static_cast<size_t>(size));
+    doc.GetCompositePixels(CPSDDocument::kPixelFormat32, 16, composite.data());
+    if (!WritePng(base + ".png", doc.width, doc.height, composite.data(), false, error)) return false;
   }
-  return true;
+
+  // One line per layer row, placeholders included.
+  std::vector<const CLayerItem_Layer*> lines;
+  for (const auto& row : rows)
+    if (row->kind == CLayerItem::kKindLayer) lines.push_back(static_cast<const CLayerItem_Layer*>(row.get()));
+  int32_t tw, th;
+  CLayerItemFactory::ThumbnailSize(doc.width, doc.height, tw, th);
+  if (lines.empty() || tw == 0) return true;
+  const int32_t stripWidth = 3 * tw + 2 * kGap;
+  const int32_t stripHeight = static_cast<int32_t>(lines.size()) * (th + kRowSpacing) - kRowSpacing;
+  std::vector<uint8_t> strip(static_cast<size_t>(stripWidth) * stripHeight * 4, kBackground);
+  auto place = [&](const std::vector<uint8_t>& image, int32_t x, int32_t y) {
+    if (image.size() != static_cast<size_t>(tw) * th * 4) return;
+    for (int32_t r = 0; r < th; ++r)
+      std::memcpy(&strip[(static_cast<size_t>(y + r) * stripWidth + x) * 4], &image[static_cast<size_t>(r) * tw * 4],
+                  static_cast<size_t>(tw) * 4);
+  };
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int32_t y = static_cast<int32_t>(i) * (th + kRowSpacing);
+    place(lines[i]->layerThumbnail, 0, y);
+    for (size_t m = 0; m < lines[i]->maskThumbnails.size() && m < 2; ++m)
+      place(lines[i]->maskThumbnails[m], static_cast<int32_t>(m + 1) * (tw + kGap), y);
+  }
+  return WritePng(base + "-thumbnails.png", stripWidth, stripHeight, strip.data(), false, error);
+}
+
+}  // namespace
+
+bool WritePngs(const std::string& dir, const CPSDDocument& document, const std::string& name, std::string& error) {
+  LayerItemList rows;
+  if (!BuildComparisonWithThumbnails(&document, nullptr, false, rows)) {
+    error = "out of memory";
+    return false;
+  }
+  return WriteSide(dir, name, document, rows, error);
+}
+
+bool WritePngs(const std::string& dir, const CPSDDocument& left, const CPSDDocument& right, std::string& error) {
+  LayerItemList leftRows, rightRows;
+  if (!BuildComparisonWithThumbnails(&left, &right, false, leftRows) ||
+      !BuildComparisonWithThumbnails(&right, &left, true, rightRows)) {
+    error = "out of memory";
+    return false;
+  }
+  return WriteSide(dir, "left", left, leftRows, error) && WriteSide(dir, "right", right, rightRows, error);
 }
 
 }  // namespace tandrel

@@ -128,6 +128,28 @@ TEST_F(PngOutputTest, WritesTheCompositeAndOneThumbnailLinePerLayer) {
   EXPECT_EQ(at(5, 18 + 5)[0], 207);
 }
 
+TEST_F(PngOutputTest, TwoFilesGiveStripsThatCorrespondLineByLine) {
+  DocumentSpec left, right;
+  left.layers = {PlainLayer("Both", {0, 0, 4, 4}, 3, 0x10), PlainLayer("Left only", {0, 0, 4, 4}, 3, 0x20)};
+  right.layers = {PlainLayer("Both", {0, 0, 4, 4}, 3, 0x10)};
+  const std::string l = (folder_ / "l.psd").string(), r = (folder_ / "r.psd").string();
+  WriteFile(l, BuildPsd(left));
+  WriteFile(r, BuildPsd(right));
+  const std::string out = (folder_ / "pngs").string();
+  const auto result = RunDiffTool({"--png", out, l, r});
+  EXPECT_EQ(result.exitCode, 1) << result.err;  // the files differ
+  Png a, b, ca, cb;
+  ASSERT_TRUE(ReadPng(out + "/left-thumbnails.png", a));
+  ASSERT_TRUE(ReadPng(out + "/right-thumbnails.png", b));
+  ASSERT_TRUE(ReadPng(out + "/left.png", ca));
+  ASSERT_TRUE(ReadPng(out + "/right.png", cb));
+  EXPECT_EQ(a.height, 2u * 24 + 2);  // 4 x 4 gives 24 x 24 thumbnails, two rows on each side
+  EXPECT_EQ(b.height, a.height);
+  // The top row: "Left only" on the left, a placeholder (background) on the right.
+  EXPECT_NE(a.pixels[(5 * a.width + 5) * 3], 0xF0);
+  EXPECT_EQ(b.pixels[(5 * b.width + 5) * 3], 0xF0);
+}
+
 TEST_F(PngOutputTest, UnwritableFolderIsReported) {
   DocumentSpec spec;
   spec.layers = {PlainLayer("Only", {0, 0, 4, 4})};
