@@ -40,6 +40,7 @@ bool CDibScaler::Scale(int32_t srcW, int32_t srcH, int srcBits, const uint8_t* s
 bool CDibScaler::ScalePlaced(int32_t srcW, int32_t srcH, const PsdRect& placedRect, const uint8_t* placed,
                              const uint8_t background[4], int32_t dstW, int32_t dstH, uint8_t* dst) {
   if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0 || !dst) return false;
+  if (srcW > kMaxSourceWidth) return false;
   const bool hasPlaced = !placedRect.IsEmpty();
   if (hasPlaced && (!placed || placedRect.left < 0 || placedRect.top < 0 || placedRect.right > srcW ||
                     placedRect.bottom > srcH))
@@ -62,8 +63,24 @@ bool CDibScaler::ScalePlaced(int32_t srcW, int32_t srcH, const PsdRect& placedRe
   try {
     rowSums_.resize(cols * 4);
     acc_.resize(cols * 4);
+    spans_.resize(cols);
   } catch (const std::bad_alloc&) {
     return false;
+  }
+
+  // Per destination column: its source indices inside the placed rectangle,
+  // their weights and the sum of those weights (for the background term).
+  for (size_t ci = 0; ci < cols; ++ci) {
+    const size_t i = static_cast<size_t>(col0) + ci;
+    const int32_t j0 = x_.first[i];
+    const int32_t from = std::max(j0, placedRect.left);
+    const int32_t to = std::min(j0 + x_.count[i], placedRect.right);
+    Span& span = spans_[ci];
+    span.offset = (int64_t{from} - placedRect.left) * 4;
+    span.weights = &x_.weights[size_t(x_.start[i]) + size_t(from - j0)];
+    span.count = std::max(0, to - from);
+    span.weightSum = 0;
+    for (int32_t n = 0; n < span.count; ++n) span.weightSum += span.weights[n];
   }
 
   const int64_t placedRow = placedRect.Width() * 4;
@@ -81,19 +98,23 @@ bool CDibScaler::ScalePlaced(int32_t srcW, int32_t srcH, const PsdRect& placedRe
       if (k < placedRect.top || k >= placedRect.bottom) continue;
       const uint8_t* srcRow = placed + (int64_t{k} - placedRect.top) * placedRow;
       // Horizontal pass over this source row: sums of weight x (value - background).
+      // Each sum of weight x value is at most 255 x srcW, which fits 32 bits.
       for (size_t ci = 0; ci < cols; ++ci) {
-        const size_t i = static_cast<size_t>(col0) + ci;
-        const int32_t j0 = x_.first[i];
-        const uint32_t* wx = &x_.weights[size_t(x_.start[i])];
-        int64_t s[4] = {0, 0, 0, 0};
-        for (int32_t jj = 0; jj < x_.count[i]; ++jj) {
-          const int32_t j = j0 + jj;
-          if (j < placedRect.left || j >= placedRect.right) continue;
-          const uint8_t* p = srcRow + (int64_t{j} - placedRect.left) * 4;
-          const int64_t w = wx[jj];
-          for (int c = 0; c < 4; ++c) s[c] += w * (p[c] - bg[c]);
+        const Span& span = spans_[ci];
+        const uint8_t* p = srcRow + span.offset;
+        uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        for (int32_t n = 0; n < span.count; ++n, p += 4) {
+          const uint32_t w = span.weights[n];
+          s0 += w * p[0];
+          s1 += w * p[1];
+          s2 += w * p[2];
+          s3 += w * p[3];
         }
-        for (int c = 0; c < 4; ++c) rowSums_[ci * 4 + size_t(c)] = s[c];
+        int64_t* sums = &rowSums_[ci * 4];
+        sums[0] = int64_t{s0} - bg[0] * span.weightSum;
+        sums[1] = int64_t{s1} - bg[1] * span.weightSum;
+        sums[2] = int64_t{s2} - bg[2] * span.weightSum;
+        sums[3] = int64_t{s3} - bg[3] * span.weightSum;
       }
       const int64_t w = wy[kk];
       for (size_t n = 0; n < cols * 4; ++n) acc_[n] += w * rowSums_[n];
@@ -114,6 +135,7 @@ void CDibScaler::Release() {
   y_ = Axis();
   std::vector<int64_t>().swap(rowSums_);
   std::vector<int64_t>().swap(acc_);
+  std::vector<Span>().swap(spans_);
 }
 
 }  // namespace tandrel

@@ -13,8 +13,13 @@ namespace tandrel {
 
 class CDibScaler {
  public:
+  // Row sums stay in 32 bits up to this source width (far above the
+  // 30000 pixels of a PSD document).
+  static constexpr int32_t kMaxSourceWidth = 16'000'000;
+
   // Scales a compact srcW x srcH image into a compact dstW x dstH one.
-  // False for an empty size or a depth other than 32.
+  // False for an empty size, a source wider than kMaxSourceWidth or a depth
+  // other than 32.
   bool Scale(int32_t srcW, int32_t srcH, int srcBits, const uint8_t* src, int32_t dstW, int32_t dstH, int dstBits,
              uint8_t* dst);
 
@@ -39,7 +44,16 @@ class CDibScaler {
   };
   static bool BuildAxis(int32_t srcSize, int32_t dstSize, Axis& axis);
 
+  // One destination column's source indices inside the placed image.
+  struct Span {
+    int64_t offset;           // byte offset of the first one in a placed row
+    const uint32_t* weights;  // their weights
+    int32_t count;
+    int64_t weightSum;
+  };
+
   Axis x_, y_;
+  std::vector<Span> spans_;
   std::vector<int64_t> rowSums_;  // horizontal sums of one source row, per destination column
   std::vector<int64_t> acc_;      // weighted sums of one destination row
 };

@@ -1,4 +1,6 @@
 // The colour-mode rules: planes of one document in, 32-bit pixels out.
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "psd/psd_document.h"
@@ -8,26 +10,24 @@ namespace tandrel {
 
 namespace {
 
-const uint8_t kZero = 0;
-const uint8_t kOpaque = 255;
+// Rows are converted in chunks of at most kChunk pixels; a missing plane
+// reads from a constant row of that length, so the loops below need no test
+// per pixel and no allocation.
+constexpr int64_t kChunk = 8192;
+constexpr size_t kConstantRowBytes = kChunk * 2;
 
-// Walks one plane row by row. A missing plane reads as a constant byte
-// (steps 0), so the loops below need no test per pixel.
-struct PlaneCursor {
-  const uint8_t* row;
-  int64_t rowStep;
-  int64_t sampleStep;
+const uint8_t* ZeroRow() {
+  static const std::array<uint8_t, kConstantRowBytes> row{};
+  return row.data();
+}
 
-  uint8_t At(int64_t x) const { return row[x * sampleStep]; }
-  void NextRow() { row += rowStep; }
-};
-
-PlaneCursor MakeCursor(const PixelJob& job, const uint8_t* plane, const uint8_t& missing) {
-  if (!plane) return {&missing, 0, 0};
-  // 16-bit samples are big-endian: the first byte of each is the most significant.
-  const int64_t bytesPerSample = job.depth == 16 ? 2 : 1;
-  const int64_t rowBytes = static_cast<int64_t>(PlaneRowBytes(job.planeWidth, job.depth));
-  return {plane + job.y0 * rowBytes + job.x0 * bytesPerSample, rowBytes, bytesPerSample};
+const uint8_t* OpaqueRow() {
+  static const std::array<uint8_t, kConstantRowBytes> row = [] {
+    std::array<uint8_t, kConstantRowBytes> r{};
+    r.fill(255);
+    return r;
+  }();
+  return row.data();
 }
 
 inline void Put(uint8_t* p, uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
@@ -101,71 +101,88 @@ void LabToBgr(uint8_t L, uint8_t a, uint8_t b, uint8_t* bgr) {
   bgr[2] = EncodeLab(red);
 }
 
+namespace {
+
+// n pixels of one row; Step is the bytes per sample (2 for 16-bit samples,
+// of which the first, most significant byte is read).
+template <int Step>
+void ConvertChunk(uint16_t mode, const uint8_t* c0, const uint8_t* c1, const uint8_t* c2, const uint8_t* c3,
+                  const uint8_t* alpha, const uint8_t* palette, int64_t n, uint8_t* o) {
+  switch (mode) {
+    case kColorModeGrayscale:
+    case kColorModeDuotone:  // duotone curves are not applied: the plane shows as grey
+      for (int64_t x = 0; x < n; ++x) {
+        const uint8_t v = c0[x * Step];
+        Put(o + 4 * x, v, v, v, alpha[x * Step]);
+      }
+      break;
+    case kColorModeIndexed:
+      // Indexed images never take an alpha plane.
+      for (int64_t x = 0; x < n; ++x) {
+        const uint8_t v = c0[x * Step];
+        if (palette)
+          Put(o + 4 * x, palette[512 + v], palette[256 + v], palette[v], 255);
+        else
+          Put(o + 4 * x, v, v, v, 255);
+      }
+      break;
+    case kColorModeRGB:
+    case kColorModeMultichannel:  // the first three planes shown as red, green, blue
+      for (int64_t x = 0; x < n; ++x) Put(o + 4 * x, c2[x * Step], c1[x * Step], c0[x * Step], alpha[x * Step]);
+      break;
+    case kColorModeCMYK:
+      // Samples are stored inverted (255 is no ink), so the product with
+      // the black plane is the displayed value.
+      for (int64_t x = 0; x < n; ++x) {
+        const unsigned k = c3[x * Step];
+        Put(o + 4 * x, static_cast<uint8_t>((c2[x * Step] * k) >> 8), static_cast<uint8_t>((c1[x * Step] * k) >> 8),
+            static_cast<uint8_t>((c0[x * Step] * k) >> 8), alpha[x * Step]);
+      }
+      break;
+    case kColorModeLab:
+      for (int64_t x = 0; x < n; ++x) {
+        LabToBgr(c0[x * Step], c1[x * Step], c2[x * Step], o + 4 * x);
+        o[4 * x + 3] = alpha[x * Step];
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+template <int Step>
+void ConvertRows(const PixelJob& job, uint16_t mode, const uint8_t* palette, uint8_t* out, int64_t stride) {
+  const int64_t rowBytes = static_cast<int64_t>(PlaneRowBytes(job.planeWidth, job.depth));
+  const uint8_t* const planes[5] = {job.color[0], job.color[1], job.color[2], job.color[3], job.alpha};
+  for (int64_t y = 0; y < job.rows; ++y) {
+    const uint8_t* row[5];
+    for (int p = 0; p < 5; ++p)
+      row[p] = planes[p] ? planes[p] + (job.y0 + y) * rowBytes + job.x0 * Step : nullptr;
+    uint8_t* o = out + y * stride;
+    for (int64_t x = 0; x < job.width; x += kChunk) {
+      const int64_t n = std::min(kChunk, job.width - x);
+      const uint8_t* at[5];
+      for (int p = 0; p < 5; ++p) at[p] = row[p] ? row[p] + x * Step : (p == 4 ? OpaqueRow() : ZeroRow());
+      ConvertChunk<Step>(mode, at[0], at[1], at[2], at[3], at[4], palette, n, o + 4 * x);
+    }
+  }
+}
+
+}  // namespace
+
 void ConvertPlanes(const PixelJob& job, uint8_t* out, int64_t stride) {
   if (job.width <= 0 || job.rows <= 0) return;
   if (job.colorMode == kColorModeBitmap && !job.grayOnly) {
     for (int64_t y = 0; y < job.rows; ++y) ConvertBitmapRow(job, job.color[0], y, out + y * stride);
     return;
   }
-
-  PlaneCursor c0 = MakeCursor(job, job.color[0], kZero);
-  PlaneCursor c1 = MakeCursor(job, job.color[1], kZero);
-  PlaneCursor c2 = MakeCursor(job, job.color[2], kZero);
-  PlaneCursor c3 = MakeCursor(job, job.color[3], kZero);
-  PlaneCursor alpha = MakeCursor(job, job.alpha, kOpaque);
-
   // A palette shorter than 768 bytes (or none) gives a grey ramp.
-  const bool havePalette = job.palette && job.paletteSize >= 768;
+  const uint8_t* palette = job.palette && job.paletteSize >= 768 ? job.palette : nullptr;
   const uint16_t mode = job.grayOnly ? uint16_t{kColorModeGrayscale} : job.colorMode;
-
-  for (int64_t y = 0; y < job.rows; ++y) {
-    uint8_t* o = out + y * stride;
-    switch (mode) {
-      case kColorModeGrayscale:
-      case kColorModeDuotone:  // duotone curves are not applied: the plane shows as grey
-        for (int64_t x = 0; x < job.width; ++x) {
-          const uint8_t v = c0.At(x);
-          Put(o + 4 * x, v, v, v, alpha.At(x));
-        }
-        break;
-      case kColorModeIndexed:
-        // Indexed images never take an alpha plane.
-        for (int64_t x = 0; x < job.width; ++x) {
-          const uint8_t v = c0.At(x);
-          if (havePalette)
-            Put(o + 4 * x, job.palette[512 + v], job.palette[256 + v], job.palette[v], 255);
-          else
-            Put(o + 4 * x, v, v, v, 255);
-        }
-        break;
-      case kColorModeRGB:
-      case kColorModeMultichannel:  // the first three planes shown as red, green, blue
-        for (int64_t x = 0; x < job.width; ++x) Put(o + 4 * x, c2.At(x), c1.At(x), c0.At(x), alpha.At(x));
-        break;
-      case kColorModeCMYK:
-        // Samples are stored inverted (255 is no ink), so the product with
-        // the black plane is the displayed value.
-        for (int64_t x = 0; x < job.width; ++x) {
-          const unsigned k = c3.At(x);
-          Put(o + 4 * x, static_cast<uint8_t>((c2.At(x) * k) >> 8), static_cast<uint8_t>((c1.At(x) * k) >> 8),
-              static_cast<uint8_t>((c0.At(x) * k) >> 8), alpha.At(x));
-        }
-        break;
-      case kColorModeLab:
-        for (int64_t x = 0; x < job.width; ++x) {
-          LabToBgr(c0.At(x), c1.At(x), c2.At(x), o + 4 * x);
-          o[4 * x + 3] = alpha.At(x);
-        }
-        break;
-      default:
-        return;
-    }
-    c0.NextRow();
-    c1.NextRow();
-    c2.NextRow();
-    c3.NextRow();
-    alpha.NextRow();
-  }
+  if (job.depth == 16)
+    ConvertRows<2>(job, mode, palette, out, stride);
+  else
+    ConvertRows<1>(job, mode, palette, out, stride);
 }
 
 }  // namespace tandrel

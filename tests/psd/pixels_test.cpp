@@ -255,6 +255,27 @@ TEST(MaskPixels, ResultsForMissingAndUnusableMasks) {
   EXPECT_EQ(masked.GetMaskPixels(1, 16, out.data()), -1);
 }
 
+TEST(LayerPixels, RowsLongerThanOneConversionChunk) {
+  // 20000 16-bit samples per row, two rows; green missing, alpha present.
+  const int32_t w = 20000;
+  auto doc = MakeDocument(kColorModeRGB, 16, w, 2);
+  Bytes red(size_t(w) * 2 * 2), alpha(size_t(w) * 2 * 2);
+  for (int32_t i = 0; i < 2 * w; ++i) {
+    red[size_t(i) * 2] = static_cast<uint8_t>(i % 251);
+    alpha[size_t(i) * 2] = static_cast<uint8_t>(i % 241);
+  }
+  CPSDLayer& layer = AddLayer(*doc, {0, 0, w, 2}, {{0, red}, {-1, alpha}});
+  const Bytes out = LayerPixels(layer);
+  ASSERT_EQ(out.size(), size_t(w) * 2 * 4);
+  for (int32_t i : {0, 8191, 8192, 16384, 19999, 20000, 28500, 39999}) {
+    const uint8_t* p = &out[size_t(i) * 4];
+    EXPECT_EQ(p[2], i % 251) << i;
+    EXPECT_EQ(p[1], 0) << i;
+    EXPECT_EQ(p[0], 0) << i;
+    EXPECT_EQ(p[3], i % 241) << i;
+  }
+}
+
 TEST(LayerArea, ConvertsOnlyThePartAskedFor) {
   auto doc = MakeDocument(kColorModeRGB, 16, 10, 10);
   Bytes r, g, b;
