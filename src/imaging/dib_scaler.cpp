@@ -1,9 +1,61 @@
 #include "imaging/dib_scaler.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <new>
 
 namespace tandrel {
+
+namespace {
+
+// Plain sums per channel of n whole pixels, added to plain[]. Two pixels at a
+// time as one 64-bit word split into even and odd bytes (16-bit lanes: blue,
+// red, blue, red and green, alpha, green, alpha); 256 steps fit the lanes.
+void AddPixels(const uint8_t* q, int32_t n, uint32_t plain[4]) {
+  constexpr uint64_t kEven = 0x00FF00FF00FF00FFull;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (n >= 2) {
+      const int32_t steps = std::min(n / 2, 256);
+      uint64_t even = 0, odd = 0;
+      for (int32_t k = 0; k < steps; ++k, q += 8) {
+        uint64_t word;
+        std::memcpy(&word, q, 8);
+        even += word & kEven;
+        odd += (word >> 8) & kEven;
+      }
+      plain[0] += static_cast<uint32_t>((even & 0xFFFF) + ((even >> 32) & 0xFFFF));
+      plain[2] += static_cast<uint32_t>(((even >> 16) & 0xFFFF) + (even >> 48));
+      plain[1] += static_cast<uint32_t>((odd & 0xFFFF) + ((odd >> 32) & 0xFFFF));
+      plain[3] += static_cast<uint32_t>(((odd >> 16) & 0xFFFF) + (odd >> 48));
+      n -= 2 * steps;
+    }
+  }
+  for (; n > 0; --n, q += 4)
+    for (int c = 0; c < 4; ++c) plain[c] += q[c];
+}
+
+}  // namespace
+
+// Sums of weight x value per channel over one span. Inside a shrinking span
+// every source pixel but the first and the last lies wholly in the
+// destination pixel and has the same weight, so those are added first and
+// multiplied once.
+void CDibScaler::SumSpan(const uint8_t* p, const Span& span, uint32_t sum[4]) {
+  sum[0] = sum[1] = sum[2] = sum[3] = 0;
+  const int32_t n = span.count;
+  if (n < 3) {
+    for (int32_t k = 0; k < n; ++k, p += 4)
+      for (int c = 0; c < 4; ++c) sum[c] += span.weights[k] * p[c];
+    return;
+  }
+  uint32_t plain[4] = {0, 0, 0, 0};
+  AddPixels(p + 4, n - 2, plain);
+  const uint32_t inner = span.weights[1];
+  const uint8_t* last = p + 4 * (n - 1);
+  for (int c = 0; c < 4; ++c)
+    sum[c] = span.weights[0] * p[c] + inner * plain[c] + span.weights[n - 1] * last[c];
+}
 
 bool CDibScaler::BuildAxis(int32_t srcSize, int32_t dstSize, Axis& axis) {
   // Destination index i covers [i S, (i + 1) S) and source index j covers
@@ -101,20 +153,10 @@ bool CDibScaler::ScalePlaced(int32_t srcW, int32_t srcH, const PsdRect& placedRe
       // Each sum of weight x value is at most 255 x srcW, which fits 32 bits.
       for (size_t ci = 0; ci < cols; ++ci) {
         const Span& span = spans_[ci];
-        const uint8_t* p = srcRow + span.offset;
-        uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-        for (int32_t n = 0; n < span.count; ++n, p += 4) {
-          const uint32_t w = span.weights[n];
-          s0 += w * p[0];
-          s1 += w * p[1];
-          s2 += w * p[2];
-          s3 += w * p[3];
-        }
+        uint32_t sum[4];
+        SumSpan(srcRow + span.offset, span, sum);
         int64_t* sums = &rowSums_[ci * 4];
-        sums[0] = int64_t{s0} - bg[0] * span.weightSum;
-        sums[1] = int64_t{s1} - bg[1] * span.weightSum;
-        sums[2] = int64_t{s2} - bg[2] * span.weightSum;
-        sums[3] = int64_t{s3} - bg[3] * span.weightSum;
+        for (int c = 0; c < 4; ++c) sums[c] = int64_t{sum[c]} - bg[c] * span.weightSum;
       }
       const int64_t w = wy[kk];
       for (size_t n = 0; n < cols * 4; ++n) acc_[n] += w * rowSums_[n];

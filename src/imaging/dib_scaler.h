@@ -52,6 +52,8 @@ class CDibScaler {
     int64_t weightSum;
   };
 
+  static void SumSpan(const uint8_t* p, const Span& span, uint32_t sum[4]);
+
   Axis x_, y_;
   std::vector<Span> spans_;
   std::vector<int64_t> rowSums_;  // horizontal sums of one source row, per destination column

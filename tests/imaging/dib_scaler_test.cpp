@@ -51,7 +51,8 @@ Bytes RandomImage(std::mt19937& rng, int w, int h) {
 TEST(DibScaler, MatchesTheReferenceOnRandomImages) {
   std::mt19937 rng(12345);
   const int sizes[][4] = {{37, 23, 8, 5}, {5, 3, 17, 11}, {64, 48, 32, 24}, {100, 10, 32, 4},
-                          {10, 100, 2, 24}, {7, 7, 7, 7}, {1, 1, 3, 2}, {33, 1, 4, 1}};
+                          {10, 100, 2, 24}, {7, 7, 7, 7}, {1, 1, 3, 2}, {33, 1, 4, 1},
+                          {3001, 3, 2, 1}, {1200, 5, 3, 2}};
   CDibScaler scaler;
   for (const auto& s : sizes) {
     const Bytes src = RandomImage(rng, s[0], s[1]);
@@ -74,6 +75,15 @@ TEST(DibScaler, SameSizeIsACopyAndTransparentStaysTransparent) {
   Bytes small(12 * 7 * 4);
   ASSERT_TRUE(scaler.Scale(50, 30, 32, clear.data(), 12, 7, 32, small.data()));
   for (size_t i = 3; i < small.size(); i += 4) EXPECT_EQ(small[i], 0) << i;
+}
+
+TEST(DibScaler, WhiteStaysWhiteOverLongSpans) {
+  // Wide spans add many bytes of 255: no sum may overflow.
+  const Bytes white(size_t(30000) * 2 * 4, 255);
+  Bytes dst(2 * 1 * 4);
+  CDibScaler scaler;
+  ASSERT_TRUE(scaler.Scale(30000, 2, 32, white.data(), 2, 1, 32, dst.data()));
+  EXPECT_EQ(dst, Bytes(8, 255));
 }
 
 TEST(DibScaler, RejectsEmptySizesAndOtherDepths) {
