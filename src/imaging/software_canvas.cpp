@@ -1,5 +1,8 @@
 #include "imaging/software_canvas.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "imaging/line_raster.h"
 #include "imaging/pixel_ops.h"
 
@@ -19,7 +22,10 @@ CSoftwareCanvas::CSoftwareCanvas(CDibSurface& surface) : surface_(surface), clip
 template <typename Fn>
 void CSoftwareCanvas::ForEachInside(int32_t x, int32_t y, int32_t w, int32_t h, Fn fn) {
   if (w <= 0 || h <= 0) return;
-  const PsdRect target{x, y, static_cast<int32_t>(int64_t{x} + w), static_cast<int32_t>(int64_t{y} + h)};
+  auto end = [](int32_t from, int32_t size) {
+    return static_cast<int32_t>(std::min<int64_t>(int64_t{from} + size, INT32_MAX));
+  };
+  const PsdRect target{x, y, end(x, w), end(y, h)};
   PsdRect inside;
   if (!surface_.HasBitmap() || !IntersectRects(target, clip_, inside)) return;
   for (int64_t py = inside.top; py < inside.bottom; ++py)
