@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "path_block.h"
@@ -155,6 +156,32 @@ TEST_F(RenderVectorMaskTest, OutlineFarOutsideTheImageIsClippedCheaply) {
   const Bytes image = Render(block.Data());
   // The diagonal from (-100, -100) to (100, 100) of the document crosses it.
   EXPECT_GT(BlackPixels(image), 60);
+}
+
+TEST_F(RenderVectorMaskTest, RandomBlocksNeverReachOutsideTheImage) {
+  // Path records of random bytes with plausible selectors and knot counts:
+  // every outcome must stay inside the output (the sanitizer build checks).
+  std::mt19937 rng(5);
+  for (int round = 0; round < 300; ++round) {
+    PathBlock block;
+    const int records = int(rng() % 12);
+    for (int r = 0; r < records; ++r) {
+      const uint32_t pick = rng() % 4;
+      if (pick == 0) {
+        block.Length(rng() % 2 ? 0 : 3, static_cast<int16_t>(int(rng() % 9) - 2));
+      } else {
+        Bytes& d = block.Data();
+        d.push_back(0);
+        d.push_back(pick == 1 ? 7 : 1);
+        for (int k = 0; k < 24; ++k) d.push_back(static_cast<uint8_t>(rng()));
+      }
+    }
+    Bytes& d = block.Data();
+    const size_t cut = rng() % 30;  // the block holds at least the 60 bytes of its lead-in
+    if (cut < d.size()) d.erase(d.end() - static_cast<std::ptrdiff_t>(cut), d.end());
+    const Bytes image = Render(d, 37, 23);
+    EXPECT_EQ(image.size(), 37u * 23 * 4);
+  }
 }
 
 TEST(RasterLine, PartsOfAnImageSetTheSamePixelsAsTheWhole) {
