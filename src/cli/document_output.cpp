@@ -1,5 +1,6 @@
 #include "document_output.h"
 
+#include "effects_output.h"
 #include "psd/text_encoding.h"
 
 namespace tandrel {
@@ -43,6 +44,8 @@ void WriteLayerJson(JsonWriter& json, const CPSDLayer& layer) {
     json.Null();
   }
   json.Field("vectorMask", layer.vectorMask != nullptr);
+  json.Key("effects");
+  WriteEffectsJson(json, layer.effects.get());
   if (layer.IsGroup()) {
     json.Key("children").BeginArray();
     for (const CPSDLayer* child : layer.children) WriteLayerJson(json, *child);
@@ -63,6 +66,7 @@ void AppendLayerText(std::string& out, const CPSDLayer& layer, int depth) {
   if (layer.layerMask) out += "  mask " + RectText(layer.layerMask->rect);
   if (layer.vectorMask) out += "  vector mask";
   out += '\n';
+  WriteEffectsText(out, layer.effects.get(), depth + 2);
   for (const CPSDLayer* child : layer.children) AppendLayerText(out, *child, depth + 1);
 }
 

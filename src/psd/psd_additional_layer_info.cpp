@@ -27,9 +27,19 @@ bool CPSDLayer::ReadAdditionalLayerInfo(CPSDStream& file, uint64_t size) {
     if (IsKey(key, "lyvr") || IsKey(key, "lyid")) {
       if (length != 4) return file.Fail("length must be 4, is " + std::to_string(length));
       if (!file.ReadBE32(IsKey(key, "lyvr") ? layerVersion : layerId)) return false;
-    } else if (IsKey(key, "lrFX") || IsKey(key, "lfx2")) {
-      // Effects blocks are kept whole until their reader takes them.
-      if (!file.Skip(length)) return false;
+    } else if (IsKey(key, "lrFX")) {
+      // The legacy block counts only for a layer without effects so far: an
+      // "lfx2" block wins whichever comes first.
+      if (effects) {
+        if (!file.Skip(length)) return false;
+      } else {
+        effects = std::make_unique<CPSDLayerEffects>();
+        if (!effects->ReadLegacyBlock(file, length)) return false;
+      }
+    } else if (IsKey(key, "lfx2")) {
+      if (effects) effects->ClearEffects();
+      else effects = std::make_unique<CPSDLayerEffects>();
+      if (!effects->ReadDescriptorBlock(file, length)) return false;
     } else if (IsKey(key, "vmsk")) {
       vectorMask = std::make_unique<CPSDMaskImage>();
       vectorMask->rect = {0, 0, document->width, document->height};

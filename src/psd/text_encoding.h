@@ -7,6 +7,9 @@ namespace tandrel {
 // Layer names are single-byte text in the Windows-1251 code page; shown as UTF-8.
 std::string Cp1251ToUtf8(std::string_view text);
 
+// UTF-8 of a UTF-16 text (descriptor texts); unpaired surrogates become U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view text);
+
 // Replaces every byte that is not part of valid UTF-8 with U+FFFD, so that
 // file names from the command line can go into JSON.
 std::string SanitizeUtf8(std::string_view text);

@@ -38,7 +38,9 @@ TEST(UnpackBitsTest, Runs) {
     std::vector<uint8_t> out(c.capacity, 0xEE);
     uint64_t produced = 0;
     ASSERT_EQ(UnpackBitsRow(c.packed.data(), c.packed.size(), out.data(), c.capacity, produced), c.ok);
-    if (c.ok) EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + long(produced)), c.produced);
+    if (c.ok) {
+      EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + long(produced)), c.produced);
+    }
   }
 }
 

@@ -63,7 +63,9 @@ TEST(LayerTreeTest, RecordsBecomeATopMostFirstTree) {
     }
     EXPECT_EQ(Tree(document.RootLayers()), c.tree);
     for (const auto& layer : document.layers)
-      if (layer->parent) EXPECT_GE(layer->parent->children.Find(layer.get()), 0);
+      if (layer->parent) {
+        EXPECT_GE(layer->parent->children.Find(layer.get()), 0);
+      }
   }
 }
 

@@ -90,6 +90,23 @@ TEST(SectionsTest, MalformedFilesFailAndLeaveTheDocumentEmpty) {
          return Patched(spec, 30, {0, 0, 0, 8});  // section length 8 < block of 16
        },
        "image resources"},
+      {"tagged block running past the section",
+       [] {
+         DocumentSpec spec = OneLayer();
+         spec.taggedBlocks = {{"Patt", std::vector<uint8_t>(8, 0)}};
+         std::vector<uint8_t> file = BuildPsd(spec);
+         file[37] -= 4;  // the section now ends inside the block
+         return file;
+       },
+       "tagged block 'Patt': block runs past the end"},
+      {"layer records and channel data longer than the layer info",
+       [] {
+         std::vector<uint8_t> file = BuildPsd(OneLayer());
+         file[41] -= 1;  // layer info length, low byte
+         file[37] -= 1;
+         return file;
+       },
+       "more than the length"},
       {"layer info longer than the section",
        [] {
          DocumentSpec spec = OneLayer();

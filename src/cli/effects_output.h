@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+#include "json_writer.h"
+
+namespace tandrel {
+
+class CPSDLayerEffects;
+
+// The value of a layer's "effects" key: null, or
+// {"masterSwitch": n, "items": [{"slot", "name", "classKey", "enabled", "fields"}]}
+// where "fields" holds every stored field of the effect by its name.
+void WriteEffectsJson(JsonWriter& json, const CPSDLayerEffects* effects);
+
+// "Effects: on|off" and one line per effect ("Drop Shadow: on"), indented by
+// `indent` levels of two spaces (effects one level deeper); nothing without
+// an effects set.
+void WriteEffectsText(std::string& out, const CPSDLayerEffects* effects, int indent);
+
+// A four-character code as text: trailing zero bytes dropped, other bytes
+// outside printable ASCII shown as '?'.
+std::string CodeText(uint32_t code);
+
+}  // namespace tandrel
