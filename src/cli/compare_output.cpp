@@ -10,6 +10,7 @@
 #include "compare/record_match.h"
 #include "compare/row_filter.h"
 #include "document_output.h"
+#include "effects/psd_effect.h"
 #include "json_writer.h"
 #include "psd/psd_layer.h"
 #include "psd/text_encoding.h"
@@ -68,15 +69,6 @@ void TrimRight(std::string& line) {
   while (!line.empty() && line.back() == ' ') line.pop_back();
 }
 
-// Display names of the effect kinds, in slot order.
-const char* const kEffectNames[] = {"Drop Shadow",  "Inner Shadow",  "Outer Glow",       "Inner Glow",
-                                    "Bevel and Emboss", "Satin",     "Color Overlay",    "Gradient Overlay",
-                                    "Pattern Overlay",  "Stroke"};
-
-std::string EffectDisplayName(const CLayerItem_Effect& row) {
-  return row.slot >= 0 && row.slot < 10 ? kEffectNames[row.slot] : "Effect";
-}
-
 size_t CountDifferences(const LayerItemList& rows) {
   return static_cast<size_t>(std::count_if(rows.begin(), rows.end(), [](const auto& row) { return !row->IsSame(); }));
 }
@@ -113,7 +105,7 @@ std::optional<std::string> RowLabel(const CLayerItem& row) {
     case CLayerItem::kKindLayer:
     case CLayerItem::kKindFolder: return Cp1251ToUtf8(ListedName(*row.ownRecord));
     case CLayerItem::kKindEffects: return std::string("Effects");
-    default: return EffectDisplayName(static_cast<const CLayerItem_Effect&>(row));
+    default: return std::string(static_cast<const CLayerItem_Effect&>(row).ownEffect->DisplayName());
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "compare/layer_alignment.h"
 #include "compare_test_support.h"
+#include "effects/psd_effect.h"
 #include "effects/psd_layer_effects.h"
 #include "psd/psd_layer.h"
 
@@ -79,6 +80,106 @@ TEST(EffectsHeader, ShownFollowsTheLayersVisibility) {
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_TRUE(rows[1]->shown);
   EXPECT_FALSE(rows[3]->shown);
+}
+
+// Puts an effect of the given kind in its slot. Shadows for slots 0 and 1,
+// an outer glow for 2, solid fills for 6 and strokes for 9 are enough here.
+CPSDEffect& AddEffect(CPSDLayerEffects& set, int32_t kind, uint8_t enabled = 1) {
+  std::unique_ptr<CPSDEffect> effect;
+  if (kind <= 1)
+    effect = std::make_unique<CPSDEffectShadow>();
+  else if (kind == 2)
+    effect = std::make_unique<CPSDEffectOuterGlow>();
+  else if (kind == 6)
+    effect = std::make_unique<CPSDEffectSolidFill>();
+  else
+    effect = std::make_unique<CPSDEffectOutFill>();
+  effect->kind = kind;
+  effect->enabled = enabled;
+  set.effects[static_cast<size_t>(kind)] = std::move(effect);
+  return *set.effects[static_cast<size_t>(kind)];
+}
+
+TEST(EffectRows, ChangedStrokeMarksOnlyItsRow) {
+  auto left = TestDocument::FromOutline("G(A)");
+  auto right = TestDocument::FromOutline("G(A)");
+  for (auto* doc : {left.get(), right.get()}) {
+    CPSDLayerEffects& set = GiveEffects(*doc->Find("A"), 1);
+    AddEffect(set, DropShadow);
+    AddEffect(set, Stroke);
+  }
+  static_cast<CPSDEffectOutFill&>(*right->Find("A")->effects->GetEffect(Stroke)).size = 3 << 16;
+  const Lines expected = {"G/ G/ same", "  A A same", "    Effects Effects same", "      fx0 fx0 same",
+                          "      fx9 fx9 differs"};
+  EXPECT_EQ(CompareBoth(&left->doc, &right->doc), expected);
+  LayerItemList rows;
+  ASSERT_TRUE(BuildComparison(&left->doc, &right->doc, false, rows));
+  ASSERT_EQ(rows.size(), 5u);
+  const std::vector<uint32_t> differenceDepths = {3, 3, 3, CLayerItem::kNoDifference, 3};
+  for (size_t k = 0; k < rows.size(); ++k) EXPECT_EQ(rows[k]->differenceDepth, differenceDepths[k]) << k;
+  const auto& stroke = static_cast<const CLayerItem_Effect&>(*rows[4]);
+  EXPECT_EQ(stroke.height, 19);
+  EXPECT_EQ(stroke.parent, rows[2].get());
+  EXPECT_EQ(stroke.ownRecord, left->Find("A"));
+  EXPECT_EQ(stroke.ownEffect, left->Find("A")->effects->GetEffect(Stroke));
+}
+
+TEST(EffectRows, EffectsOnTheRightLayerOnly) {
+  auto left = TestDocument::FromOutline("A");
+  auto right = TestDocument::FromOutline("A");
+  CPSDLayerEffects& set = GiveEffects(*right->Find("A"), 1);
+  AddEffect(set, InnerShadow);
+  AddEffect(set, ColorOverlay);
+  const Lines expected = {"A A same", "  - Effects onlyRight", "    - fx1 onlyRight", "    - fx6 onlyRight"};
+  EXPECT_EQ(CompareBoth(&left->doc, &right->doc), expected);
+}
+
+TEST(EffectRows, MasterSwitchAloneMarksTheHeader) {
+  auto left = TestDocument::FromOutline("A");
+  auto right = TestDocument::FromOutline("A");
+  AddEffect(GiveEffects(*left->Find("A"), 1), OuterGlow);
+  AddEffect(GiveEffects(*right->Find("A"), 0), OuterGlow);
+  EXPECT_EQ(CompareBoth(&left->doc, &right->doc),
+            (Lines{"A A same", "  Effects Effects differs", "    fx2 fx2 same"}));
+}
+
+TEST(EffectRows, LayerOnOneSideWithADropShadow) {
+  auto left = TestDocument::FromOutline("A B");
+  auto right = TestDocument::FromOutline("B");
+  AddEffect(GiveEffects(*left->Find("A"), 1), DropShadow);
+  EXPECT_EQ(CompareBoth(&left->doc, &right->doc),
+            (Lines{"A - onlyLeft", "  Effects - onlyLeft", "    fx0 - onlyLeft", "B B same"}));
+}
+
+TEST(EffectRows, EnabledStateIsPartOfTheEffect) {
+  auto left = TestDocument::FromOutline("A");
+  auto right = TestDocument::FromOutline("A");
+  AddEffect(GiveEffects(*left->Find("A"), 1), DropShadow, 1);
+  AddEffect(GiveEffects(*right->Find("A"), 1), DropShadow, 0);
+  EXPECT_EQ(CompareBoth(&left->doc, &right->doc),
+            (Lines{"A A same", "  Effects Effects same", "    fx0 fx0 differs"}));
+}
+
+TEST(EffectRows, SlotOrderWhateverTheOrderOfAddition) {
+  auto doc = TestDocument::FromOutline("A");
+  CPSDLayerEffects& set = GiveEffects(*doc->Find("A"), 1);
+  AddEffect(set, Stroke);
+  AddEffect(set, ColorOverlay);
+  AddEffect(set, DropShadow);
+  EXPECT_EQ(CompareBoth(&doc->doc, &doc->doc),
+            (Lines{"A A same", "  Effects Effects same", "    fx0 fx0 same", "    fx6 fx6 same", "    fx9 fx9 same"}));
+}
+
+TEST(EffectRows, ShownNeedsTheMasterSwitchOn) {
+  auto doc = TestDocument::FromOutline("A B");
+  AddEffect(GiveEffects(*doc->Find("A"), 1), DropShadow);
+  AddEffect(GiveEffects(*doc->Find("B"), 0), DropShadow);
+  LayerItemList rows;
+  ASSERT_TRUE(BuildComparison(&doc->doc, &doc->doc, false, rows));
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_TRUE(rows[2]->shown);
+  EXPECT_TRUE(rows[4]->shown) << "the header shows the layer's visibility";
+  EXPECT_FALSE(rows[5]->shown);
 }
 
 }  // namespace

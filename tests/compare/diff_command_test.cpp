@@ -1,0 +1,190 @@
+// End to end: fixture files through tandrel-diff's two-file form.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "fixtures/psd_builder.h"
+
+namespace tandrel {
+namespace {
+
+using fixtures::DocumentSpec;
+using fixtures::GroupEnd;
+using fixtures::GroupLayer;
+using fixtures::PlainLayer;
+
+struct CommandResult {
+  int status = -1;
+  std::string out;
+};
+
+// Arguments are paths this test made itself, quoted for the shell.
+CommandResult RunDiff(const std::string& arguments, const std::string& environment = "") {
+  const std::string command = environment + " '" TANDREL_DIFF_EXE "' " + arguments + " 2>&1";
+  CommandResult result;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
+  const int raw = pclose(pipe);
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return result;
+}
+
+std::string WriteFixture(const std::string& name, const DocumentSpec& spec) {
+  const std::string path = ::testing::TempDir() + "tandrel_compare_" + name + ".psd";
+  fixtures::WriteFile(path, fixtures::BuildPsd(spec));
+  return path;
+}
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+std::string WithoutWhitespace(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' && c != '\n') out += c;
+  return out;
+}
+
+size_t CodePoints(const std::string& line) {
+  size_t n = 0;
+  for (char c : line)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// Left: G(A B) C. Right: G(A) C with C's pixels changed. Lists top-most first,
+// files bottom-most first.
+class DiffCommand : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const PsdRect r{0, 0, 2, 2};
+    DocumentSpec left;
+    left.layers = {PlainLayer("C", r), GroupEnd(), PlainLayer("B", r), PlainLayer("A", r), GroupLayer("G")};
+    DocumentSpec right;
+    right.layers = {PlainLayer("C", r, 3, 0x81), GroupEnd(), PlainLayer("A", r), GroupLayer("G")};
+    leftPath_ = WriteFixture("left", left);
+    rightPath_ = WriteFixture("right", right);
+  }
+  static std::string Pair() { return Quoted(leftPath_) + " " + Quoted(rightPath_); }
+
+  static std::string leftPath_, rightPath_;
+};
+std::string DiffCommand::leftPath_;
+std::string DiffCommand::rightPath_;
+
+TEST_F(DiffCommand, JsonRowsSummaryAndExitStatusOne) {
+  const CommandResult result = RunDiff("--json " + Pair());
+  EXPECT_EQ(result.status, 1) << result.out;
+  const std::string compact = WithoutWhitespace(result.out);
+  EXPECT_NE(compact.find(
+                R"("rows":[)"
+                R"({"kind":"group","depth":0,"status":"same","differenceDepth":1,"left":"G","right":"G"},)"
+                R"({"kind":"layer","depth":1,"status":"same","differenceDepth":null,"left":"A","right":"A"},)"
+                R"({"kind":"layer","depth":1,"status":"onlyLeft","differenceDepth":1,"left":"B","right":null},)"
+                R"({"kind":"layer","depth":0,"status":"differs","differenceDepth":0,"left":"C","right":"C"}],)"
+                R"("summary":{"rows":4,"differences":2}})"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(compact.find(R"("left":{"path":")" + leftPath_), std::string::npos) << result.out;
+  EXPECT_NE(compact.find(R"("right":{"path":")" + rightPath_), std::string::npos) << result.out;
+}
+
+TEST_F(DiffCommand, FilterChoosesThePrintedRowsOnly) {
+  const CommandResult differences = RunDiff("--json --filter differences " + Pair());
+  EXPECT_EQ(differences.status, 1);
+  const std::string d = WithoutWhitespace(differences.out);
+  EXPECT_NE(d.find(R"("left":"G")"), std::string::npos);
+  EXPECT_NE(d.find(R"("left":"B")"), std::string::npos);
+  EXPECT_NE(d.find(R"("left":"C")"), std::string::npos);
+  EXPECT_EQ(d.find(R"("left":"A")"), std::string::npos);
+
+  const CommandResult matches = RunDiff("--json --filter matches " + Pair());
+  EXPECT_EQ(matches.status, 1) << "the exit status speaks for the whole comparison";
+  const std::string m = WithoutWhitespace(matches.out);
+  EXPECT_NE(m.find(R"("left":"G")"), std::string::npos);
+  EXPECT_NE(m.find(R"("left":"A")"), std::string::npos);
+  EXPECT_EQ(m.find(R"("left":"B")"), std::string::npos);
+  EXPECT_EQ(m.find(R"("left":"C")"), std::string::npos);
+  EXPECT_NE(m.find(R"("summary":{"rows":4,"differences":2})"), std::string::npos);
+}
+
+TEST_F(DiffCommand, SameFileTwiceExitsZero) {
+  const CommandResult result = RunDiff("--json " + Quoted(leftPath_) + " " + Quoted(leftPath_));
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_NE(WithoutWhitespace(result.out).find(R"("summary":{"rows":4,"differences":0})"), std::string::npos);
+}
+
+TEST_F(DiffCommand, UnreadableFileExitsTwo) {
+  const std::string missing = ::testing::TempDir() + "tandrel_compare_missing.psd";
+  std::remove(missing.c_str());
+  for (const std::string& args : {Quoted(leftPath_) + " " + Quoted(missing), Quoted(missing) + " " + Quoted(leftPath_)}) {
+    const CommandResult result = RunDiff(args);
+    EXPECT_EQ(result.status, 2) << result.out;
+    EXPECT_NE(result.out.find("cannot open '" + missing + "'"), std::string::npos) << result.out;
+  }
+}
+
+TEST_F(DiffCommand, TextFitsTheTerminalWidth) {
+  for (int columns : {80, 160}) {
+    const CommandResult result = RunDiff(Pair(), "COLUMNS=" + std::to_string(columns));
+    EXPECT_EQ(result.status, 1);
+    size_t start = 0;
+    int lines = 0;
+    while (start < result.out.size()) {
+      const size_t end = result.out.find('\n', start);
+      const std::string line = result.out.substr(start, end - start);
+      EXPECT_LE(CodePoints(line), static_cast<size_t>(columns)) << line;
+      start = end == std::string::npos ? result.out.size() : end + 1;
+      ++lines;
+    }
+    EXPECT_EQ(lines, 7) << result.out;  // file names, rule, four rows, summary
+    EXPECT_NE(result.out.find("onlyLeft    B"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("differs   C"), std::string::npos) << result.out;
+  }
+}
+
+// Names come from the file: terminal control characters never reach the
+// terminal, and long names are cut to the column with a "~".
+TEST(DiffCommandText, ControlCharactersAndLongNames) {
+  const PsdRect r{0, 0, 1, 1};
+  DocumentSpec left;
+  left.layers = {PlainLayer("\x1b[2J\x07" "Bell", r), PlainLayer(std::string(100, 'n'), r)};
+  DocumentSpec right;
+  right.layers = {PlainLayer(std::string(100, 'n'), r)};
+  const std::string args = Quoted(WriteFixture("names_left", left)) + " " + Quoted(WriteFixture("names_right", right));
+  const CommandResult result = RunDiff(args, "COLUMNS=80");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find('\x07'), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("?[2J?Bell"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find(std::string(32, 'n') + "~ | " + std::string(32, 'n') + "~\n"), std::string::npos)
+      << result.out;
+  // JSON keeps the name exactly, escaped.
+  const CommandResult json = RunDiff("--json " + args);
+  EXPECT_NE(json.out.find(R"("left": "\u001b[2J\u0007Bell")"), std::string::npos) << json.out;
+}
+
+// A real file with effects: effect rows carry their display names.
+TEST(DiffCommandCorpus, EffectRowsOfARealFile) {
+  const std::string path = std::string(TANDREL_CORPUS_DIR) + "/files/psd-tools/shape-fx.psd";
+  if (FILE* probe = std::fopen(path.c_str(), "rb"))
+    std::fclose(probe);
+  else
+    GTEST_SKIP() << "no corpus at " << path;
+  const CommandResult result = RunDiff("--json " + Quoted(path) + " " + Quoted(path));
+  EXPECT_EQ(result.status, 0) << result.out;
+  const std::string compact = WithoutWhitespace(result.out);
+  EXPECT_NE(compact.find(R"({"kind":"effects","depth":2,"status":"same","differenceDepth":null,)"
+                         R"("left":"Effects","right":"Effects"})"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find(R"("left": "Bevel and Emboss")"), std::string::npos) << result.out;
+  EXPECT_NE(compact.find(R"("summary":{"rows":10,"differences":0})"), std::string::npos) << result.out;
+}
+
+}  // namespace
+}  // namespace tandrel
