@@ -1,10 +1,12 @@
 // tandrel-diff: the comparison on the command line.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "cli_options.h"
 #include "compare_output.h"
 #include "document_output.h"
+#include "png_output.h"
 #include "psd/psd_document.h"
 #include "psd/text_encoding.h"
 
@@ -28,13 +30,27 @@ int Run(const CliOptions& options) {
     std::unique_ptr<CPSDDocument> left = LoadOrReport(options.files[0]);
     std::unique_ptr<CPSDDocument> right = LoadOrReport(options.files[1]);
     if (!left || !right) return kExitCannotOpen;
-    return RunComparison(*left, options.files[0], *right, options.files[1], options);
+    const int status = RunComparison(*left, options.files[0], *right, options.files[1], options);
+    std::string error;
+    if (!options.pngDir.empty() && !WritePngs(options.pngDir, *left, *right, error)) {
+      std::fprintf(stderr, "tandrel-diff: %s\n", error.c_str());
+      return kExitCannotOpen;
+    }
+    return status;
   }
   const std::string& path = options.files[0];
   std::unique_ptr<CPSDDocument> document = LoadOrReport(path);
   if (!document) return kExitCannotOpen;
   const std::string out = options.json ? DocumentToJson(*document, path) : DocumentToText(*document, path);
   std::fwrite(out.data(), 1, out.size(), stdout);
+  if (!options.pngDir.empty()) {
+    std::string error;
+    const std::string name = std::filesystem::path(path).stem().string();
+    if (!WritePngs(options.pngDir, *document, name, error)) {
+      std::fprintf(stderr, "tandrel-diff: %s\n", error.c_str());
+      return kExitCannotOpen;
+    }
+  }
   return kExitSame;
 }
 

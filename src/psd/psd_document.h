@@ -104,6 +104,13 @@ class CPSDDocument {
   std::vector<uint8_t> compositeData;
   uint64_t CompositeSize() const { return compositeData.size(); }
 
+  // ---- 32-bit pixels (psd/pixels.cpp) ----
+  // Blue, green, red, alpha bytes, rows top to bottom. Called with out ==
+  // nullptr: the bytes the image needs. Returns 0 for no image.
+  static constexpr int kPixelFormat32 = 1;
+  int64_t GetCompositePixels(int format, int alignBits, uint8_t* out) const;
+  // ---- end of 32-bit pixels ----
+
  private:
   bool LoadStream(CPSDStream& file);
   PsdLoadError loadError_;

@@ -70,6 +70,16 @@ class CPSDLayer {
   bool GetVectorMaskRect(PsdRect& out) const;
   int16_t ChannelCount() const { return static_cast<int16_t>(channels.size()); }
 
+  // ---- 32-bit pixels and vector mask rendering (psd/pixels.cpp, imaging/vector_mask.cpp) ----
+  // Same conventions as CPSDDocument::GetCompositePixels. GetMaskPixels
+  // returns -1 when there is no layer mask, 0 when it has no plane.
+  int64_t GetPixels(int format, int alignBits, uint8_t* out) const;
+  int64_t GetMaskPixels(int format, int alignBits, uint8_t* out) const;
+  // The vector mask outline, black on white, over width x height pixels;
+  // -1 when the layer has no vector mask.
+  int64_t RenderVectorMask(int format, int32_t width, int32_t height, int alignBits, uint8_t* out) const;
+  // ---- end of 32-bit pixels ----
+
   // Construction helpers (used for the synthesized background layer and tests).
   bool SetName(const char* text, uint32_t length);
   void SetRect(const PsdRect& r) { rect = r; }

@@ -1,0 +1,228 @@
+// Two generated documents of 4000 x 3000 pixels with 200 layers each (small,
+// medium and large layers, RLE and ZIP channels, ten groups): the time to
+// read the files' bytes, to load them, to align them, and to render every
+// layer row's thumbnails, the fast way and the straightforward way.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "compare/layer_alignment.h"
+#include "fixtures/psd_builder.h"
+#include "imaging/layer_item_factory.h"
+#include "imaging/layer_row_thumbnails.h"
+#include "psd/psd_document.h"
+
+namespace tandrel {
+namespace {
+
+using namespace fixtures;
+
+constexpr int32_t kWidth = 4000;
+constexpr int32_t kHeight = 3000;
+constexpr int kGroups = 10;
+constexpr int kLayersPerGroup = 20;
+
+// A fast ZIP encoding (level 1) keeps the generation short.
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& plane) {
+  uLongf size = compressBound(uLong(plane.size()));
+  std::vector<uint8_t> out(size);
+  if (compress2(out.data(), &size, plane.data(), uLong(plane.size()), 1) != Z_OK) throw std::runtime_error("zlib");
+  out.resize(size);
+  return out;
+}
+
+// Blocks of flat colour with a soft edge of transparency: runs for RLE,
+// repetition for ZIP, and every pixel written.
+std::vector<uint8_t> MakePlane(const PsdRect& r, int id, int seed) {
+  const int32_t w = int32_t(r.Width()), h = int32_t(r.Height());
+  std::vector<uint8_t> plane(size_t(w) * size_t(h));
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      uint8_t v;
+      if (id == -1) {
+        const int32_t edge = std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
+        v = uint8_t(edge >= 8 ? 255 : edge * 32);
+      } else {
+        v = uint8_t((x / 16) * 7 + (y / 12) * 13 + seed * 31 + id * 50);
+      }
+      plane[size_t(y) * size_t(w) + size_t(x)] = v;
+    }
+  return plane;
+}
+
+LayerSpec MakeLayer(const std::string& name, const PsdRect& rect, uint16_t compression, int seed) {
+  LayerSpec layer;
+  layer.name = name;
+  layer.rect = rect;
+  for (int id = -1; id < 3; ++id) {
+    ChannelSpec& channel = layer.channels.emplace_back();
+    channel.id = int16_t(id);
+    channel.compression = compression;
+    const std::vector<uint8_t> plane = MakePlane(rect, id, seed);
+    channel.encoded = compression == 2 ? Deflate(plane) : EncodePlane(plane, 1, uint64_t(rect.Width()), uint64_t(rect.Height()));
+  }
+  return layer;
+}
+
+// Layer k of 200: every tenth large (the whole document or more, some hanging
+// out), every fifth of the rest medium, the others small; alternately RLE and
+// ZIP. The right document moves, renames and repaints a few.
+PsdRect LayerRect(int k) {
+  const int32_t x = (k * 397) % (kWidth - 500), y = (k * 211) % (kHeight - 400);
+  if (k % 10 == 0) {
+    const int32_t out = (k / 10) % 3 == 0 ? 0 : 300;
+    return {-out, -out / 2, kWidth + out, kHeight + out / 2};
+  }
+  if (k % 5 == 0) return {x - 200, y - 100, x + 600, y + 500};
+  return {x, y, x + 40 + (k * 37) % 260, y + 30 + (k * 53) % 200};
+}
+
+std::vector<uint8_t> MakeDocument(bool right) {
+  DocumentSpec spec;
+  spec.width = kWidth;
+  spec.height = kHeight;
+  spec.compositeCompression = 1;
+  for (int g = 0; g < kGroups; ++g) {
+    spec.layers.push_back(GroupEnd());
+    for (int i = 0; i < kLayersPerGroup; ++i) {
+      const int k = g * kLayersPerGroup + i;
+      std::string name = "Layer " + std::to_string(k);
+      if (right && k % 37 == 0) name += " renamed";
+      const int seed = right && k % 23 == 0 ? k + 1 : k;
+      spec.layers.push_back(MakeLayer(name, LayerRect(k), k % 2 ? 2 : 1, seed));
+    }
+    spec.layers.push_back(GroupLayer("Group " + std::to_string(right ? (g + 3) % kGroups : g)));
+  }
+  return BuildPsd(spec);
+}
+
+struct Files {
+  std::string left, right;
+  Files() {
+    const auto dir = std::filesystem::temp_directory_path() / ("tandrel-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    left = (dir / "left.psd").string();
+    right = (dir / "right.psd").string();
+    WriteFile(left, MakeDocument(false));
+    WriteFile(right, MakeDocument(true));
+  }
+  ~Files() { std::filesystem::remove_all(std::filesystem::path(left).parent_path()); }
+};
+
+const Files& GeneratedFiles() {
+  static Files files;
+  return files;
+}
+
+struct LoadedPair {
+  CPSDDocument left, right;
+  LoadedPair() {
+    if (!left.Load(GeneratedFiles().left) || !right.Load(GeneratedFiles().right))
+      throw std::runtime_error("generated documents do not load");
+  }
+};
+
+const LoadedPair& Loaded() {
+  static LoadedPair pair;
+  return pair;
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::vector<uint8_t> bytes(static_cast<size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+  return bytes;
+}
+
+void BM_ReadBytesOnly(benchmark::State& state) {
+  const Files& files = GeneratedFiles();
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    const std::vector<uint8_t> a = ReadAll(files.left), b = ReadAll(files.right);
+    bytes = int64_t(a.size() + b.size());
+    benchmark::DoNotOptimize(a.data());
+    benchmark::DoNotOptimize(b.data());
+  }
+  state.counters["file_MB"] = double(bytes) / 1e6;
+}
+
+void BM_Load(benchmark::State& state) {
+  const Files& files = GeneratedFiles();
+  for (auto _ : state) {
+    CPSDDocument left, right;
+    if (!left.Load(files.left) || !right.Load(files.right)) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(left.layers.data());
+  }
+}
+
+void BM_Align(benchmark::State& state) {
+  const LoadedPair& pair = Loaded();
+  size_t rows = 0;
+  for (auto _ : state) {
+    LayerItemList leftRows, rightRows;
+    BuildComparison(&pair.left, &pair.right, false, leftRows);
+    BuildComparison(&pair.right, &pair.left, true, rightRows);
+    rows = leftRows.size();
+  }
+  state.counters["rows"] = double(rows);
+}
+
+// Both boxes' rows with their thumbnails, minus the alignment alone: what the
+// thumbnails add to a rebuild.
+void BM_AlignWithThumbnails(benchmark::State& state) {
+  const LoadedPair& pair = Loaded();
+  for (auto _ : state) {
+    LayerItemList leftRows, rightRows;
+    BuildComparisonWithThumbnails(&pair.left, &pair.right, false, leftRows);
+    BuildComparisonWithThumbnails(&pair.right, &pair.left, true, rightRows);
+    benchmark::DoNotOptimize(leftRows.data());
+  }
+}
+
+void RenderAll(benchmark::State& state, CLayerItemFactory::Path path) {
+  const LoadedPair& pair = Loaded();
+  int layers = 0;
+  for (auto _ : state) {
+    layers = 0;
+    for (const CPSDDocument* doc : {&pair.left, &pair.right}) {
+      CLayerItemFactory factory;
+      factory.Prepare(*doc);
+      factory.SetPath(path);
+      for (const auto& layer : doc->layers) {
+        if (layer->IsGroup() || layer->IsGroupEnd()) continue;
+        LayerThumbnails t;
+        factory.RenderThumbnails(*layer, t);
+        benchmark::DoNotOptimize(t.layer.data());
+        ++layers;
+      }
+      factory.Release();
+    }
+  }
+  state.counters["layers"] = layers;
+}
+
+void BM_ThumbnailsFast(benchmark::State& state) { RenderAll(state, CLayerItemFactory::Path::kFast); }
+void BM_ThumbnailsStraightforward(benchmark::State& state) {
+  RenderAll(state, CLayerItemFactory::Path::kStraightforward);
+}
+
+BENCHMARK(BM_ReadBytesOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Align)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_AlignWithThumbnails)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ThumbnailsFast)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ThumbnailsStraightforward)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace tandrel
+
+BENCHMARK_MAIN();

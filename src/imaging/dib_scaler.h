@@ -1,0 +1,63 @@
+#pragma once
+// Shrinks or enlarges a 32-bit image with an area-averaging filter: every
+// destination pixel is the average of the source area it covers, each source
+// pixel weighted by the exact part of it that lies inside. The weights are
+// integers and the sums exact, so the result is the same on every machine and
+// in every build. Colour and alpha go through the same filter.
+#include <cstdint>
+#include <vector>
+
+#include "psd/psd_rect.h"
+
+namespace tandrel {
+
+class CDibScaler {
+ public:
+  // Row sums stay in 32 bits up to this source width (far above the
+  // 30000 pixels of a PSD document).
+  static constexpr int32_t kMaxSourceWidth = 16'000'000;
+
+  // Scales a compact srcW x srcH image into a compact dstW x dstH one.
+  // False for an empty size, a source wider than kMaxSourceWidth or a depth
+  // other than 32.
+  bool Scale(int32_t srcW, int32_t srcH, int srcBits, const uint8_t* src, int32_t dstW, int32_t dstH, int dstBits,
+             uint8_t* dst);
+
+  // The same result as Scale of a srcW x srcH image that holds `placed`
+  // (a compact image of placedRect) inside and the bytes `background`
+  // (blue, green, red, alpha) everywhere else, but reading only placedRect.
+  // placedRect must lie inside 0, 0, srcW, srcH (an empty one is allowed).
+  bool ScalePlaced(int32_t srcW, int32_t srcH, const PsdRect& placedRect, const uint8_t* placed,
+                   const uint8_t background[4], int32_t dstW, int32_t dstH, uint8_t* dst);
+
+  // Frees the work buffers.
+  void Release();
+
+ private:
+  // For each destination index along one axis: the source indices it covers
+  // and the length of each overlap, in units of 1 / (source x destination).
+  struct Axis {
+    std::vector<int32_t> first;    // first source index of destination index i
+    std::vector<int32_t> start;    // offset of its weights in `weights`
+    std::vector<int32_t> count;    // number of source indices
+    std::vector<uint32_t> weights;
+  };
+  static bool BuildAxis(int32_t srcSize, int32_t dstSize, Axis& axis);
+
+  // One destination column's source indices inside the placed image.
+  struct Span {
+    int64_t offset;           // byte offset of the first one in a placed row
+    const uint32_t* weights;  // their weights
+    int32_t count;
+    int64_t weightSum;
+  };
+
+  static void SumSpan(const uint8_t* p, const Span& span, uint32_t sum[4]);
+
+  Axis x_, y_;
+  std::vector<Span> spans_;
+  std::vector<int64_t> rowSums_;  // horizontal sums of one source row, per destination column
+  std::vector<int64_t> acc_;      // weighted sums of one destination row
+};
+
+}  // namespace tandrel

@@ -1,0 +1,22 @@
+#pragma once
+// Hooks the thumbnail factory into the building of a box's rows: every layer
+// row with an own record carries its layer, layer-mask and vector-mask
+// thumbnails.
+#include <functional>
+
+#include "compare/layer_alignment.h"
+#include "imaging/layer_item_factory.h"
+
+namespace tandrel {
+
+// Renders the thumbnails of a layer row into its fields; a placeholder row
+// gets none. False when the factory cannot render them (the row then has none).
+bool AttachThumbnails(CLayerItemFactory& factory, CLayerItem_Layer& row);
+
+// BuildComparison whose layer rows get their thumbnails as they are made,
+// with one factory prepared from `own` (no thumbnails without it) and
+// released at the end. stepProgress as in ComparisonCallbacks.
+bool BuildComparisonWithThumbnails(const CPSDDocument* own, const CPSDDocument* other, bool rightHand,
+                                   LayerItemList& rows, const std::function<void()>& stepProgress = {});
+
+}  // namespace tandrel

@@ -1,0 +1,145 @@
+// The composite image, a layer's image and a layer's mask as 32-bit pixels.
+#include "psd/pixels.h"
+
+#include <limits>
+
+#include "psd/psd_document.h"
+#include "psd/psd_layer.h"
+
+namespace tandrel {
+
+namespace {
+
+// A plane counts only when it holds every row of the area it covers.
+const uint8_t* PlaneOrNull(const std::vector<uint8_t>& data, uint64_t planeSize) {
+  return planeSize != 0 && data.size() >= planeSize ? data.data() : nullptr;
+}
+
+uint64_t PlaneSize(const PsdRect& r, uint16_t depth) {
+  return r.IsEmpty() ? 0 : uint64_t(r.Height()) * PlaneRowBytes(r.Width(), depth);
+}
+
+// rows x stride, or 0 when the image is empty or too large to address.
+int64_t ImageBytes(int64_t width, int64_t rows, int alignBits) {
+  if (width <= 0 || rows <= 0 || width > std::numeric_limits<int32_t>::max()) return 0;
+  const int64_t stride = PixelRowStride(width, alignBits);
+  if (stride == 0 || rows > std::numeric_limits<int64_t>::max() / stride) return 0;
+  return rows * stride;
+}
+
+bool AnyPlane(const PixelJob& job) {
+  return job.color[0] || job.color[1] || job.color[2] || job.color[3] || job.alpha;
+}
+
+// The planes of a layer: channels 0..3 and -1; for a repeated id the later
+// channel counts, and a channel without a decoded plane reads as absent.
+PixelJob LayerJob(const CPSDLayer& layer) {
+  const CPSDDocument& doc = *layer.document;
+  PixelJob job;
+  job.colorMode = doc.colorMode;
+  job.depth = doc.depth;
+  job.planeWidth = layer.rect.Width();
+  job.palette = doc.colorModeData.data();
+  job.paletteSize = doc.colorModeData.size();
+  const uint64_t planeSize = PlaneSize(layer.rect, doc.depth);
+  const int colors = doc.ColorChannelCount();
+  const bool takesAlpha = doc.colorMode != kColorModeBitmap && doc.colorMode != kColorModeIndexed;
+  for (const CPSDChannel& channel : layer.channels) {
+    if (channel.id >= 0 && channel.id < 4 && channel.id < colors)
+      job.color[channel.id] = PlaneOrNull(channel.data, planeSize);
+    else if (channel.id == -1 && takesAlpha)
+      job.alpha = PlaneOrNull(channel.data, planeSize);
+  }
+  return job;
+}
+
+PixelJob MaskJob(const CPSDLayer& layer) {
+  PixelJob job;
+  job.colorMode = kColorModeGrayscale;
+  job.depth = layer.document->depth;
+  job.grayOnly = true;
+  job.planeWidth = layer.layerMask->rect.Width();
+  job.color[0] = PlaneOrNull(layer.layerMask->data, PlaneSize(layer.layerMask->rect, job.depth));
+  return job;
+}
+
+bool ConvertArea(PixelJob job, const PsdRect& planeRect, const PsdRect& area, uint8_t* out, int64_t stride) {
+  if (area.IsEmpty() || area.left < planeRect.left || area.top < planeRect.top || area.right > planeRect.right ||
+      area.bottom > planeRect.bottom)
+    return false;
+  job.x0 = int64_t{area.left} - planeRect.left;
+  job.y0 = int64_t{area.top} - planeRect.top;
+  job.width = area.Width();
+  job.rows = area.Height();
+  ConvertPlanes(job, out, stride);
+  return true;
+}
+
+}  // namespace
+
+int64_t CPSDDocument::GetCompositePixels(int format, int alignBits, uint8_t* out) const {
+  if (format != kPixelFormat32 || !HasPixelRule(colorMode, depth)) return 0;
+  PixelJob job;
+  job.colorMode = colorMode;
+  job.depth = depth;
+  job.planeWidth = width;
+  job.width = width;
+  job.rows = height;
+  job.palette = colorModeData.data();
+  job.paletteSize = colorModeData.size();
+  // The planes lie one after another; a composite with fewer planes than
+  // colour channels leaves the rest absent.
+  const uint64_t planeSize = CompositePlaneSize();
+  const int colors = ColorChannelCount();
+  for (int i = 0; i < colors && i < 4; ++i) {
+    if (planeSize != 0 && compositeData.size() / planeSize > uint64_t(i))
+      job.color[i] = compositeData.data() + uint64_t(i) * planeSize;
+  }
+  if (!AnyPlane(job)) return 0;
+  const int64_t bytes = ImageBytes(width, height, alignBits);
+  if (!out || bytes == 0) return bytes;
+  ConvertPlanes(job, out, PixelRowStride(width, alignBits));
+  return bytes;
+}
+
+int64_t CPSDLayer::GetPixels(int format, int alignBits, uint8_t* out) const {
+  const CPSDDocument& doc = *document;
+  if (format != CPSDDocument::kPixelFormat32 || !HasPixelRule(doc.colorMode, doc.depth)) return 0;
+  const PixelJob job = LayerJob(*this);
+  // A layer without a single decoded plane has no image (rather than a
+  // rectangle of zeros that the file never paid for).
+  if (!AnyPlane(job)) return 0;
+  const int64_t bytes = ImageBytes(rect.Width(), rect.Height(), alignBits);
+  if (!out || bytes == 0) return bytes;
+  ConvertArea(job, rect, rect, out, PixelRowStride(rect.Width(), alignBits));
+  return bytes;
+}
+
+int64_t CPSDLayer::GetMaskPixels(int format, int alignBits, uint8_t* out) const {
+  if (!layerMask || format != CPSDDocument::kPixelFormat32) return -1;
+  const PixelJob job = MaskJob(*this);
+  if (!job.color[0]) return 0;
+  const PsdRect& r = layerMask->rect;
+  const int64_t bytes = ImageBytes(r.Width(), r.Height(), alignBits);
+  if (!out || bytes == 0) return bytes;
+  if (job.depth != 8 && job.depth != 16) return -1;
+  ConvertArea(job, r, r, out, PixelRowStride(r.Width(), alignBits));
+  return bytes;
+}
+
+bool ConvertLayerArea(const CPSDLayer& layer, const PsdRect& area, uint8_t* out, int64_t stride) {
+  const CPSDDocument& doc = *layer.document;
+  if (!HasPixelRule(doc.colorMode, doc.depth)) return false;
+  const PixelJob job = LayerJob(layer);
+  if (!AnyPlane(job) || ImageBytes(layer.rect.Width(), layer.rect.Height(), 32) == 0) return false;
+  return ConvertArea(job, layer.rect, area, out, stride);
+}
+
+bool ConvertMaskArea(const CPSDLayer& layer, const PsdRect& area, uint8_t* out, int64_t stride) {
+  if (!layer.layerMask) return false;
+  const PixelJob job = MaskJob(layer);
+  if (!job.color[0] || (job.depth != 8 && job.depth != 16)) return false;
+  return ConvertArea(job, layer.layerMask->rect, area, out, stride);
+}
+
+}  // namespace tandrel

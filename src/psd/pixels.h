@@ -1,0 +1,53 @@
+#pragma once
+// Conversion of decoded planes into 32-bit pixels (blue, green, red, alpha),
+// shared by the composite, layer and layer-mask conversions and by the
+// thumbnail renderer, which converts only the part of a layer it needs.
+#include <cstddef>
+#include <cstdint>
+
+#include "psd/psd_rect.h"
+
+namespace tandrel {
+
+class CPSDDocument;
+class CPSDLayer;
+
+// Bytes from one row of 32-bit pixels to the next for a row alignment in
+// bits: alignBits x ceil(width x 32 / alignBits) / 8. 0 when alignBits is not
+// positive or width is not.
+int64_t PixelRowStride(int64_t width, int alignBits);
+
+// What one conversion reads: planes of `planeWidth` samples per row, of which
+// the area starting at (x0, y0) of width x rows pixels is converted.
+struct PixelJob {
+  uint16_t colorMode = 0;
+  uint16_t depth = 8;
+  int64_t planeWidth = 0;            // samples per plane row
+  int64_t x0 = 0, y0 = 0;            // first pixel converted, inside the plane
+  int64_t width = 0, rows = 0;       // pixels converted
+  const uint8_t* color[4] = {};      // nullptr: no plane, read as zero
+  const uint8_t* alpha = nullptr;    // nullptr: alpha 255
+  const uint8_t* palette = nullptr;  // indexed: 768 bytes, else a grey ramp is used
+  size_t paletteSize = 0;
+  bool grayOnly = false;             // layer masks: grey rule of the depth, no alpha
+};
+
+// True when the colour mode and depth have a conversion rule (depth 32 has none).
+bool HasPixelRule(uint16_t colorMode, uint16_t depth);
+
+// Writes job.rows rows of job.width pixels, `stride` bytes apart, at out.
+// The caller has checked every plane pointer against the plane size and
+// HasPixelRule (or depth 8/16 for grayOnly).
+void ConvertPlanes(const PixelJob& job, uint8_t* out, int64_t stride);
+
+// The Lab rule for one pixel, from L, a, b bytes; writes blue, green, red.
+void LabToBgr(uint8_t L, uint8_t a, uint8_t b, uint8_t* bgr);
+
+// Converts the part `area` (document coordinates, inside the layer rectangle)
+// of a layer's image into out with the given stride. Returns false (nothing
+// written) when the layer has no image: see CPSDLayer::GetPixels.
+bool ConvertLayerArea(const CPSDLayer& layer, const PsdRect& area, uint8_t* out, int64_t stride);
+// The same for the layer mask (area inside the mask rectangle).
+bool ConvertMaskArea(const CPSDLayer& layer, const PsdRect& area, uint8_t* out, int64_t stride);
+
+}  // namespace tandrel
