@@ -90,6 +90,25 @@ bool DecodeZip(CPSDStream& file, uint64_t compressedSize, uint64_t planeSize, st
 
 }  // namespace
 
+namespace {
+
+// Runs are short (2 to 128 bytes) and many: copy them in 8-byte steps inline
+// rather than through a library call per run.
+inline void CopyRun(uint8_t* dst, const uint8_t* src, uint64_t n) {
+  uint64_t i = 0;
+  for (; i + 8 <= n; i += 8) std::memcpy(dst + i, src + i, 8);
+  for (; i < n; ++i) dst[i] = src[i];
+}
+
+inline void FillRun(uint8_t* dst, uint8_t value, uint64_t n) {
+  const uint64_t pattern = value * 0x0101010101010101ull;
+  uint64_t i = 0;
+  for (; i + 8 <= n; i += 8) std::memcpy(dst + i, &pattern, 8);
+  for (; i < n; ++i) dst[i] = value;
+}
+
+}  // namespace
+
 bool UnpackBitsRow(const uint8_t* packed, uint64_t packedLength, uint8_t* output, uint64_t capacity,
                    uint64_t& produced) {
   uint64_t in = 0, out = 0;
@@ -99,13 +118,13 @@ bool UnpackBitsRow(const uint8_t* packed, uint64_t packedLength, uint8_t* output
     if (header >= 0) {
       const uint64_t n = uint64_t(header) + 1;
       if (n > packedLength - in || n > capacity - out) return false;
-      std::memcpy(output + out, packed + in, n);
+      CopyRun(output + out, packed + in, n);
       in += n;
       out += n;
     } else if (header != -128) {
       const uint64_t n = uint64_t(1 - header);
       if (in >= packedLength || n > capacity - out) return false;
-      std::memset(output + out, packed[in++], n);
+      FillRun(output + out, packed[in++], n);
       out += n;
     }
   }
