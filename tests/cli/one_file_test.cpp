@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "fixtures/psd_builder.h"
-#include "run_tool.h"
+#include "fixtures/run_tool.h"
 
 namespace tandrel {
 namespace {

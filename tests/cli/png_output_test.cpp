@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "fixtures/psd_builder.h"
-#include "run_tool.h"
+#include "fixtures/run_tool.h"
 
 namespace tandrel {
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fixtures/psd_builder.h"
+#include "fixtures/run_tool.h"
 
 namespace tandrel {
 namespace {
@@ -14,25 +15,8 @@ using fixtures::DocumentSpec;
 using fixtures::GroupEnd;
 using fixtures::GroupLayer;
 using fixtures::PlainLayer;
-
-struct CommandResult {
-  int status = -1;
-  std::string out;
-};
-
-// Arguments are paths this test made itself, quoted for the shell.
-CommandResult RunDiff(const std::string& arguments, const std::string& environment = "") {
-  const std::string command = environment + " '" TANDREL_DIFF_EXE "' " + arguments + " 2>&1";
-  CommandResult result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-  const int raw = pclose(pipe);
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return result;
-}
+using testing::RunDiffTool;
+using testing::ToolResult;
 
 std::string WriteFixture(const std::string& name, const DocumentSpec& spec) {
   const std::string path = ::testing::TempDir() + "tandrel_compare_" + name + ".psd";
@@ -40,7 +24,6 @@ std::string WriteFixture(const std::string& name, const DocumentSpec& spec) {
   return path;
 }
 
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 std::string WithoutWhitespace(const std::string& text) {
   std::string out;
@@ -69,7 +52,11 @@ class DiffCommand : public ::testing::Test {
     leftPath_ = WriteFixture("left", left);
     rightPath_ = WriteFixture("right", right);
   }
-  static std::string Pair() { return Quoted(leftPath_) + " " + Quoted(rightPath_); }
+  static std::vector<std::string> Pair(std::vector<std::string> options = {}) {
+    options.push_back(leftPath_);
+    options.push_back(rightPath_);
+    return options;
+  }
 
   static std::string leftPath_, rightPath_;
 };
@@ -77,8 +64,8 @@ std::string DiffCommand::leftPath_;
 std::string DiffCommand::rightPath_;
 
 TEST_F(DiffCommand, JsonRowsSummaryAndExitStatusOne) {
-  const CommandResult result = RunDiff("--json " + Pair());
-  EXPECT_EQ(result.status, 1) << result.out;
+  const ToolResult result = RunDiffTool(Pair({"--json"}));
+  EXPECT_EQ(result.exitCode, 1) << result.out;
   const std::string compact = WithoutWhitespace(result.out);
   EXPECT_NE(compact.find(
                 R"("rows":[)"
@@ -94,16 +81,16 @@ TEST_F(DiffCommand, JsonRowsSummaryAndExitStatusOne) {
 }
 
 TEST_F(DiffCommand, FilterChoosesThePrintedRowsOnly) {
-  const CommandResult differences = RunDiff("--json --filter differences " + Pair());
-  EXPECT_EQ(differences.status, 1);
+  const ToolResult differences = RunDiffTool(Pair({"--json", "--filter", "differences"}));
+  EXPECT_EQ(differences.exitCode, 1);
   const std::string d = WithoutWhitespace(differences.out);
   EXPECT_NE(d.find(R"("left":"G")"), std::string::npos);
   EXPECT_NE(d.find(R"("left":"B")"), std::string::npos);
   EXPECT_NE(d.find(R"("left":"C")"), std::string::npos);
   EXPECT_EQ(d.find(R"("left":"A")"), std::string::npos);
 
-  const CommandResult matches = RunDiff("--json --filter matches " + Pair());
-  EXPECT_EQ(matches.status, 1) << "the exit status speaks for the whole comparison";
+  const ToolResult matches = RunDiffTool(Pair({"--json", "--filter", "matches"}));
+  EXPECT_EQ(matches.exitCode, 1) << "the exit status speaks for the whole comparison";
   const std::string m = WithoutWhitespace(matches.out);
   EXPECT_NE(m.find(R"("left":"G")"), std::string::npos);
   EXPECT_NE(m.find(R"("left":"A")"), std::string::npos);
@@ -113,25 +100,25 @@ TEST_F(DiffCommand, FilterChoosesThePrintedRowsOnly) {
 }
 
 TEST_F(DiffCommand, SameFileTwiceExitsZero) {
-  const CommandResult result = RunDiff("--json " + Quoted(leftPath_) + " " + Quoted(leftPath_));
-  EXPECT_EQ(result.status, 0) << result.out;
+  const ToolResult result = RunDiffTool({"--json", leftPath_, leftPath_});
+  EXPECT_EQ(result.exitCode, 0) << result.out;
   EXPECT_NE(WithoutWhitespace(result.out).find(R"("summary":{"rows":4,"differences":0})"), std::string::npos);
 }
 
 TEST_F(DiffCommand, UnreadableFileExitsTwo) {
   const std::string missing = ::testing::TempDir() + "tandrel_compare_missing.psd";
   std::remove(missing.c_str());
-  for (const std::string& args : {Quoted(leftPath_) + " " + Quoted(missing), Quoted(missing) + " " + Quoted(leftPath_)}) {
-    const CommandResult result = RunDiff(args);
-    EXPECT_EQ(result.status, 2) << result.out;
-    EXPECT_NE(result.out.find("cannot open '" + missing + "'"), std::string::npos) << result.out;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{leftPath_, missing}, {missing, leftPath_}}) {
+    const ToolResult result = RunDiffTool(args);
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_NE(result.err.find("cannot open '" + missing + "'"), std::string::npos) << result.err;
   }
 }
 
 TEST_F(DiffCommand, TextFitsTheTerminalWidth) {
   for (int columns : {80, 160}) {
-    const CommandResult result = RunDiff(Pair(), "COLUMNS=" + std::to_string(columns));
-    EXPECT_EQ(result.status, 1);
+    const ToolResult result = RunDiffTool(Pair(), {"COLUMNS=" + std::to_string(columns)});
+    EXPECT_EQ(result.exitCode, 1);
     size_t start = 0;
     int lines = 0;
     while (start < result.out.size()) {
@@ -155,16 +142,16 @@ TEST(DiffCommandText, ControlCharactersAndLongNames) {
   left.layers = {PlainLayer("\x1b[2J\x07" "Bell", r), PlainLayer(std::string(100, 'n'), r)};
   DocumentSpec right;
   right.layers = {PlainLayer(std::string(100, 'n'), r)};
-  const std::string args = Quoted(WriteFixture("names_left", left)) + " " + Quoted(WriteFixture("names_right", right));
-  const CommandResult result = RunDiff(args, "COLUMNS=80");
-  EXPECT_EQ(result.status, 1);
+  const std::string leftFile = WriteFixture("names_left", left), rightFile = WriteFixture("names_right", right);
+  const ToolResult result = RunDiffTool({leftFile, rightFile}, {"COLUMNS=80"});
+  EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << result.out;
   EXPECT_EQ(result.out.find('\x07'), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("?[2J?Bell"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find(std::string(32, 'n') + "~ | " + std::string(32, 'n') + "~\n"), std::string::npos)
       << result.out;
   // JSON keeps the name exactly, escaped.
-  const CommandResult json = RunDiff("--json " + args);
+  const ToolResult json = RunDiffTool({"--json", leftFile, rightFile});
   EXPECT_NE(json.out.find(R"("left": "\u001b[2J\u0007Bell")"), std::string::npos) << json.out;
 }
 
@@ -175,8 +162,8 @@ TEST(DiffCommandCorpus, EffectRowsOfARealFile) {
     std::fclose(probe);
   else
     GTEST_SKIP() << "no corpus at " << path;
-  const CommandResult result = RunDiff("--json " + Quoted(path) + " " + Quoted(path));
-  EXPECT_EQ(result.status, 0) << result.out;
+  const ToolResult result = RunDiffTool({"--json", path, path});
+  EXPECT_EQ(result.exitCode, 0) << result.out;
   const std::string compact = WithoutWhitespace(result.out);
   EXPECT_NE(compact.find(R"({"kind":"effects","depth":2,"status":"same","differenceDepth":null,)"
                          R"("left":"Effects","right":"Effects"})"),
