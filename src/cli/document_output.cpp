@@ -57,17 +57,10 @@ void WriteLayerJson(JsonWriter& json, const CPSDLayer& layer) {
   json.EndObject();
 }
 
-// A layer name for a terminal: control characters from the file never reach it.
-std::string TerminalName(std::string name) {
-  for (char& c : name)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return Cp1251ToUtf8(name);
-}
-
 void AppendLayerText(std::string& out, const CPSDLayer& layer, int depth) {
   out.append(size_t(depth) * 2 + 2, ' ');
   out += layer.IsGroup() ? "[group] " : "[layer] ";
-  out += TerminalName(layer.name);
+  out += TerminalText(layer.name);
   if (!layer.IsVisible()) out += "  (hidden)";
   out += "  ";
   out += RectText(layer.rect);

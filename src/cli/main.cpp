@@ -20,8 +20,9 @@ constexpr int kExitCannotOpen = 2;
 std::unique_ptr<CPSDDocument> LoadOrReport(const std::string& path) {
   auto document = std::make_unique<CPSDDocument>();
   if (document->Load(path)) return document;
+  // The reason can hold a layer name from the file.
   std::fprintf(stderr, "tandrel-diff: cannot open '%s': %s\n", path.c_str(),
-               Cp1251ToUtf8(document->LoadError().ToString()).c_str());
+               TerminalText(document->LoadError().ToString()).c_str());
   return nullptr;
 }
 

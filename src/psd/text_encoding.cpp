@@ -51,6 +51,13 @@ std::string Cp1251ToUtf8(std::string_view text) {
   return out;
 }
 
+std::string TerminalText(std::string_view text) {
+  std::string safe(text);
+  for (char& c : safe)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return Cp1251ToUtf8(safe);
+}
+
 std::string Utf16ToUtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -7,6 +7,10 @@ namespace tandrel {
 // Layer names are single-byte text in the Windows-1251 code page; shown as UTF-8.
 std::string Cp1251ToUtf8(std::string_view text);
 
+// Single-byte text from a file, for a terminal: control characters become
+// '?' so that they never reach it, the rest is decoded as Windows-1251.
+std::string TerminalText(std::string_view text);
+
 // UTF-8 of a UTF-16 text (descriptor texts); unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
 

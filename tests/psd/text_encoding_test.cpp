@@ -15,6 +15,10 @@ TEST(TextEncodingTest, Windows1251NamesBecomeUtf8) {
   for (const auto& [in, out] : cases) EXPECT_EQ(Cp1251ToUtf8(in), out);
 }
 
+TEST(TextEncodingTest, TerminalTextHidesControlCharacters) {
+  EXPECT_EQ(TerminalText("\x1b[2J\x07Name\x7F\xC0"), "?[2J?Name?А");
+}
+
 TEST(TextEncodingTest, InvalidUtf8IsReplaced) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"plain/path.psd", "plain/path.psd"},
