@@ -253,19 +253,7 @@ bool CLFX2Field_VlLs::Read(CPSDStream& file, uint64_t& bytesRead) {
 
 // ---- numbers ----
 
-CLFX2Field_UntF::CLFX2Field_UntF() : CLFX2Field("UntF") {}
-bool CLFX2Field_UntF::GetDouble(double& v) const {
-  v = value;
-  return true;
-}
-bool CLFX2Field_UntF::GetByte(uint8_t& v) const {
-  v = DoubleToByte(value);
-  return true;
-}
-bool CLFX2Field_UntF::GetFixed(int32_t& v) const {
-  v = DoubleToFixed(value);
-  return true;
-}
+CLFX2Field_UntF::CLFX2Field_UntF() : CLFX2Field_doub("UntF") {}
 bool CLFX2Field_UntF::Read(CPSDStream& file, uint64_t& bytesRead) {
   if (!file.ReadExact(unit, 4) || !file.ReadBEDouble(value)) return false;
   bytesRead = 12;

@@ -101,18 +101,6 @@ class CLFX2Field_VlLs : public CLFX2Field {
   int32_t count = 0;
 };
 
-class CLFX2Field_UntF : public CLFX2Field {
- public:
-  CLFX2Field_UntF();
-  bool GetDouble(double& v) const override;
-  bool GetByte(uint8_t& v) const override;
-  bool GetFixed(int32_t& v) const override;
-  bool Read(CPSDStream& file, uint64_t& bytesRead) override;
-
-  char unit[4] = {};
-  double value = 0;
-};
-
 class CLFX2Field_doub : public CLFX2Field {
  public:
   CLFX2Field_doub();
@@ -122,6 +110,18 @@ class CLFX2Field_doub : public CLFX2Field {
   bool Read(CPSDStream& file, uint64_t& bytesRead) override;
 
   double value = 0;
+
+ protected:
+  explicit CLFX2Field_doub(const char typeCode[4]) : CLFX2Field(typeCode) {}
+};
+
+// A double with its unit; converts like a plain double.
+class CLFX2Field_UntF : public CLFX2Field_doub {
+ public:
+  CLFX2Field_UntF();
+  bool Read(CPSDStream& file, uint64_t& bytesRead) override;
+
+  char unit[4] = {};
 };
 
 class CLFX2Field_bool : public CLFX2Field {
