@@ -1,5 +1,7 @@
 #include "psd/psd_document.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -29,7 +31,7 @@ int CPSDDocument::ColorChannelCount(uint16_t mode) {
 }
 
 uint64_t CPSDDocument::CompositePlaneSize() const {
-  return height <= 0 ? 0 : uint64_t(height) * PlaneRowBytes(width, depth);
+  return PlaneSize({0, 0, width, height}, depth);
 }
 
 int32_t CPSDDocument::CountLayersWithoutGroupEnds() const {
@@ -61,6 +63,12 @@ bool CPSDDocument::Load(const std::string& path, const PsdLimits& limits) {
   std::vector<uint8_t> bytes;
   bool readOk = true;
   try {
+    // One read of the whole file where its size is known; the loop covers
+    // files that grow or report no size.
+    struct stat info {};
+    if (fstat(fileno(file), &info) == 0 && info.st_size > 0) bytes.resize(size_t(info.st_size));
+    size_t used = std::fread(bytes.data(), 1, bytes.size(), file);
+    bytes.resize(used);
     uint8_t chunk[1 << 16];
     size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
