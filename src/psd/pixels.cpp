@@ -15,10 +15,6 @@ const uint8_t* PlaneOrNull(const std::vector<uint8_t>& data, uint64_t planeSize)
   return planeSize != 0 && data.size() >= planeSize ? data.data() : nullptr;
 }
 
-uint64_t PlaneSize(const PsdRect& r, uint16_t depth) {
-  return r.IsEmpty() ? 0 : uint64_t(r.Height()) * PlaneRowBytes(r.Width(), depth);
-}
-
 // rows x stride, or 0 when the image is empty or too large to address.
 int64_t ImageBytes(int64_t width, int64_t rows, int alignBits) {
   if (width <= 0 || rows <= 0 || width > std::numeric_limits<int32_t>::max()) return 0;

@@ -68,7 +68,7 @@ void CPSDLayer::SetChannelCount(int k) {
 }
 
 bool CPSDLayer::SetChannelData(const uint8_t* source, uint64_t sourceSize) {
-  const uint64_t plane = rect.Height() <= 0 ? 0 : uint64_t(rect.Height()) * PlaneRowBytes(rect.Width(), document->depth);
+  const uint64_t plane = PlaneSize(rect, document->depth);
   uint64_t offset = 0;
   for (CPSDChannel& channel : channels) {
     // A composite with fewer planes than colour channels leaves the rest without data.

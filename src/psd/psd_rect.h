@@ -22,4 +22,9 @@ inline uint64_t PlaneRowBytes(int64_t width, uint32_t depth) {
   return width <= 0 ? 0 : (static_cast<uint64_t>(width) * depth + 7) / 8;
 }
 
+// Bytes of a plane over a rectangle: rows of PlaneRowBytes; 0 when empty.
+inline uint64_t PlaneSize(const PsdRect& r, uint32_t depth) {
+  return r.IsEmpty() ? 0 : static_cast<uint64_t>(r.Height()) * PlaneRowBytes(r.Width(), depth);
+}
+
 }  // namespace tandrel

@@ -225,6 +225,16 @@ TEST(SectionsTest, EmptyLayerAndMaskSectionGivesTheBackgroundLayer) {
   EXPECT_EQ(document.RootLayers().Get(0), &background);
 }
 
+TEST(SectionsTest, EmptyLayerInfoGivesTheBackgroundLayer) {
+  DocumentSpec spec;
+  spec.globalMaskInfo = std::vector<uint8_t>(13, 0);
+  CPSDDocument document;
+  ASSERT_TRUE(LoadSpec(document, spec)) << document.LoadError().ToString();
+  EXPECT_EQ(Names(document.RootLayers()), std::vector<std::string>{"BackGround"});
+  EXPECT_FALSE(document.mergedAlphaIsTransparency);
+}
+
+// Photoshop's 16-bit files: an empty main layer info, the layers in "Lr16".
 TEST(SectionsTest, LayersStoredInAnLr16BlockAreRead) {
   DocumentSpec spec;
   spec.depth = 16;
