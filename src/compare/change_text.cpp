@@ -29,17 +29,25 @@ constexpr KeyName kLayerOnlyBlendModes[] = {
     {"pass", "Pass Through"}, {"dkCl", "Darker Color"}, {"lgCl", "Lighter Color"},
     {"fsub", "Subtract"},     {"fdiv", "Divide"}};
 
-// The decimal of `exact` with the fewest digits after the point for which
-// `stores` holds, i.e. that the writer would have stored as the value shown.
+// The decimal with the fewest digits after the point for which `stores`
+// holds, i.e. that the writer would have stored as the value shown. At each
+// number of digits both `exact` rounded to nearest and rounded away from
+// zero are tried: a writer that truncates needs the latter.
 template <typename Stores>
 std::string ShortestDecimal(double exact, Stores stores) {
   char buffer[64];
   for (int decimals = 0; decimals <= 6; ++decimals) {
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, exact);
-    if (stores(std::strtod(buffer, nullptr))) break;
+    const double scale = std::pow(10.0, decimals);
+    const double away = exact < 0 ? std::floor(exact * scale) / scale : std::ceil(exact * scale) / scale;
+    for (double candidate : {exact, away}) {
+      std::snprintf(buffer, sizeof buffer, "%.*f", decimals, candidate);
+      if (stores(std::strtod(buffer, nullptr)))
+        // "-0" reads worse than "0".
+        return std::strcmp(buffer, "-0") == 0 ? std::string("0") : std::string(buffer);
+    }
   }
-  // "-0" reads worse than "0".
-  return std::strcmp(buffer, "-0") == 0 ? std::string("0") : std::string(buffer);
+  std::snprintf(buffer, sizeof buffer, "%.6f", exact);
+  return buffer;
 }
 
 }  // namespace
@@ -66,10 +74,8 @@ std::string LayerPercentText(uint8_t value) {
 }
 
 std::string EffectPercentText(uint8_t value) {
-  // The smallest percentage that stores the byte: the reader truncates.
-  const double exact = std::ceil(value * 100.0 / 255.0 * 1e6) / 1e6;
-  return ShortestDecimal(exact, [value](double shown) {
-           return static_cast<int64_t>(shown * 255.0 / 100.0 + 1e-9) == value;
+  return ShortestDecimal(value * 100.0 / 255.0, [value](double shown) {
+           return static_cast<int64_t>(shown * 255.0 / 100.0) == value;
          }) + "%";
 }
 

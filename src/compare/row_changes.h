@@ -18,7 +18,9 @@ struct RowChange {
   std::string property;  // "rect", "channel 0", "Drop Shadow distance", "opacity"
   std::string left;      // the left side's value ("none" when it has none)
   std::string right;     // the right side's
-  std::string detail;    // how it changed when the two values do not say it ("moved +1, 0"); may be empty
+  // The change in words where the two values alone do not say it ("moved
+  // +1, 0", "1 pixel differs in 5, 5, 6, 6"); empty where they do.
+  std::string detail;
   // Whether the change makes the row differ. Changes that do not count
   // (opacity, blend mode, ...) are reported for the reader only and never
   // change a status.
