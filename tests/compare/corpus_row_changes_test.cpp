@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "compare/row_changes.h"
+#include "compare_test_support.h"
 #include "psd/psd_document.h"
 
 namespace tandrel {
@@ -36,12 +37,8 @@ size_t CheckPair(const CPSDDocument& left, const CPSDDocument& right) {
 }
 
 TEST(CorpusRowChanges, CountedChangesMatchStatuses) {
-  const fs::path root = fs::path(TANDREL_CORPUS_DIR) / "files";
-  if (!fs::is_directory(root)) GTEST_SKIP() << "no corpus at " << root;
-  std::vector<fs::path> paths;
-  for (const auto& entry : fs::recursive_directory_iterator(root))
-    if (entry.path().extension() == ".psd") paths.push_back(entry.path());
-  std::sort(paths.begin(), paths.end());
+  const std::vector<fs::path> paths = testing_support::CorpusFiles();
+  if (paths.empty()) GTEST_SKIP() << "no corpus at " << TANDREL_CORPUS_DIR;
 
   std::unique_ptr<CPSDDocument> previous;
   size_t neighbourChanges = 0;
