@@ -38,7 +38,8 @@ std::vector<uint8_t> BandPlane(const PsdRect& r, int id, int seed) {
   std::vector<uint8_t> plane(w * h, 255);
   if (id < 0) return plane;
   for (size_t y = 0; y < h; ++y)
-    for (size_t x = 0; x < w; ++x) plane[y * w + x] = static_cast<uint8_t>(x / 16 * 5 + y / 10 * 11 + seed * 29 + id * 60);
+    for (size_t x = 0; x < w; ++x)
+      plane[y * w + x] = static_cast<uint8_t>(x / 16 * 5 + y / 10 * 11 + seed * 29 + id * 60);
   return plane;
 }
 

@@ -15,19 +15,20 @@ namespace {
 
 // Indexed like the effects' blend mode table (and the layer keys it maps).
 constexpr const char* kBlendModeNames[] = {
-    "Normal",       "Dissolve",     "Darken",    "Multiply",    "Color Burn", "Linear Burn", "Lighten",
-    "Screen",       "Color Dodge",  "Linear Dodge", "Overlay",  "Soft Light", "Hard Light",  "Vivid Light",
-    "Linear Light", "Pin Light",    "Hard Mix",  "Difference",  "Exclusion",  "Hue",         "Saturation",
-    "Color",        "Luminosity"};
+    "Normal",      "Dissolve",     "Darken",    "Multiply",   "Color Burn", "Linear Burn", "Lighten",      "Screen",
+    "Color Dodge", "Linear Dodge", "Overlay",   "Soft Light", "Hard Light", "Vivid Light", "Linear Light", "Pin Light",
+    "Hard Mix",    "Difference",   "Exclusion", "Hue",        "Saturation", "Color",       "Luminosity"};
 
 // Layer blend mode keys that effects do not have.
 struct KeyName {
   const char* key;
   const char* name;
 };
-constexpr KeyName kLayerOnlyBlendModes[] = {
-    {"pass", "Pass Through"}, {"dkCl", "Darker Color"}, {"lgCl", "Lighter Color"},
-    {"fsub", "Subtract"},     {"fdiv", "Divide"}};
+constexpr KeyName kLayerOnlyBlendModes[] = {{"pass", "Pass Through"},
+                                            {"dkCl", "Darker Color"},
+                                            {"lgCl", "Lighter Color"},
+                                            {"fsub", "Subtract"},
+                                            {"fdiv", "Divide"}};
 
 // The decimal with the fewest digits after the point for which `stores`
 // holds, i.e. that the writer would have stored as the value shown. At each
@@ -64,25 +65,23 @@ std::string OffsetText(int64_t dx, int64_t dy) {
   return part(dx) + ", " + part(dy);
 }
 
-std::string PixelCountText(uint64_t count) {
-  return std::to_string(count) + (count == 1 ? " pixel" : " pixels");
-}
+std::string PixelCountText(uint64_t count) { return std::to_string(count) + (count == 1 ? " pixel" : " pixels"); }
 
 std::string LayerPercentText(uint8_t value) {
   return ShortestDecimal(value * 100.0 / 255.0,
-                         [value](double shown) { return std::lround(shown * 255.0 / 100.0) == value; }) + "%";
+                         [value](double shown) { return std::lround(shown * 255.0 / 100.0) == value; }) +
+         "%";
 }
 
 std::string EffectPercentText(uint8_t value) {
-  return ShortestDecimal(value * 100.0 / 255.0, [value](double shown) {
-           return static_cast<int64_t>(shown * 255.0 / 100.0) == value;
-         }) + "%";
+  return ShortestDecimal(value * 100.0 / 255.0,
+                         [value](double shown) { return static_cast<int64_t>(shown * 255.0 / 100.0) == value; }) +
+         "%";
 }
 
 std::string FixedText(int32_t value, std::string_view unit) {
-  std::string text = ShortestDecimal(value / 65536.0, [value](double shown) {
-    return static_cast<int64_t>(std::trunc(shown * 65536.0)) == value;
-  });
+  std::string text = ShortestDecimal(
+      value / 65536.0, [value](double shown) { return static_cast<int64_t>(std::trunc(shown * 65536.0)) == value; });
   text += unit;
   return text;
 }

@@ -1,5 +1,6 @@
 // What differs between the two effects of one slot, field by field, and
 // between the master switches of two effects sets.
+#include <initializer_list>
 #include <string_view>
 
 #include "compare/change_text.h"
@@ -11,43 +12,45 @@ namespace tandrel {
 namespace {
 
 // How a numeric field reads to a person.
-enum class NumberForm { Plain, Percent, Pixels, FixedPercent, Degrees, Fixed, Flag, BlendMode, BevelStyle,
-                        BevelDirection, GradientType };
-
-struct NumberFormEntry {
-  std::string_view field;
-  NumberForm form;
+enum class NumberForm {
+  Plain,    // integers of the legacy block (intensity, strength)
+  Percent,  // percentage byte
+  Pixels,   // 16.16 numbers with their unit
+  FixedPercent,
+  Degrees,
+  Fixed,
+  Flag,
+  BlendMode,  // indexes of the lookup tables
+  BevelStyle,
+  BevelDirection,
+  GradientType,
 };
 
-// Fields not listed are plain integers (the legacy block's intensity and strength).
-constexpr NumberFormEntry kNumberForms[] = {
-    {"blendMode", NumberForm::BlendMode},       {"highlightMode", NumberForm::BlendMode},
-    {"shadowMode", NumberForm::BlendMode},      {"opacity", NumberForm::Percent},
-    {"highlightOpacity", NumberForm::Percent},  {"shadowOpacity", NumberForm::Percent},
-    {"noise", NumberForm::Percent},             {"jitter", NumberForm::Percent},
-    {"range", NumberForm::Percent},             {"distance", NumberForm::Pixels},
-    {"size", NumberForm::Pixels},               {"soften", NumberForm::Pixels},
-    {"choke", NumberForm::FixedPercent},        {"depth", NumberForm::FixedPercent},
-    {"scale", NumberForm::FixedPercent},        {"textureScale", NumberForm::FixedPercent},
-    {"textureDepth", NumberForm::FixedPercent}, {"contourRange", NumberForm::FixedPercent},
-    {"patternScale", NumberForm::FixedPercent}, {"offsetHorizontal", NumberForm::FixedPercent},
-    {"offsetVertical", NumberForm::FixedPercent}, {"angle", NumberForm::Degrees},
-    {"altitude", NumberForm::Degrees},          {"phaseHorizontal", NumberForm::Fixed},
-    {"phaseVertical", NumberForm::Fixed},       {"useGlobalAngle", NumberForm::Flag},
-    {"antiAlias", NumberForm::Flag},            {"layerKnocksOut", NumberForm::Flag},
-    {"invert", NumberForm::Flag},               {"hasGradient", NumberForm::Flag},
-    {"antiAliasGloss", NumberForm::Flag},       {"useContour", NumberForm::Flag},
-    {"contourAntiAlias", NumberForm::Flag},     {"useTexture", NumberForm::Flag},
-    {"invertTexture", NumberForm::Flag},        {"linkTexture", NumberForm::Flag},
-    {"reverse", NumberForm::Flag},              {"align", NumberForm::Flag},
-    {"linked", NumberForm::Flag},               {"style", NumberForm::BevelStyle},
-    {"direction", NumberForm::BevelDirection},  {"gradientType", NumberForm::GradientType},
+struct FieldForms {
+  NumberForm form;
+  std::initializer_list<std::string_view> fields;
+};
+
+const FieldForms kFieldForms[] = {
+    {NumberForm::Percent, {"opacity", "highlightOpacity", "shadowOpacity", "noise", "jitter", "range"}},
+    {NumberForm::Pixels, {"distance", "size", "soften"}},
+    {NumberForm::FixedPercent,
+     {"choke", "depth", "scale", "textureScale", "textureDepth", "contourRange", "patternScale", "offsetHorizontal",
+      "offsetVertical"}},
+    {NumberForm::Degrees, {"angle", "altitude"}},
+    {NumberForm::Fixed, {"phaseHorizontal", "phaseVertical"}},
+    {NumberForm::Flag,
+     {"useGlobalAngle", "antiAlias", "layerKnocksOut", "invert", "hasGradient", "antiAliasGloss", "useContour",
+      "contourAntiAlias", "useTexture", "invertTexture", "linkTexture", "reverse", "align", "linked"}},
+    {NumberForm::BlendMode, {"blendMode", "highlightMode", "shadowMode"}},
+    {NumberForm::BevelStyle, {"style"}},
+    {NumberForm::BevelDirection, {"direction"}},
+    {NumberForm::GradientType, {"gradientType"}},
 };
 
 constexpr std::string_view kBevelStyleNames[] = {"Outer Bevel", "Inner Bevel", "Emboss", "Pillow Emboss",
                                                  "Stroke Emboss"};
-constexpr std::string_view kGradientTypeNames[] = {"Linear", "Radial", "Angle", "Reflected", "Diamond",
-                                                   "Shape Burst"};
+constexpr std::string_view kGradientTypeNames[] = {"Linear", "Radial", "Angle", "Reflected", "Diamond", "Shape Burst"};
 
 template <size_t N>
 std::string Indexed(const std::string_view (&names)[N], int64_t index) {
@@ -56,8 +59,9 @@ std::string Indexed(const std::string_view (&names)[N], int64_t index) {
 }
 
 NumberForm FormOf(std::string_view field) {
-  for (const NumberFormEntry& entry : kNumberForms)
-    if (entry.field == field) return entry.form;
+  for (const FieldForms& entry : kFieldForms)
+    for (std::string_view name : entry.fields)
+      if (name == field) return entry.form;
   return NumberForm::Plain;
 }
 
@@ -95,8 +99,7 @@ constexpr CodeWord kCodeWords[] = {
 
 std::string CodeText(std::string_view field, uint32_t code, int32_t kind) {
   for (const CodeWord& entry : kCodeWords)
-    if (entry.field == field && CodeToString(code) == entry.code)
-      return std::string(entry.word);
+    if (entry.field == field && CodeToString(code) == entry.code) return std::string(entry.word);
   // The one code whose words depend on the effect.
   if (field == "technique") {
     const bool bevel = kind == BevelEmboss;
@@ -165,9 +168,7 @@ class FieldCollector : public CEffectFieldVisitor {
  public:
   void Number(const char* name, int64_t value) override { Add(name, FieldValue::Type::Number).number = value; }
   void Code(const char* name, uint32_t code) override { Add(name, FieldValue::Type::Code).code = code; }
-  void Color(const char* name, const EffectColor& color) override {
-    Add(name, FieldValue::Type::Color).color = color;
-  }
+  void Color(const char* name, const EffectColor& color) override { Add(name, FieldValue::Type::Color).color = color; }
   void Text(const char* name, const EffectText& text) override { Add(name, FieldValue::Type::Text).text = &text; }
   void Gradient(const char* name, const CGradientFill* gradient) override {
     Add(name, FieldValue::Type::Gradient).gradient = gradient;
@@ -238,8 +239,8 @@ void AppendEffectsSetChanges(const CPSDLayerEffects& left, const CPSDLayerEffect
 void AppendEffectChanges(const CPSDEffect& left, const CPSDEffect& right, RowChanges& out) {
   const std::string name(left.DisplayName());
   if (left.enabled != right.enabled)
-    out.push_back({name + " enabled", std::string(OnOff(left.enabled != 0)), std::string(OnOff(right.enabled != 0)),
-                   "", true});
+    out.push_back(
+        {name + " enabled", std::string(OnOff(left.enabled != 0)), std::string(OnOff(right.enabled != 0)), "", true});
   FieldCollector a, b;
   left.VisitFields(a);
   right.VisitFields(b);
@@ -247,8 +248,8 @@ void AppendEffectChanges(const CPSDEffect& left, const CPSDEffect& right, RowCha
   // fields in the same order; a pair that does not is no pair of fields.
   const bool sameFields = a.fields.size() == b.fields.size() && left.classKey == right.classKey;
   if (!sameFields) {
-    out.push_back({name + " kind", "\"" + PrintableCode(left.classKey) + "\"", "\"" + PrintableCode(right.classKey) + "\"",
-                   "", true});
+    out.push_back({name + " kind", "\"" + PrintableCode(left.classKey) + "\"",
+                   "\"" + PrintableCode(right.classKey) + "\"", "", true});
     return;
   }
   for (size_t k = 0; k < a.fields.size(); ++k) {

@@ -18,8 +18,7 @@ namespace {
 
 uint16_t DocumentDepth(const CPSDLayer& layer) { return layer.document ? layer.document->depth : 0; }
 
-void Add(RowChanges& out, std::string property, std::string left, std::string right, std::string detail,
-         bool counts) {
+void Add(RowChanges& out, std::string property, std::string left, std::string right, std::string detail, bool counts) {
   out.push_back({std::move(property), std::move(left), std::move(right), std::move(detail), counts});
 }
 
@@ -42,7 +41,8 @@ void AppendPlaneChanges(const std::string& property, const PlaneView& a, const P
     return;
   }
   const bool sameRect = a.rect == b.rect;
-  const bool sameBytes = a.bytes.size() == b.bytes.size() && std::equal(a.bytes.begin(), a.bytes.end(), b.bytes.begin());
+  const bool sameBytes =
+      a.bytes.size() == b.bytes.size() && std::equal(a.bytes.begin(), a.bytes.end(), b.bytes.begin());
   if (sameBytes && a.rect.Width() == b.rect.Width() && a.rect.Height() == b.rect.Height()) return;
   if (a.Complete() && b.Complete()) {
     const PixelDifference diff = DiffPlanes(a, b);
@@ -90,7 +90,8 @@ void AppendLayerMaskChanges(const CPSDLayer& left, const CPSDLayer& right, RowCh
     Add(out, "layer mask", a ? RectText(a->rect) : "none", b ? RectText(b->rect) : "none", "", true);
     return;
   }
-  if (!(a->rect == b->rect)) Add(out, "layer mask", RectText(a->rect), RectText(b->rect), RectDetail(a->rect, b->rect), true);
+  if (!(a->rect == b->rect))
+    Add(out, "layer mask", RectText(a->rect), RectText(b->rect), RectDetail(a->rect, b->rect), true);
   if (DocumentDepth(left) != DocumentDepth(right)) return;
   std::vector<uint8_t> leftBuffer, rightBuffer;
   AppendPlaneChanges("layer mask pixels", LayerMaskPlane(left, leftBuffer), LayerMaskPlane(right, rightBuffer), out);
@@ -141,13 +142,14 @@ void AppendVectorMaskChanges(const CPSDLayer& left, const CPSDLayer& right, RowC
     }
     if (differing > 0)
       Add(out, "vector mask path", PathRecordsText(da.size()), PathRecordsText(db.size()),
-          std::to_string(differing) + " of " + std::to_string((da.size() - kVectorMaskHeader + kPathRecordBytes - 1) /
-                                                              kPathRecordBytes) +
+          std::to_string(differing) + " of " +
+              std::to_string((da.size() - kVectorMaskHeader + kPathRecordBytes - 1) / kPathRecordBytes) +
               " records differ",
           true);
   }
   // Anything else of the block (its version, other flag bits).
-  if (out.size() == before) Add(out, "vector mask", PathRecordsText(da.size()), PathRecordsText(db.size()), "stored bytes differ", true);
+  if (out.size() == before)
+    Add(out, "vector mask", PathRecordsText(da.size()), PathRecordsText(db.size()), "stored bytes differ", true);
 }
 
 // ---- Informational: what the comparison leaves out ----
@@ -211,8 +213,10 @@ void AppendTypeChanges(const CPSDLayer& left, const CPSDLayer& right, RowChanges
   if (a->data == b->data) return;
   const EffectText ta = TypeLayerText(*a);
   const EffectText tb = TypeLayerText(*b);
-  if (ta != tb) Add(out, "text", QuotedText(ta), QuotedText(tb), "", false);
-  else Add(out, "type settings", "", "", "the type layer's settings other than its text differ", false);
+  if (ta != tb)
+    Add(out, "text", QuotedText(ta), QuotedText(tb), "", false);
+  else
+    Add(out, "type settings", "", "", "the type layer's settings other than its text differ", false);
 }
 
 // Additional information keys of adjustment and fill layers.
@@ -221,11 +225,11 @@ struct AdjustmentKind {
   const char* name;
 };
 constexpr AdjustmentKind kAdjustmentKinds[] = {
-    {"SoCo", "Solid Color"},    {"GdFl", "Gradient Fill"},  {"PtFl", "Pattern Fill"},   {"brit", "Brightness/Contrast"},
-    {"levl", "Levels"},         {"curv", "Curves"},         {"expA", "Exposure"},       {"vibA", "Vibrance"},
-    {"hue ", "Hue/Saturation"}, {"hue2", "Hue/Saturation"}, {"blnc", "Color Balance"},  {"blwh", "Black & White"},
-    {"phfl", "Photo Filter"},   {"mixr", "Channel Mixer"},  {"clrL", "Color Lookup"},   {"nvrt", "Invert"},
-    {"post", "Posterize"},      {"thrs", "Threshold"},      {"grdm", "Gradient Map"},   {"selc", "Selective Color"},
+    {"SoCo", "Solid Color"},    {"GdFl", "Gradient Fill"},  {"PtFl", "Pattern Fill"},  {"brit", "Brightness/Contrast"},
+    {"levl", "Levels"},         {"curv", "Curves"},         {"expA", "Exposure"},      {"vibA", "Vibrance"},
+    {"hue ", "Hue/Saturation"}, {"hue2", "Hue/Saturation"}, {"blnc", "Color Balance"}, {"blwh", "Black & White"},
+    {"phfl", "Photo Filter"},   {"mixr", "Channel Mixer"},  {"clrL", "Color Lookup"},  {"nvrt", "Invert"},
+    {"post", "Posterize"},      {"thrs", "Threshold"},      {"grdm", "Gradient Map"},  {"selc", "Selective Color"},
 };
 
 // The layer's first adjustment block and its kind; null when it has none.
@@ -262,8 +266,8 @@ void AppendInformationalChanges(const CPSDLayer& left, const CPSDLayer& right, R
     Add(out, "clipping mask", std::string(OnOff(left.clipping != 0)), std::string(OnOff(right.clipping != 0)), "",
         false);
   if ((left.flags & 0x01) != (right.flags & 0x01))
-    Add(out, "transparency locked", std::string(YesNo(left.flags & 0x01)), std::string(YesNo(right.flags & 0x01)),
-        "", false);
+    Add(out, "transparency locked", std::string(YesNo(left.flags & 0x01)), std::string(YesNo(right.flags & 0x01)), "",
+        false);
   // Bit 1 is the visibility, counted above.
   constexpr uint8_t kOtherFlags = 0xFC;
   if ((left.flags & kOtherFlags) != (right.flags & kOtherFlags))

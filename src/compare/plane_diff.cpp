@@ -59,8 +59,7 @@ PixelDifference DiffPlanes(const PlaneView& left, const PlaneView& right) {
     rx = x0 - right.rect.left;
     ry = y0 - right.rect.top;
   }
-  if (width <= 0 || height <= 0 || !left.Complete() || !right.Complete() || left.depth != right.depth)
-    return result;
+  if (width <= 0 || height <= 0 || !left.Complete() || !right.Complete() || left.depth != right.depth) return result;
 
   const uint32_t depth = left.depth;
   const uint64_t leftRowBytes = PlaneRowBytes(left.rect.Width(), depth);

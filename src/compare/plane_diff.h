@@ -31,9 +31,9 @@ PlaneView LayerMaskPlane(const CPSDLayer& layer, std::vector<uint8_t>& buffer);
 
 // The pixels in which two complete planes of one depth differ.
 struct PixelDifference {
-  uint64_t count = 0;     // pixels compared and found different
-  PsdRect leftBox;        // their bounding box in the left plane's document coordinates
-  PsdRect rightBox;       // the same pixels in the right plane's
+  uint64_t count = 0;        // pixels compared and found different
+  PsdRect leftBox;           // their bounding box in the left plane's document coordinates
+  PsdRect rightBox;          // the same pixels in the right plane's
   bool overlapOnly = false;  // the rectangles differ in size: only their overlap was compared
 };
 

@@ -18,11 +18,11 @@ TEST(ChangeText, SettingsReadAsTheyWereTyped) {
   EXPECT_EQ(FixedText(-19660, "\u00B0"), "-0.3\u00B0");
   EXPECT_EQ(FixedText(0, "%"), "0%");
   EXPECT_EQ(FixedText(1, ""), "0.00002");
-  EXPECT_EQ(EffectPercentText(127), "50%");    // 50 x 255 / 100 = 127.5, truncated
+  EXPECT_EQ(EffectPercentText(127), "50%");  // 50 x 255 / 100 = 127.5, truncated
   EXPECT_EQ(EffectPercentText(128), "50.2%");
   EXPECT_EQ(EffectPercentText(255), "100%");
   EXPECT_EQ(EffectPercentText(0), "0%");
-  EXPECT_EQ(LayerPercentText(128), "50%");     // layers round: 127.5 -> 128
+  EXPECT_EQ(LayerPercentText(128), "50%");  // layers round: 127.5 -> 128
   EXPECT_EQ(LayerPercentText(127), "49.8%");
   EXPECT_EQ(LayerPercentText(255), "100%");
   EXPECT_EQ(OffsetText(1, 0), "+1, 0");

@@ -45,8 +45,10 @@ std::string WithoutChanges(const std::string& json) {
     for (; i < json.size() && depth > 0; ++i) {
       const char c = json[i];
       if (inString) {
-        if (c == '\\') ++i;
-        else if (c == '"') inString = false;
+        if (c == '\\')
+          ++i;
+        else if (c == '"')
+          inString = false;
       } else if (c == '"') {
         inString = true;
       } else if (c == '[') {

@@ -42,8 +42,8 @@ CPSDInfoBlock TypeBlock(const std::u16string& text, double scale = 1) {
   out.BE16(1);
   for (double v : {scale, 0.0, 0.0, scale, 10.0, 20.0}) out.BEDouble(v);
   out.BE16(50).BE32(16);
-  out.Bytes(DescriptorBytes(Obj({{"Txt ", Text(text)}, {"EngineData", Unknown("tdta", {0, 0, 0, 2, 'a', 'b'})}},
-                                "TxLr")));
+  out.Bytes(
+      DescriptorBytes(Obj({{"Txt ", Text(text)}, {"EngineData", Unknown("tdta", {0, 0, 0, 2, 'a', 'b'})}}, "TxLr")));
   return Block("TySh", out.Data());
 }
 
@@ -98,7 +98,8 @@ CPSDEffectShadow& ShadowOf(CPSDLayer& layer) {
 std::string Label(const CLayerItem& row) {
   switch (row.kind) {
     case CLayerItem::kKindEffects: return "Effects";
-    case CLayerItem::kKindEffect: return std::string(static_cast<const CLayerItem_Effect&>(row).ownEffect->DisplayName());
+    case CLayerItem::kKindEffect:
+      return std::string(static_cast<const CLayerItem_Effect&>(row).ownEffect->DisplayName());
     default: return row.ownRecord->name;
   }
 }
@@ -201,9 +202,7 @@ const ChangeCase kChanges[] = {
     {"plane shorter than its rectangle",
      [](TestDocument&, CPSDLayer& a) { a.channels[3].data.pop_back(); },
      {"[A] channel 2: 16 bytes -> 15 bytes {stored planes differ}"}},
-    {"mask channel plane is left to the layer mask",
-     [](TestDocument&, CPSDLayer& a) { a.channels[4].data = {1}; },
-     {}},
+    {"mask channel plane is left to the layer mask", [](TestDocument&, CPSDLayer& a) { a.channels[4].data = {1}; }, {}},
     {"layer mask removed",
      [](TestDocument&, CPSDLayer& a) { a.layerMask.reset(); },
      {"[A] layer mask: 1, 1, 3, 3 -> none"}},
@@ -225,15 +224,11 @@ const ChangeCase kChanges[] = {
     {"vector mask disabled",
      [](TestDocument&, CPSDLayer& a) { a.vectorMask->data[7] = 0x04; },
      {"[A] vector mask flags: none -> disabled"}},
-    {"document depth",
-     [](TestDocument& doc, CPSDLayer&) { doc.doc.depth = 16; },
-     {"[A] depth: 8 bits -> 16 bits"}},
+    {"document depth", [](TestDocument& doc, CPSDLayer&) { doc.doc.depth = 16; }, {"[A] depth: 8 bits -> 16 bits"}},
     {"master switch off",
      [](TestDocument&, CPSDLayer& a) { a.effects->masterSwitch = 0; },
      {"[Effects] master switch: on -> off"}},
-    {"master switch bytes that both mean on",
-     [](TestDocument&, CPSDLayer& a) { a.effects->masterSwitch = 255; },
-     {}},
+    {"master switch bytes that both mean on", [](TestDocument&, CPSDLayer& a) { a.effects->masterSwitch = 255; }, {}},
     {"two fields of one effect",
      [](TestDocument&, CPSDLayer& a) {
        ShadowOf(a).distance = 5 << 16;
@@ -257,7 +252,9 @@ const ChangeCase kChanges[] = {
     // Informational: listed, never counted.
     {"opacity", [](TestDocument&, CPSDLayer& a) { a.opacity = 128; }, {"[A] opacity: 100% -> 50% (info)"}},
     {"fill opacity",
-     [](TestDocument&, CPSDLayer& a) { a.infoBlocks.push_back(Block("iOpa", {51, 0, 0, 0})); },
+     [](TestDocument&, CPSDLayer& a) {
+       a.infoBlocks.push_back(Block("iOpa", {51, 0, 0, 0}));
+     },
      {"[A] fill opacity: 100% -> 20% (info)"}},
     {"blend mode",
      [](TestDocument&, CPSDLayer& a) { std::memcpy(a.blendModeKey, "mul ", 4); },
@@ -272,11 +269,11 @@ const ChangeCase kChanges[] = {
     {"mask default colour",
      [](TestDocument&, CPSDLayer& a) { a.maskDefaultColor = 255; },
      {"[A] mask default color: black -> white (info)"}},
-    {"mask disabled",
-     [](TestDocument&, CPSDLayer& a) { a.maskFlags = 0x02; },
-     {"[A] mask disabled: no -> yes (info)"}},
+    {"mask disabled", [](TestDocument&, CPSDLayer& a) { a.maskFlags = 0x02; }, {"[A] mask disabled: no -> yes (info)"}},
     {"adjustment on one side",
-     [](TestDocument&, CPSDLayer& a) { a.infoBlocks.push_back(Block("curv", {0, 1})); },
+     [](TestDocument&, CPSDLayer& a) {
+       a.infoBlocks.push_back(Block("curv", {0, 1}));
+     },
      {"[A] adjustment: none -> Curves (info)"}},
 };
 
