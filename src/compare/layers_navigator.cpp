@@ -96,7 +96,9 @@ void CLayersNavigator::GoToDifference(int32_t step) {
   const int32_t b = left_.SelectedRowIndex();
   int32_t c = FindShownDifference(b, step);
   if (c == b) c = FindShownDifference(b + (step > 0 ? 1 : -1), step);
-  SetNeighbours(c);
+  // Without a target the neighbours stay those of the current place, so that
+  // after the last difference there is no next one.
+  SetNeighbours(c >= 0 ? c : b);
   if (c < 0) return;
   RevealAligned(c);
   SelectAligned(c);
