@@ -202,6 +202,7 @@ void CLayersListModel::RevealRow(int32_t k) {
   const int32_t q = VisibleIndexOf(i);
   if (q >= 0 && (q < window_.TopIndex() || q > window_.LastVisibleItem())) window_.SetTopIndex(q);
   SyncScroller();
+  UpdateMarkers();
 }
 
 int32_t CLayersListModel::SelectRow(const CLayerItem* row) {

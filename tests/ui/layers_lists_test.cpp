@@ -177,5 +177,18 @@ TEST_F(LayersListsOnScreen, RowsPaintTheirStatusColours) {
   }
 }
 
+TEST_F(LayersListsOnScreen, AFileThatCannotBeOpenedChangesNothing) {
+  const int32_t rows = Left().VisibleCount();
+  std::string error;
+  EXPECT_FALSE(window_.Load(TANDREL_SOURCE_DIR "/examples/left.psd", "/nonexistent/right.psd", error));
+  EXPECT_NE(error.find("cannot open '/nonexistent/right.psd': "), std::string::npos) << error;
+  EXPECT_EQ(Left().VisibleCount(), rows);
+  EXPECT_EQ(Right().VisibleCount(), rows);
+
+  ASSERT_TRUE(window_.Load(TANDREL_SOURCE_DIR "/examples/left.psd", TANDREL_SOURCE_DIR "/examples/right.psd", error));
+  EXPECT_EQ(Left().VisibleCount(), Right().VisibleCount());
+  EXPECT_TRUE(Left().IsLinked() && Right().IsLinked());
+}
+
 }  // namespace
 }  // namespace tandrel
