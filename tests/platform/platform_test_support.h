@@ -1,5 +1,6 @@
 #pragma once
 // Folders, environment and second processes for the platform tests.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -63,13 +64,20 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-// Starts `program` with `args`; returns its pid, or -1.
-inline pid_t Spawn(const std::string& program, const std::vector<std::string>& args) {
+// Starts `program` with `args` (its standard error into `errorFile` when
+// given); returns its pid, or -1.
+inline pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& errorFile = {}) {
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!errorFile.empty())
+    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = -1;
-  return ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+  const int error = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return error == 0 ? pid : -1;
 }
 
 // The exit code of `pid`, or -1 when it did not end normally within `limit` (it is then killed).
