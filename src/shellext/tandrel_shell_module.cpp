@@ -3,7 +3,12 @@
 // files; the decisions are CShellMenu's, this file only adapts them to the
 // file manager's extension interface.
 #include <dlfcn.h>
+#include <gio/gio.h>
+#include <glib-object.h>
+// The header declares the module's entry points without C linkage.
+extern "C" {
 #include <nautilus-extension.h>
+}
 
 #include <memory>
 #include <string>
