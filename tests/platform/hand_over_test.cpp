@@ -138,13 +138,11 @@ TEST_F(HandOverTest, ANameThatDoesNotFitASlotIsNeverCutAndNothingIsSent) {
   const std::string fits = "/" + std::string(kHandOverSlotSize - 6, 'n') + ".psd";  // 259 bytes
   const std::string tooLong = "/" + std::string(kHandOverSlotSize - 5, 'n') + ".psd";  // 260 bytes
   ASSERT_EQ(fits.size(), 259u);
-  for (const auto& [left, right] : {std::pair{tooLong, fits}, std::pair{fits, tooLong}}) {
-    auto found = FindRunningInstance(folder_.Path());
-    ASSERT_TRUE(found);
-    EXPECT_FALSE(HandOver(*found, left, right));
-  }
+  // The refusals send nothing: the instance still waits for this connection's block.
   auto found = FindRunningInstance(folder_.Path());
   ASSERT_TRUE(found);
+  EXPECT_FALSE(HandOver(*found, tooLong, fits));
+  EXPECT_FALSE(HandOver(*found, fits, tooLong));
   EXPECT_TRUE(HandOver(*found, fits, "/d/b.psd"));
   EXPECT_EQ(WaitExit(instance), 0);
   EXPECT_EQ(ReadText(received_), fits + "|/d/b.psd\n");
