@@ -56,9 +56,11 @@ int RunSend(const std::string& folder, const std::vector<std::string>& names) {
   // last of the others the right one.
   std::string left, right;
   for (const std::string& name : names) (left.empty() ? left : right) = name;
-  auto instance = tandrel::FindRunningInstance(folder);
+  // Generous limits: a loaded test machine must not turn a slow instance into none.
+  constexpr int kPatienceMs = 20000;
+  auto instance = tandrel::FindRunningInstance(folder, kPatienceMs);
   if (!instance) return 3;
-  return tandrel::HandOver(*instance, left, right) ? 0 : 4;
+  return tandrel::HandOver(*instance, left, right, kPatienceMs) ? 0 : 4;
 }
 
 int RunHold(const std::string& folder, const std::string& name) {
