@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
 #include "platform/file_history.h"
+#include "platform/tandrel_settings.h"
 
 namespace tandrel {
 namespace {
@@ -42,6 +45,24 @@ TEST(FileHistory, TwentyStoredEntriesAreTrimmedOnTheFirstAddition) {
   ASSERT_EQ(entries.size(), 11u);
   EXPECT_EQ(entries[0], "new");
   EXPECT_EQ(entries[10], "old9");
+}
+
+TEST(FileHistory, TwentyHandEnteredValuesLeaveElevenAfterTheFirstOpening) {
+  const std::string path = (std::filesystem::temp_directory_path() / "tandrel_file_history_test.conf").string();
+  std::filesystem::remove(path);
+  CSettingsStore store(path);
+  for (int i = 0; i < 20; ++i) store.WriteString("LeftName" + std::to_string(i), "/old" + std::to_string(i));
+  Names entries = LoadHistory(store, 0);
+  ASSERT_EQ(entries.size(), 20u);  // all shown at start
+  AddToHistory(entries, "/new");
+  SaveHistory(store, 0, entries);
+  const Names stored = LoadHistory(store, 0);
+  ASSERT_EQ(stored.size(), 11u);
+  EXPECT_EQ(stored.front(), "/new");
+  EXPECT_EQ(stored.back(), "/old9");
+  std::string text;
+  EXPECT_FALSE(store.ReadString("LeftName19", text));  // stale values deleted
+  std::filesystem::remove(path);
 }
 
 }  // namespace
