@@ -19,14 +19,26 @@ void CDataUpdateDlg::Show(const QString& title, const QString& time) {
   title_->setText(title);
   title_->setToolTip(title);
   time_->setText(time);
+  Arrange();
 }
 
 QString CDataUpdateDlg::Title() const { return title_->text(); }
 QString CDataUpdateDlg::Time() const { return time_->text(); }
 
-void CDataUpdateDlg::resizeEvent(QResizeEvent*) {
-  const StripBoxes boxes = LayoutInfoStrip(width(), height());
-  title_->setGeometry(boxes.title.x, boxes.title.y, boxes.title.width, boxes.title.height);
+void CDataUpdateDlg::resizeEvent(QResizeEvent*) { Arrange(); }
+
+void CDataUpdateDlg::Arrange() {
+  StripBoxes boxes = LayoutInfoStrip(width(), height());
+  // The time keeps its place at the right; in a wider font than the strip
+  // was laid out for, it takes the room it needs from the title.
+  const int needed = time_->fontMetrics().horizontalAdvance(time_->text()) + 4;
+  if (needed > boxes.time.width) {
+    const int grow = needed - boxes.time.width;
+    boxes.time.x -= grow;
+    boxes.time.width = needed;
+    boxes.title.width -= grow;
+  }
+  title_->setGeometry(boxes.title.x, boxes.title.y, std::max(boxes.title.width, 0), boxes.title.height);
   time_->setGeometry(boxes.time.x, boxes.time.y, boxes.time.width, boxes.time.height);
 }
 

@@ -21,6 +21,7 @@ class CDataUpdateDlg : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void Arrange();
   QLabel* title_;
   QLabel* time_;
 };
