@@ -41,10 +41,13 @@ CAbout::CAbout(QWidget* parent) : CDynamicDlg(parent) {
   place(notice, 55, h - 60, w - 65, h - 45);
   auto* site = new CEmailHyperlink("Quenwick", kWebAddress, this);
   place(site, 55, h - 40, w - 65, h - 25);
+  // The mail line reaches further left and right than the lines above it,
+  // so that the label and the whole address fit in this font.
   auto* email = new QLabel("email:", this);
-  place(email, 40, h - 20, 75, h - 5);
+  place(email, 25, h - 20, 73, h - 5);
+  email->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   auto* mail = new CEmailHyperlink(kSupportAddress, QString("mailto:%1?subject=Tandrel").arg(kSupportAddress), this);
-  place(mail, 75, h - 21, 210, h - 6);
+  place(mail, 77, h - 21, w - 6, h - 6);
 }
 
 void CAbout::paintEvent(QPaintEvent* event) {

@@ -23,7 +23,7 @@ class CAbout : public CDynamicDlg {
   Q_OBJECT
  public:
   static constexpr const char* kWebAddress = "https://quenwick.example/tandrel";
-  static constexpr const char* kSupportAddress = "support@quenwick.example";
+  static constexpr const char* kSupportAddress = "help@quenwick.example";
 
   explicit CAbout(QWidget* parent = nullptr);
   // "vesrion %d.%d" for the program's version.
