@@ -94,9 +94,12 @@ void CQPainterCanvas::DrawText(const PsdRect& r, std::string_view text, uint32_t
                                std::optional<uint32_t> background) {
   if (r.IsEmpty() || text.empty()) return;
   const QString decoded = Decode(text);
-  const QRect box = ToRect(r);
+  // Clipped at the sides; downwards the box keeps at least the font's line
+  // height, so that a 12-pixel name box does not cut off descenders.
+  const QFontMetrics metrics(painter_.font());
+  QRect box = ToRect(r);
+  box.setHeight(std::max(box.height(), metrics.height()));
   if (background) {
-    const QFontMetrics metrics(painter_.font());
     const QRect cell(box.left(), box.top(), metrics.horizontalAdvance(decoded), metrics.height());
     painter_.fillRect(cell.intersected(box), ToColor(*background));
   }
