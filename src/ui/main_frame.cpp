@@ -299,14 +299,7 @@ bool CMainFrame::LoadAndRecord(int side, const std::string* name) {
   } else {
     const QString shown = QString::fromStdString(name ? *name : std::string());
     const QString text = QString::asprintf("Unable to open \n'%s'", shown.toUtf8().constData());
-    const QString detail = QString::fromStdString(doc_.LastError());
-    if (showError) {
-      showError(text, "Open file", detail);
-    } else {
-      QMessageBox box(QMessageBox::Critical, "Open file", text, QMessageBox::Ok, this);
-      if (!detail.isEmpty()) box.setDetailedText(detail);
-      box.exec();
-    }
+    ShowError(text, "Open file", QString::fromStdString(doc_.LastError()));
   }
   return loaded;
 }
@@ -435,14 +428,20 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   return handled;
 }
 
+void CMainFrame::ShowError(const QString& text, const QString& caption, const QString& detail) {
+  if (showError) {
+    showError(text, caption, detail);
+    return;
+  }
+  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, this);
+  if (!detail.isEmpty()) box.setDetailedText(detail);
+  box.exec();
+}
+
 void CMainFrame::ShowHelp() {
   const QString manual = ManualPath();
   if (manual.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(manual))) {
-    const QString text = "The manual could not be opened.";
-    if (showError)
-      showError(text, "Help", manual);
-    else
-      QMessageBox::warning(this, "Help", text);
+    ShowError("The manual could not be opened.", "Help", manual);
   }
 }
 

@@ -39,6 +39,8 @@ class CMainFrame : public QMainWindow, public IViewHost {
   // Reloads the sides whose files changed on disk, then rebuilds once.
   void Refresh() override;
   std::string GetFindText() const override;
+  // Through showError when set, else a message box.
+  void ShowError(const QString& text, const QString& caption, const QString& detail) override;
   void StepProgress();
   void FocusFindBox();
   // Opens the first of the dropped files on the side under x.

@@ -9,6 +9,7 @@
 #include "imaging/splitter_model.h"
 #include "platform/file_history.h"
 #include "platform/file_time.h"
+#include "platform/process_start.h"
 #include "platform/tandrel_settings.h"
 #include "ui/artwork.h"
 #include "ui/data_update_dlg.h"
@@ -349,9 +350,12 @@ void CTandrelView::FindTextChanged() {
   emit stateChanged();
 }
 
-void CTandrelView::OpenInPhotoshop(int /*side*/) {
-  // Starting the image editor belongs to the platform's process launcher,
-  // which this window does not have yet.
+void CTandrelView::OpenInPhotoshop(int side) {
+  std::string path;
+  if (!doc_.GetSidePath(side, path)) return;
+  const EditorStart start = tandrel::OpenInPhotoshop(settings_, path);
+  if (start.outcome == EditorStart::Outcome::kFailed && host_)
+    host_->ShowError(QString::fromStdString(start.message), "Open file in Photoshop", QString());
 }
 
 ViewCommandInputs CTandrelView::CommandInputs() const {

@@ -37,6 +37,7 @@ class IViewHost {
   virtual void Refresh() = 0;
   // The find box's text as single-byte text (at most 255 bytes).
   virtual std::string GetFindText() const = 0;
+  virtual void ShowError(const QString& text, const QString& caption, const QString& detail) = 0;
 };
 
 class CTandrelView : public QWidget {

@@ -321,6 +321,27 @@ TEST_F(WindowTest, MenusAndToolTipsCarryTheirTexts) {
   EXPECT_EQ(View().ToolButton(5).toolTip(), "Fit image");
 }
 
+TEST_F(WindowTest, OpenInPhotoshopStartsTheConfiguredEditorWithTheSideFile) {
+  ASSERT_TRUE(Open(0, left_));
+  const std::string editor = (dir_ / "editor.sh").string();
+  const std::string record = (dir_ / "editor-args.txt").string();
+  { std::ofstream(editor) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << record << "'\n"; }
+  fs::permissions(editor, fs::perms::owner_all);
+  // Not configured: nothing happens, no message.
+  QTest::mouseClick(&View().PhotoshopButton(0), Qt::LeftButton);
+  EXPECT_TRUE(errors_.empty());
+  store_->WriteString(kSettingPhotoshopPath, editor);
+  QTest::mouseClick(&View().PhotoshopButton(0), Qt::LeftButton);
+  std::string args;
+  for (int i = 0; i < 100 && args.empty(); ++i) {
+    QTest::qWait(50);
+    std::ifstream in(record);
+    std::getline(in, args);
+  }
+  EXPECT_EQ(args, left_);
+  EXPECT_TRUE(errors_.empty());
+}
+
 TEST_F(WindowTest, ClosingClearsTheCurrentFilesAndKeepsTheSplitter) {
   ASSERT_TRUE(Open(0, left_));
   frame_.reset();
