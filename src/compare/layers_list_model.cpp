@@ -1,7 +1,6 @@
 #include "compare/layers_list_model.h"
 
 #include <algorithm>
-#include <new>
 
 #include "compare/marker_strip.h"
 #include "imaging/layer_row_thumbnails.h"
@@ -10,7 +9,8 @@ namespace tandrel {
 
 bool CLayersListModel::BuildComparison(const CPSDDocument* own, const CPSDDocument* other,
                                        const std::function<void()>& stepProgress) {
-  // The old rows go first: nothing may point at them while the new ones are made.
+  // The old rows point into documents the caller may be replacing: the
+  // window stops showing them before the new rows are made.
   ResetWindow();
   visible_.clear();
   ownDocument_ = own;
@@ -202,6 +202,7 @@ void CLayersListModel::RevealRow(int32_t k) {
   const int32_t q = VisibleIndexOf(i);
   if (q >= 0 && (q < window_.TopIndex() || q > window_.LastVisibleItem())) window_.SetTopIndex(q);
   SyncScroller();
+  UpdateMarkers();
 }
 
 int32_t CLayersListModel::SelectRow(const CLayerItem* row) {

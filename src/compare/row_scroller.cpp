@@ -14,6 +14,7 @@ void CRowScroller::Update() {
     position_ = std::min(position_, count_ - page_);
     window_.SetScrollBar({0, count_, page_, position_});
   } else {
+    // The page is kept: the next count may need it.
     position_ = 0;
     window_.SetScrollBar({0, 0, 0, 0});
   }
@@ -45,9 +46,12 @@ int32_t CRowScroller::Wheel(int32_t delta, uint32_t wheelLines) {
     return 1;
   }
   const int64_t notches = std::llabs(int64_t{delta}) / kWheelDelta;
-  // More lines than rows cannot move further.
-  const int64_t lines = std::clamp<int64_t>(int64_t{wheelLines} * notches / 3, 1, std::max(count_, 1));
-  for (int64_t i = 0; i < lines; ++i) Scroll(delta <= 0 ? kLineDown : kLineUp, 0);
+  const int64_t lines = std::max<int64_t>(int64_t{wheelLines} * notches / 3, 1);
+  for (int64_t i = 0; i < lines; ++i) {
+    const int32_t before = window_.TopIndex();
+    Scroll(delta <= 0 ? kLineDown : kLineUp, 0);
+    if (window_.TopIndex() == before) break;  // at the end: further lines cannot move
+  }
   return 1;
 }
 

@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "compare/row_drawing.h"
 #include "ui/layers_scroll.h"
@@ -84,12 +85,12 @@ QRect CLayersListBox::ItemRect(int32_t visibleIndex) const {
 void CLayersListBox::ShowModel() {
   const ScrollBarState& bar = model_.Window().ScrollBar();
   QScrollBar* scrollBar = verticalScrollBar();
-  showing_ = true;
+  const bool wasShowing = std::exchange(showing_, true);
   scrollBar->setRange(bar.min, std::max(bar.min, bar.max - bar.page));
   scrollBar->setPageStep(std::max(bar.page, 1));
   scrollBar->setSingleStep(1);
   scrollBar->setValue(bar.pos);
-  showing_ = false;
+  showing_ = wasShowing;
   viewport()->update();
 }
 
@@ -146,6 +147,13 @@ void CLayersListBox::paintEvent(QPaintEvent* event) {
 
 void CLayersListBox::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  if (showing_) {
+    // The scroll bar appearing or going while the model is being shown: the
+    // model is in the middle of a change, so it hears of the size afterwards.
+    QMetaObject::invokeMethod(
+        this, [this] { model_.OnSize(viewport()->width(), viewport()->height()); }, Qt::QueuedConnection);
+    return;
+  }
   model_.OnSize(viewport()->width(), viewport()->height());
 }
 

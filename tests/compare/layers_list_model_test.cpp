@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -224,6 +225,8 @@ TEST(LayersListScrolling, ScrollBarAndWheelMoveThePartnerByTheSameRows) {
       {true, 0, 3, false, 25},                                  // a zero delta scrolls down
       {true, 120, CRowScroller::kWheelPageScroll, true, 15},
       {true, -120, CRowScroller::kWheelPageScroll, false, 25},
+      {true, INT32_MIN, 100, false, 30},  // an absurd wheel stops at the end
+      {true, INT32_MAX, 100, true, 0},
   };
   for (const Step& s : steps) {
     CLayersListModel& list = s.fromRight ? lists.right : lists.left;
@@ -242,7 +245,7 @@ TEST(LayersListScrolling, ScrollBarAndWheelMoveThePartnerByTheSameRows) {
   lists.left.OnVerticalScroll(CRowScroller::kThumbTrack, 3);
   lists.left.OnMouseWheel(-120, 3);
   EXPECT_EQ(lists.left.Window().TopIndex(), 4);
-  EXPECT_EQ(lists.right.Window().TopIndex(), 25) << "unlinked";
+  EXPECT_EQ(lists.right.Window().TopIndex(), 0) << "unlinked";
 }
 
 TEST(LayersListScrolling, RowsThatFitHaveNoScrollRangeAndIgnoreTheWheel) {

@@ -23,23 +23,29 @@ namespace {
 
 using namespace fixtures;
 
+// An opaque layer of one grey, so that its thumbnail shows it plainly.
+LayerSpec Shape(const std::string& name, PsdRect rect, uint8_t grey) {
+  LayerSpec layer = PlainLayer(name, rect, 3, grey);
+  layer.channels[0].plane.assign(layer.channels[0].plane.size(), 0xFF);  // transparency
+  return layer;
+}
+
 // Two versions of a small design: a group of trees (one tree changed), a
 // moved sun, a logo on the right only and enough plain layers to scroll.
 DocumentSpec Design(bool right) {
   DocumentSpec spec;
   spec.width = 64;
   spec.height = 48;
-  spec.layers = {PlainLayer("Background", {0, 0, 64, 48}, 3, 0xE0),
-                 PlainLayer("Sky", {0, 0, 64, 20}, 3, 0xA0),
-                 PlainLayer("Sun", right ? PsdRect{44, 2, 60, 18} : PsdRect{40, 4, 56, 20}, 3, 0xFF)};
+  spec.layers = {Shape("Background", {0, 0, 64, 48}, 0xE0), Shape("Sky", {0, 0, 64, 20}, 0xA0),
+                 Shape("Sun", right ? PsdRect{44, 2, 60, 18} : PsdRect{40, 4, 56, 20}, 0xFF)};
   for (int i = 1; i <= 12; ++i)
-    spec.layers.push_back(PlainLayer("Layer " + std::to_string(i), {i * 4, 20, i * 4 + 8, 40}, 3, uint8_t(i * 20)));
+    spec.layers.push_back(Shape("Layer " + std::to_string(i), {i * 4, 20, i * 4 + 8, 40}, uint8_t(i * 20)));
   spec.layers.push_back(GroupEnd());
-  spec.layers.push_back(PlainLayer("Oak", {4, 24, 20, 44}, 3, 0x30));
-  spec.layers.push_back(PlainLayer("Pine", {24, 20, 36, 44}, 3, right ? 0x50 : 0x40));
+  spec.layers.push_back(Shape("Oak", {4, 24, 20, 44}, 0x30));
+  spec.layers.push_back(Shape("Pine", {24, 20, 36, 44}, right ? 0x50 : 0x40));
   spec.layers.push_back(GroupLayer("Trees"));
-  spec.layers.push_back(PlainLayer("Hills", {0, 24, 64, 48}, 3, 0x40));
-  if (right) spec.layers.push_back(PlainLayer("Logo", {50, 34, 62, 46}, 3, 0x33));
+  spec.layers.push_back(Shape("Hills", {0, 24, 64, 48}, 0x40));
+  if (right) spec.layers.push_back(Shape("Logo", {50, 34, 62, 46}, 0x33));
   return spec;
 }
 
@@ -175,6 +181,19 @@ TEST_F(LayersListsOnScreen, RowsPaintTheirStatusColours) {
     QTest::mouseClick(window_.Left().viewport(), Qt::LeftButton, {}, window_.Left().ItemRect(pine).center());
     window_.grab().save(QString::fromLocal8Bit(dir) + "/layers-lists.png");
   }
+}
+
+TEST_F(LayersListsOnScreen, AFileThatCannotBeOpenedChangesNothing) {
+  const int32_t rows = Left().VisibleCount();
+  std::string error;
+  EXPECT_FALSE(window_.Load(TANDREL_SOURCE_DIR "/examples/left.psd", "/nonexistent/right.psd", error));
+  EXPECT_NE(error.find("cannot open '/nonexistent/right.psd': "), std::string::npos) << error;
+  EXPECT_EQ(Left().VisibleCount(), rows);
+  EXPECT_EQ(Right().VisibleCount(), rows);
+
+  ASSERT_TRUE(window_.Load(TANDREL_SOURCE_DIR "/examples/left.psd", TANDREL_SOURCE_DIR "/examples/right.psd", error));
+  EXPECT_EQ(Left().VisibleCount(), Right().VisibleCount());
+  EXPECT_TRUE(Left().IsLinked() && Right().IsLinked());
 }
 
 }  // namespace
