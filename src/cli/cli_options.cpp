@@ -14,6 +14,8 @@ const char kUsageText[] =
     "Options:\n"
     "  --json            print JSON instead of text\n"
     "  --filter WHICH    with two files: all (default), differences or matches\n"
+    "  --explain         with two files: under every row, what changed (JSON: \"changes\"),\n"
+    "                    including changes that never make a row differ (opacity, blend mode, ...)\n"
     "  --png DIR         also write PNG images into DIR: with one file DIR/NAME.png (the composite)\n"
     "                    and DIR/NAME-thumbnails.png (one line per layer row: the layer, its\n"
     "                    layer mask and its vector mask); with two files DIR/left.png,\n"
@@ -38,6 +40,8 @@ bool ParseArguments(int argc, const char* const* argv, CliOptions& options, std:
       options.version = true;
     } else if (arg == "--json") {
       options.json = true;
+    } else if (arg == "--explain") {
+      options.explain = true;
     } else if (arg == "--filter" || arg == "--png") {
       if (i + 1 >= argc) {
         error = std::string(arg) + " needs a value";
@@ -56,6 +60,10 @@ bool ParseArguments(int argc, const char* const* argv, CliOptions& options, std:
   }
   if (options.files.empty() || options.files.size() > 2) {
     error = "expected one or two PSD files";
+    return false;
+  }
+  if (options.explain && options.files.size() != 2) {
+    error = "--explain needs two files";
     return false;
   }
   return true;

@@ -8,6 +8,7 @@ struct CliOptions {
   bool help = false;
   bool version = false;
   bool json = false;
+  bool explain = false;  // with two files: what changed, under every row
   std::string filter = "all";  // all | differences | matches
   std::string pngDir;          // empty: no images written
   std::vector<std::string> files;

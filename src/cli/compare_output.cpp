@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "change_output.h"
 #include "compare/record_match.h"
 #include "compare/row_filter.h"
 #include "document_output.h"
@@ -110,7 +111,8 @@ std::optional<std::string> RowLabel(const CLayerItem& row) {
 }
 
 std::string ComparisonToText(const DocumentComparison& comparison, const std::string& leftPath,
-                             const std::string& rightPath, uint32_t filterMask, int columns) {
+                             const std::string& rightPath, uint32_t filterMask, int columns,
+                             CRowExplainer* explainer) {
   columns = std::clamp(columns, kMinColumns, kMaxColumns);
   const int cell = (columns - kStatusWidth - 3) / 2;
   ApplyFilter(comparison.left, filterMask);
@@ -127,6 +129,10 @@ std::string ComparisonToText(const DocumentComparison& comparison, const std::st
     const CLayerItem& left = *comparison.left[static_cast<size_t>(k)];
     const CLayerItem& right = *comparison.right[static_cast<size_t>(k)];
     line(left.IsSame() ? "" : RowStatusName(left.status), TerminalCell(left, cell), TerminalCell(right, cell));
+    if (!explainer) continue;
+    // Under the row's names, one level deeper; changes are never cut.
+    const std::string indent(static_cast<size_t>(kStatusWidth + left.depth * 2 + 2), ' ');
+    for (const RowChange& change : explainer->Explain(left, right)) out += indent + ChangeLine(change) + "\n";
   }
   out += std::to_string(comparison.left.size()) + " rows, " + std::to_string(CountDifferences(comparison.left)) +
          " not the same\n";
@@ -135,7 +141,7 @@ std::string ComparisonToText(const DocumentComparison& comparison, const std::st
 
 std::string ComparisonToJson(const DocumentComparison& comparison, const CPSDDocument& left,
                              const std::string& leftPath, const CPSDDocument& right, const std::string& rightPath,
-                             uint32_t filterMask) {
+                             uint32_t filterMask, CRowExplainer* explainer) {
   ApplyFilter(comparison.left, filterMask);
   std::string out;
   JsonWriter json(out);
@@ -159,6 +165,10 @@ std::string ComparisonToJson(const DocumentComparison& comparison, const CPSDDoc
     WriteLabel(json, row);
     json.Key("right");
     WriteLabel(json, *comparison.right[static_cast<size_t>(k)]);
+    if (explainer) {
+      json.Key("changes");
+      WriteChangesJson(json, explainer->Explain(row, *comparison.right[static_cast<size_t>(k)]));
+    }
     json.EndObject();
   }
   json.EndArray();
@@ -180,8 +190,13 @@ int RunComparison(const CPSDDocument& left, const std::string& leftPath, const C
     return 2;
   }
   const uint32_t mask = FilterMaskFromName(options.filter);
-  const std::string out = options.json ? ComparisonToJson(comparison, left, leftPath, right, rightPath, mask)
-                                       : ComparisonToText(comparison, leftPath, rightPath, mask, OutputColumns());
+  // Changes are worked out only here, after the rows, and only when asked for.
+  std::optional<CRowExplainer> explainer;
+  if (options.explain) explainer.emplace(&left, &right);
+  CRowExplainer* changes = explainer ? &*explainer : nullptr;
+  const std::string out =
+      options.json ? ComparisonToJson(comparison, left, leftPath, right, rightPath, mask, changes)
+                   : ComparisonToText(comparison, leftPath, rightPath, mask, OutputColumns(), changes);
   std::fwrite(out.data(), 1, out.size(), stdout);
   return ComparisonExitStatus(comparison);
 }

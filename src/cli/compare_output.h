@@ -5,6 +5,7 @@
 
 #include "cli_options.h"
 #include "compare/layer_alignment.h"
+#include "compare/row_changes.h"
 #include "psd/psd_document.h"
 
 namespace tandrel {
@@ -32,15 +33,18 @@ std::optional<std::string> RowLabel(const CLayerItem& row);
 // Side by side text for a terminal of `columns` columns: a status column and
 // the left and right labels indented by depth, placeholders blank, groups
 // marked with a trailing "/". Only rows that pass the filter are printed.
+// With an explainer, each row is followed by one indented line per change.
 std::string ComparisonToText(const DocumentComparison& comparison, const std::string& leftPath,
-                             const std::string& rightPath, uint32_t filterMask, int columns);
+                             const std::string& rightPath, uint32_t filterMask, int columns,
+                             CRowExplainer* explainer = nullptr);
 
 // {"left": DOC, "right": DOC, "rows": [...], "summary": {"rows": n, "differences": n}}.
 // rows holds the rows that pass the filter; summary counts every row of the
-// comparison, so it agrees with the exit status whatever the filter.
+// comparison, so it agrees with the exit status whatever the filter. With
+// an explainer every row also holds "changes" (an empty list when none).
 std::string ComparisonToJson(const DocumentComparison& comparison, const CPSDDocument& left,
                              const std::string& leftPath, const CPSDDocument& right, const std::string& rightPath,
-                             uint32_t filterMask);
+                             uint32_t filterMask, CRowExplainer* explainer = nullptr);
 
 // The two-file form: compares, prints text or JSON to standard output and
 // returns the exit status (0 all same, 1 any difference, 2 out of memory).
