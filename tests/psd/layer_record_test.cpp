@@ -138,7 +138,7 @@ TEST(LayerRecordTest, MaskDataFormsThatPhotoshopWrites) {
     PsdRect rect;
     ASSERT_TRUE(read.GetMaskRect(rect));
     EXPECT_EQ(rect, expected);
-    EXPECT_EQ(read.layerMask->data, mask.plane);
+    EXPECT_EQ(DecodedMask(read), mask.plane);
     EXPECT_EQ(read.maskParameterFlags, c.parameterFlags);
     EXPECT_EQ(read.maskUserDensity, (c.parameterFlags & 0x01) ? 0x80 : 0);
     EXPECT_EQ(read.maskUserFeather, (c.parameterFlags & 0x02) ? 1.5 : 0);
@@ -161,10 +161,10 @@ TEST(LayerRecordTest, InvertedRectangleIsAnEmptyLayer) {
     ASSERT_TRUE(LoadSpec(document, spec)) << document.LoadError().ToString();
     const CPSDLayer& read = *document.layers[0];
     EXPECT_EQ(read.rect, inverted);
-    for (const CPSDChannel& channel : read.channels) EXPECT_TRUE(channel.data.empty());
+    for (const CPSDChannel& channel : read.channels) EXPECT_FALSE(channel.HasPlane());
     EXPECT_EQ(read.GetPixels(CPSDDocument::kPixelFormat32, 32, nullptr), 0);
-    for (const CPSDChannel& channel : document.layers[1]->channels)
-      EXPECT_EQ(channel.data, std::vector<uint8_t>(4, 0x42));
+    for (size_t k = 0; k < document.layers[1]->channels.size(); ++k)
+      EXPECT_EQ(DecodedChannel(*document.layers[1], k), std::vector<uint8_t>(4, 0x42));
   }
 }
 

@@ -262,7 +262,7 @@ TEST(SectionsTest, LayersStoredInAnLr32BlockAreRead) {
   CPSDDocument document;
   ASSERT_TRUE(LoadSpec(document, spec)) << document.LoadError().ToString();
   EXPECT_EQ(Names(document.RootLayers()), (std::vector<std::string>{"high", "low"}));
-  EXPECT_EQ(document.layers[0]->channels[1].data, std::vector<uint8_t>(16, 0x11));  // 2 rows of 2 x 4 bytes
+  EXPECT_EQ(DecodedChannel(*document.layers[0], 1), std::vector<uint8_t>(16, 0x11));  // 2 rows of 2 x 4 bytes
   EXPECT_EQ(document.layers[1]->GetPixels(CPSDDocument::kPixelFormat32, 32, nullptr), 0);
   EXPECT_EQ(document.GetCompositePixels(CPSDDocument::kPixelFormat32, 32, nullptr), 0);
 }
