@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <new>
 
+#include "compare/row_change_lines.h"
 #include "imaging/pane_layout.h"
 #include "imaging/splitter_model.h"
 #include "platform/file_history.h"
@@ -143,6 +144,8 @@ void CTandrelView::SetDrawingEnabled(bool on) {
 }
 
 bool CTandrelView::RebuildComparison(const std::function<void()>& stepProgress) {
+  // New rows may take the addresses of the old ones.
+  explained_.valid = false;
   LinkLists(false);
   CPSDDocument* left = doc_.GetSideDocument(0);
   CPSDDocument* right = doc_.GetSideDocument(1);
@@ -323,6 +326,21 @@ void CTandrelView::UpdateButtons() {
 void CTandrelView::OnListSelectionChanged() {
   navigator_->UpdateDifferenceNeighbours();
   emit stateChanged();
+}
+
+const QString& CTandrelView::SelectedRowChanges() {
+  int32_t selected = lists_[0]->Model().Window().CurSel();
+  if (selected < 0) selected = lists_[1]->Model().Window().CurSel();
+  const std::array<const void*, 4> key{lists_[0]->Model().GetVisibleRow(selected),
+                                       lists_[1]->Model().GetVisibleRow(selected), doc_.GetSideDocument(0),
+                                       doc_.GetSideDocument(1)};
+  if (explained_.valid && explained_.key == key) return explained_.text;
+  explained_.valid = true;
+  explained_.key = key;
+  explained_.text = selected < 0 ? QString()
+                                 : QString::fromStdString(JoinChangeLines(
+                                       ExplainVisibleRow(lists_[0]->Model(), selected), "; "));
+  return explained_.text;
 }
 
 void CTandrelView::GoToDifference(int step) {
