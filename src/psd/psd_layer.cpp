@@ -12,9 +12,11 @@ CPSDLayer::CPSDLayer(CPSDDocument* owner) : document(owner) {}
 
 CPSDLayer::~CPSDLayer() = default;
 
+// Like the C library's bounded copies: at most capacity - 1 characters and the
+// zero byte, all inside the buffer. A caller that needs N characters passes N + 1.
 int32_t CPSDLayer::GetName(char* buffer, int32_t capacity) const {
-  if (!buffer || capacity < 0) return 0;
-  const int32_t n = std::min<int32_t>(capacity, static_cast<int32_t>(name.size()));
+  if (!buffer || capacity <= 0) return 0;
+  const int32_t n = std::min<int32_t>(capacity - 1, static_cast<int32_t>(name.size()));
   std::memcpy(buffer, name.data(), static_cast<size_t>(n));
   buffer[n] = '\0';
   return n;

@@ -108,6 +108,13 @@ class CPSDLayer {
   uint8_t maskRealFlags = 0;
   uint8_t maskRealBackground = 0;
   PsdRect maskRealRect;
+  bool maskHasRealFields = false;  // the mask data held the real user mask fields (36 bytes or more)
+  // Mask parameters (mask flags bit 4): which are present, then their values.
+  uint8_t maskParameterFlags = 0;
+  uint8_t maskUserDensity = 0;
+  double maskUserFeather = 0;
+  uint8_t maskVectorDensity = 0;
+  double maskVectorFeather = 0;
 
   std::vector<uint8_t> blendingRanges;
   std::string name;  // single-byte characters as stored, at most 255
