@@ -86,6 +86,7 @@ QRect CLayersListBox::ItemRect(int32_t visibleIndex) const {
 }
 
 QString CLayersListBox::ChangesText(int32_t visibleIndex) const {
+  if (canExplain && !canExplain()) return {};
   return QString::fromStdString(JoinChangeLines(ExplainVisibleRow(model_, visibleIndex), "\n"));
 }
 

@@ -3,6 +3,7 @@
 // each visible row through the row's own Draw, counts rows on its scroll bar
 // and passes mouse, wheel and keys to the model.
 #include <QAbstractScrollArea>
+#include <functional>
 #include <memory>
 
 #include "compare/layers_list_model.h"
@@ -32,6 +33,8 @@ class CLayersListBox : public QAbstractScrollArea {
   // The changes behind visible row i and its partner row, one line each,
   // the counted ones first; empty when the row has none.
   QString ChangesText(int32_t visibleIndex) const;
+  // Whether the rows may be explained now; unset: always.
+  std::function<bool()> canExplain;
 
  signals:
   // The user changed the selection with the mouse or the keys.

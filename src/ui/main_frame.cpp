@@ -304,7 +304,7 @@ bool CMainFrame::LoadAndRecord(int side, const std::string* name) {
   if (name != nullptr) fullName = FullName(*name);
   messagePane_->setText(kLoadingText);
   const bool loaded = doc_.LoadSide(side, name ? &fullName : nullptr);
-  ShowSelectedRowChanges();
+  messagePane_->clear();
   if (loaded) {
     view_->OnSideLoaded(side, name ? &fullName : nullptr);
     WriteCurrentFile(settings_, side, name ? &fullName : nullptr);

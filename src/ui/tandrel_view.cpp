@@ -63,6 +63,9 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
     connect(lists_[side], &CLayersListBox::SelectionChanged, this, [this] { OnListSelectionChanged(); });
   }
   CLayersListBox::Pair(*lists_[0], *lists_[1], markerStrip_);
+  // Between loading a file and the rebuild the rows still point into the
+  // document it replaced.
+  for (CLayersListBox* list : lists_) list->canExplain = [this] { return ListsShowCurrentDocuments(); };
   navigator_ = std::make_unique<CLayersNavigator>(lists_[0]->Model(), lists_[1]->Model());
 
   for (int side = 0; side < 2; ++side) {
@@ -328,6 +331,11 @@ void CTandrelView::OnListSelectionChanged() {
   emit stateChanged();
 }
 
+bool CTandrelView::ListsShowCurrentDocuments() const {
+  const CLayersListModel& left = lists_[0]->Model();
+  return left.OwnDocument() == doc_.GetSideDocument(0) && left.OtherDocument() == doc_.GetSideDocument(1);
+}
+
 const QString& CTandrelView::SelectedRowChanges() {
   int32_t selected = lists_[0]->Model().Window().CurSel();
   if (selected < 0) selected = lists_[1]->Model().Window().CurSel();
@@ -335,6 +343,11 @@ const QString& CTandrelView::SelectedRowChanges() {
                                        lists_[1]->Model().GetVisibleRow(selected), doc_.GetSideDocument(0),
                                        doc_.GetSideDocument(1)};
   if (explained_.valid && explained_.key == key) return explained_.text;
+  if (!ListsShowCurrentDocuments()) {
+    explained_.valid = false;
+    explained_.text.clear();
+    return explained_.text;
+  }
   explained_.valid = true;
   explained_.key = key;
   explained_.text = selected < 0 ? QString()

@@ -109,6 +109,8 @@ class CTandrelView : public QWidget {
   void OnListSelectionChanged();
   bool SideLoaded(int side) const;
   void LinkLists(bool on);
+  // False while a side holds a document the lists were not built from.
+  bool ListsShowCurrentDocuments() const;
 
   CTandrelDoc& doc_;
   CSettingsStore& settings_;
