@@ -8,7 +8,14 @@
 
 #include "compare/layer_alignment.h"
 #include "compare/row_changes.h"
+#include "platform/worker_pool.h"
 #include "psd/psd_document.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // One core per fuzzing process; the worker threads have their own tests.
+  tandrel::SetWorkerThreadCount(1);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

@@ -34,7 +34,7 @@ void WriteLayerJson(JsonWriter& json, const CPSDLayer& layer) {
         .Field("id", channel.id)
         .Field("compression", channel.compression)
         .Field("bytes", channel.length)
-        .Field("decoded", !channel.data.empty())
+        .Field("decoded", channel.HasPlane())
         .EndObject();
   }
   json.EndArray();
@@ -42,7 +42,7 @@ void WriteLayerJson(JsonWriter& json, const CPSDLayer& layer) {
   if (layer.layerMask) {
     json.BeginObject().Key("rect");
     WriteRect(json, layer.layerMask->rect);
-    json.Field("decoded", !layer.layerMask->data.empty()).EndObject();
+    json.Field("decoded", layer.layerMask->HasPlane()).EndObject();
   } else {
     json.Null();
   }

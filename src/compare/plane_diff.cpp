@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "psd/channel_decoders.h"
 #include "psd/psd_document.h"
 #include "psd/psd_layer.h"
 
@@ -34,13 +35,23 @@ bool BytePixelDiffers(const uint8_t* a, const uint8_t* b, int64_t x, size_t byte
 
 }  // namespace
 
-PlaneView ChannelPlane(const CPSDLayer& layer, size_t k, std::vector<uint8_t>& /*buffer*/) {
-  return PlaneView{layer.channels[k].data, layer.rect, DocumentDepth(layer)};
+// A raw plane is viewed where it is stored; any other is decoded into buffer.
+PlaneView ViewOf(const StoredPlane& plane, const PsdRect& rect, uint32_t depth, std::vector<uint8_t>& buffer) {
+  if (!plane.Present()) return PlaneView{{}, rect, depth};
+  if (plane.compression == kCompressionRaw) return PlaneView{{plane.bytes, size_t(plane.size)}, rect, depth};
+  DecodeStoredPlane(plane, buffer);
+  return PlaneView{buffer, rect, depth};
 }
 
-PlaneView LayerMaskPlane(const CPSDLayer& layer, std::vector<uint8_t>& /*buffer*/) {
+PlaneView ChannelPlane(const CPSDLayer& layer, size_t k, std::vector<uint8_t>& buffer) {
+  if (k >= layer.channels.size() || !layer.document) return PlaneView{{}, layer.rect, DocumentDepth(layer)};
+  return ViewOf(layer.ChannelPlane(k), layer.rect, DocumentDepth(layer), buffer);
+}
+
+PlaneView LayerMaskPlane(const CPSDLayer& layer, std::vector<uint8_t>& buffer) {
   if (!layer.layerMask) return PlaneView{{}, {}, DocumentDepth(layer)};
-  return PlaneView{layer.layerMask->data, layer.layerMask->rect, DocumentDepth(layer)};
+  const uint32_t depth = DocumentDepth(layer);
+  return ViewOf(layer.layerMask->Plane(uint16_t(depth)), layer.layerMask->rect, depth, buffer);
 }
 
 PixelDifference DiffPlanes(const PlaneView& left, const PlaneView& right) {

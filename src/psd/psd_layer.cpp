@@ -95,6 +95,28 @@ bool CPSDLayer::SetParent(CPSDLayer* newParent) {
   return true;
 }
 
+namespace {
+
+// A plane held decoded, seen as a raw stored plane over `rect`.
+StoredPlane HeldPlane(const std::vector<uint8_t>& data, const PsdRect& rect, uint16_t depth) {
+  StoredPlane plane;
+  plane.bytes = data.empty() ? nullptr : data.data();
+  plane.size = data.size();
+  plane.rowBytes = PlaneRowBytes(rect.Width(), depth);
+  plane.rows = rect.Height() > 0 ? uint64_t(rect.Height()) : 0;
+  return plane;
+}
+
+}  // namespace
+
+StoredPlane CPSDMaskImage::Plane(uint16_t depth) const { return data.empty() ? stored : HeldPlane(data, rect, depth); }
+
+StoredPlane CPSDLayer::ChannelPlane(size_t k) const {
+  if (k >= channels.size()) return {};
+  const CPSDChannel& channel = channels[k];
+  return channel.data.empty() ? channel.stored : HeldPlane(channel.data, rect, document->depth);
+}
+
 bool CPSDLayer::RemoveChild(CPSDLayer* layer) {
   const int32_t index = children.Find(layer);
   return index >= 0 && children.RemoveAt(index) >= 0;

@@ -8,6 +8,8 @@
 namespace tandrel {
 namespace {
 
+using testing::DecodedChannel;
+using testing::DecodedMask;
 using fixtures::DocumentSpec;
 using fixtures::LayerSpec;
 using fixtures::MaskData20;
@@ -260,7 +262,7 @@ TEST(LayerRecordTest, LayerMaskImageNeedsAChannelBeyondColourAndTransparency) {
     ASSERT_EQ(read.GetMaskRect(rect), c.expectMask);
     if (c.expectMask) {
       EXPECT_EQ(rect, c.expectRect);
-      EXPECT_EQ(read.layerMask->data, std::vector<uint8_t>(size_t(rect.Width() * rect.Height()), 0x55));
+      EXPECT_EQ(DecodedMask(read), std::vector<uint8_t>(size_t(rect.Width() * rect.Height()), 0x55));
     }
   }
 }

@@ -9,6 +9,8 @@
 namespace tandrel {
 namespace {
 
+using testing::DecodedChannel;
+using testing::DecodedMask;
 using fixtures::BuildPsd;
 using fixtures::DocumentSpec;
 using fixtures::PlainLayer;
@@ -245,7 +247,7 @@ TEST(SectionsTest, LayersStoredInAnLr16BlockAreRead) {
   ASSERT_TRUE(LoadSpec(document, spec)) << document.LoadError().ToString();
   EXPECT_EQ(Names(document.RootLayers()), (std::vector<std::string>{"high", "low"}));
   EXPECT_TRUE(document.mergedAlphaIsTransparency);
-  EXPECT_EQ(document.layers[1]->channels[1].data, std::vector<uint8_t>(8, 0x22));  // 2 rows of 2 x 2 bytes
+  EXPECT_EQ(DecodedChannel(*document.layers[1], 1), std::vector<uint8_t>(8, 0x22));  // 2 rows of 2 x 2 bytes
 }
 
 // Photoshop's 32-bit files keep their layers in "Lr32", in the layout of
