@@ -1,14 +1,17 @@
 #include "ui/layers_list_box.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <optional>
 #include <utility>
 
+#include "compare/row_change_lines.h"
 #include "compare/row_drawing.h"
 #include "ui/layers_scroll.h"
 #include "ui/palette_colors.h"
@@ -80,6 +83,26 @@ QRect CLayersListBox::ItemRect(int32_t visibleIndex) const {
   PsdRect r;
   if (!model_.Window().GetItemRect(visibleIndex, r)) return {};
   return QRect(r.left, r.top, static_cast<int>(r.Width()), static_cast<int>(r.Height()));
+}
+
+QString CLayersListBox::ChangesText(int32_t visibleIndex) const {
+  if (canExplain && !canExplain()) return {};
+  return QString::fromStdString(JoinChangeLines(ExplainVisibleRow(model_, visibleIndex), "\n"));
+}
+
+bool CLayersListBox::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QAbstractScrollArea::viewportEvent(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const int32_t index = model_.DrawingEnabled() ? model_.Window().ItemFromPoint(help->pos().x(), help->pos().y()) : -1;
+  const QString text = index >= 0 ? ChangesText(index) : QString();
+  if (text.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    // Shown while the pointer stays on the row it explains.
+    QToolTip::showText(help->globalPos(), text, viewport(), ItemRect(index));
+  }
+  return true;
 }
 
 void CLayersListBox::ShowModel() {

@@ -3,6 +3,7 @@
 // each visible row through the row's own Draw, counts rows on its scroll bar
 // and passes mouse, wheel and keys to the model.
 #include <QAbstractScrollArea>
+#include <functional>
 #include <memory>
 
 #include "compare/layers_list_model.h"
@@ -29,6 +30,12 @@ class CLayersListBox : public QAbstractScrollArea {
   // above the top row lie above 0.
   QRect ItemRect(int32_t visibleIndex) const;
 
+  // The changes behind visible row i and its partner row, one line each,
+  // the counted ones first; empty when the row has none.
+  QString ChangesText(int32_t visibleIndex) const;
+  // Whether the rows may be explained now; unset: always.
+  std::function<bool()> canExplain;
+
  signals:
   // The user changed the selection with the mouse or the keys.
   void SelectionChanged();
@@ -41,6 +48,8 @@ class CLayersListBox : public QAbstractScrollArea {
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Tooltips: the changes of the row under the pointer.
+  bool viewportEvent(QEvent* event) override;
   // The model scrolls; nothing moves by pixels.
   void scrollContentsBy(int, int) override {}
 

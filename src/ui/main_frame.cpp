@@ -89,6 +89,7 @@ CMainFrame::CMainFrame(CSettingsStore& settings, QWidget* parent) : QMainWindow(
   view_->SetHost(this);
   setCentralWidget(view_);
   connect(view_, &CTandrelView::stateChanged, this, &CMainFrame::UpdateCommandStates);
+  connect(view_, &CTandrelView::stateChanged, this, &CMainFrame::ShowSelectedRowChanges);
   doc_.SetTaskRunner([this](const std::function<void()>& task) { RunBesideEvents(task); });
 
   CreateMenus();
@@ -225,6 +226,16 @@ void CMainFrame::PlaceProgressBar() {
   progress_->setGeometry(box.x, box.y, std::max(box.width, 0), std::max(box.height, 0));
 }
 
+void CMainFrame::ShowSelectedRowChanges() {
+  if (messagePane_ == nullptr) return;  // stateChanged may come before the status bar exists
+  const QString& changes = view_->SelectedRowChanges();
+  shownRowChanges_ =
+      QFontMetrics(messagePane_->font()).elidedText(changes, Qt::ElideRight, std::max(messagePane_->width(), 0));
+  messagePane_->setText(shownRowChanges_);
+  // The whole line where the pane cuts it.
+  messagePane_->setToolTip(shownRowChanges_ == changes ? QString() : changes);
+}
+
 void CMainFrame::UpdateCommandStates() {
   const ViewCommandInputs inputs = view_->CommandInputs();
   for (const auto& [id, action] : actions_) {
@@ -272,6 +283,7 @@ void CMainFrame::Execute(int id) {
       break;
   }
   UpdateCommandStates();
+  ShowSelectedRowChanges();
 }
 
 void CMainFrame::RunBesideEvents(const std::function<void()>& task) {
@@ -348,7 +360,7 @@ void CMainFrame::RebuildWithProgress() {
   ++rebuildCount_;
   view_->RebuildComparison([this] { StepProgress(); });
   progress_->hide();
-  messagePane_->clear();
+  ShowSelectedRowChanges();
 }
 
 void CMainFrame::StepProgress() {
@@ -416,7 +428,11 @@ bool CMainFrame::PreTranslateKey(const QKeyEvent& e) {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == messagePane_ && event->type() == QEvent::Resize) PlaceProgressBar();
+  if (watched == messagePane_ && event->type() == QEvent::Resize) {
+    PlaceProgressBar();
+    // The cut depends on the pane's width; a loading message stays.
+    if (messagePane_->text() == shownRowChanges_) ShowSelectedRowChanges();
+  }
   if (event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr || widget->window() != this || busy_) return false;
@@ -424,7 +440,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   // The view sees the keys first when the focus is inside it.
   bool handled = (widget == view_ || view_->isAncestorOf(widget)) && view_->PreTranslateKey(key);
   if (!handled) handled = PreTranslateKey(key);
-  if (handled) UpdateCommandStates();
+  if (handled) {
+    UpdateCommandStates();
+    ShowSelectedRowChanges();
+  }
   return handled;
 }
 

@@ -48,6 +48,8 @@ class CMainFrame : public QMainWindow, public IViewHost {
   // Runs a menu or toolbar command.
   void Execute(int commandId);
   void UpdateCommandStates();
+  // The selected row's changes in the message pane, cut to its width.
+  void ShowSelectedRowChanges();
   bool PreTranslateKey(const QKeyEvent& event);
 
   CTandrelDoc& Doc() { return doc_; }
@@ -88,6 +90,7 @@ class CMainFrame : public QMainWindow, public IViewHost {
   std::map<int, QAction*> actions_;
   QLineEdit* findBox_ = nullptr;
   QLabel* messagePane_ = nullptr;
+  QString shownRowChanges_;  // the pane's text as ShowSelectedRowChanges set it
   QProgressBar* progress_ = nullptr;
   bool busy_ = false;
   int rebuildCount_ = 0;

@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <new>
 
+#include "compare/row_change_lines.h"
 #include "imaging/pane_layout.h"
 #include "imaging/splitter_model.h"
 #include "platform/file_history.h"
@@ -62,6 +63,9 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
     connect(lists_[side], &CLayersListBox::SelectionChanged, this, [this] { OnListSelectionChanged(); });
   }
   CLayersListBox::Pair(*lists_[0], *lists_[1], markerStrip_);
+  // Between loading a file and the rebuild the rows still point into the
+  // document it replaced.
+  for (CLayersListBox* list : lists_) list->canExplain = [this] { return ListsShowCurrentDocuments(); };
   navigator_ = std::make_unique<CLayersNavigator>(lists_[0]->Model(), lists_[1]->Model());
 
   for (int side = 0; side < 2; ++side) {
@@ -143,6 +147,8 @@ void CTandrelView::SetDrawingEnabled(bool on) {
 }
 
 bool CTandrelView::RebuildComparison(const std::function<void()>& stepProgress) {
+  // New rows may take the addresses of the old ones.
+  explained_.valid = false;
   LinkLists(false);
   CPSDDocument* left = doc_.GetSideDocument(0);
   CPSDDocument* right = doc_.GetSideDocument(1);
@@ -320,6 +326,31 @@ void CTandrelView::UpdateButtons() {
 void CTandrelView::OnListSelectionChanged() {
   navigator_->UpdateDifferenceNeighbours();
   emit stateChanged();
+}
+
+bool CTandrelView::ListsShowCurrentDocuments() const {
+  const CLayersListModel& left = lists_[0]->Model();
+  return left.OwnDocument() == doc_.GetSideDocument(0) && left.OtherDocument() == doc_.GetSideDocument(1);
+}
+
+const QString& CTandrelView::SelectedRowChanges() {
+  int32_t selected = lists_[0]->Model().Window().CurSel();
+  if (selected < 0) selected = lists_[1]->Model().Window().CurSel();
+  const std::array<const void*, 4> key{lists_[0]->Model().GetVisibleRow(selected),
+                                       lists_[1]->Model().GetVisibleRow(selected), doc_.GetSideDocument(0),
+                                       doc_.GetSideDocument(1)};
+  if (explained_.valid && explained_.key == key) return explained_.text;
+  if (!ListsShowCurrentDocuments()) {
+    explained_.valid = false;
+    explained_.text.clear();
+    return explained_.text;
+  }
+  explained_.valid = true;
+  explained_.key = key;
+  explained_.text = selected < 0 ? QString()
+                                 : QString::fromStdString(JoinChangeLines(
+                                       ExplainVisibleRow(lists_[0]->Model(), selected), "; "));
+  return explained_.text;
 }
 
 void CTandrelView::GoToDifference(int step) {

@@ -90,6 +90,10 @@ class CTandrelView : public QWidget {
   QToolButton& PhotoshopButton(int side) const { return *photoshopButtons_[side]; }
   QToolButton& ToolButton(int tool) const { return *toolButtons_[tool - 1]; }
   const CLayersNavigator& Navigator() const { return *navigator_; }
+  // The selected row's changes on one line ("rect: moved +1, 0; ..."), the
+  // counted ones first; empty without a selection or without changes. Worked
+  // out only when the selected row is another than last time.
+  const QString& SelectedRowChanges();
 
  signals:
   // Something the command states depend on changed.
@@ -105,6 +109,8 @@ class CTandrelView : public QWidget {
   void OnListSelectionChanged();
   bool SideLoaded(int side) const;
   void LinkLists(bool on);
+  // False while a side holds a document the lists were not built from.
+  bool ListsShowCurrentDocuments() const;
 
   CTandrelDoc& doc_;
   CSettingsStore& settings_;
@@ -121,6 +127,12 @@ class CTandrelView : public QWidget {
   std::array<QToolButton*, 2> photoshopButtons_{};
   uint32_t filterMask_ = 31;
   std::unique_ptr<CLayersNavigator> navigator_;
+  // What SelectedRowChanges last explained: the two rows and documents.
+  struct ExplainedRow {
+    bool valid = false;
+    std::array<const void*, 4> key{};
+    QString text;
+  } explained_;
 };
 
 }  // namespace tandrel

@@ -1,0 +1,66 @@
+#include "compare/row_change_lines.h"
+
+#include <string_view>
+
+#include "compare/layers_list_model.h"
+
+namespace tandrel {
+
+namespace {
+
+// UTF-8 text with its control characters (C0, DEL and C1) shown as '?'.
+std::string WithoutControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) {
+      out += '?';
+    } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      out += '?';
+      ++i;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ChangeLine(const RowChange& change) {
+  std::string line = change.property + ": ";
+  if (!change.detail.empty())
+    line += change.detail;
+  else
+    line += change.left + " \u2192 " + change.right;
+  if (!change.counts) line += " (not counted)";
+  return WithoutControls(line);
+}
+
+RowChanges ExplainVisibleRow(const CLayersListModel& list, int32_t visibleIndex) {
+  const CLayersListModel* partner = list.Partner();
+  if (partner == nullptr) return {};
+  const CLayersListModel& left = list.IsRightHand() ? *partner : list;
+  const CLayersListModel& right = list.IsRightHand() ? list : *partner;
+  const CLayerItem* leftRow = left.GetVisibleRow(visibleIndex);
+  const CLayerItem* rightRow = right.GetVisibleRow(visibleIndex);
+  if (leftRow == nullptr || rightRow == nullptr) return {};
+  // A fresh explainer: its caches belong to rows that a rebuild replaces.
+  CRowExplainer explainer(left.OwnDocument(), left.OtherDocument());
+  return explainer.Explain(*leftRow, *rightRow);
+}
+
+std::string JoinChangeLines(const RowChanges& changes, const std::string& separator) {
+  std::string text;
+  for (const bool counted : {true, false})
+    for (const RowChange& change : changes) {
+      if (change.counts != counted) continue;
+      if (!text.empty()) text += separator;
+      text += ChangeLine(change);
+    }
+  return text;
+}
+
+}  // namespace tandrel
