@@ -129,17 +129,17 @@ void WriteEffectsJson(JsonWriter& json, const CPSDLayerEffects* effects) {
   json.EndArray().EndObject();
 }
 
-void WriteEffectsText(std::string& out, const CPSDLayerEffects* effects, int indent) {
+void WriteEffectsText(OutputSink& out, const CPSDLayerEffects* effects, int indent) {
   if (!effects) return;
   const size_t pad = static_cast<size_t>(indent < 0 ? 0 : indent) * 2;
-  out.append(pad, ' ');
-  out += effects->masterSwitch ? "Effects: on\n" : "Effects: off\n";
+  out.Spaces(pad);
+  out.Write(effects->masterSwitch ? "Effects: on\n" : "Effects: off\n");
   for (int32_t slot = 0; slot < kEffectKindCount; ++slot) {
     const CPSDEffect* effect = effects->GetEffect(slot);
     if (!effect) continue;
-    out.append(pad + 2, ' ');
-    out += effect->DisplayName();
-    out += effect->enabled ? ": on\n" : ": off\n";
+    out.Spaces(pad + 2);
+    out.Write(effect->DisplayName());
+    out.Write(effect->enabled ? ": on\n" : ": off\n");
   }
 }
 

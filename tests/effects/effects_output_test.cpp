@@ -13,17 +13,17 @@ using testing::BlockResult;
 using testing::ReadBlock;
 
 std::string Json(const CPSDLayerEffects* effects) {
-  std::string out;
+  OutputSink out;
   JsonWriter json(out, false);
   WriteEffectsJson(json, effects);
-  return out;
+  return out.Text();
 }
 
 TEST(EffectsOutput, NullWithoutAnEffectsSet) {
   EXPECT_EQ(Json(nullptr), "null");
-  std::string text = "x";
+  OutputSink text;
   WriteEffectsText(text, nullptr, 2);
-  EXPECT_EQ(text, "x");
+  EXPECT_EQ(text.Text(), "");
 }
 
 TEST(EffectsOutput, JsonHoldsEveryStoredField) {
@@ -62,13 +62,13 @@ TEST(EffectsOutput, TextListsTheHeaderAndEachEffectWithOnOff) {
   BlockResult r = ReadBlock(Lfx2Block(EffectsRoot(
       {{"DrSh", Obj({{"enab", Bool(true)}})}, {"FrFX", Obj({{"enab", Bool(false)}})}}, true)));
   ASSERT_TRUE(r.ok);
-  std::string text;
+  OutputSink text;
   WriteEffectsText(text, r.set.get(), 2);
-  EXPECT_EQ(text, "    Effects: on\n      Drop Shadow: on\n      Stroke: off\n");
+  EXPECT_EQ(text.Text(), "    Effects: on\n      Drop Shadow: on\n      Stroke: off\n");
   r.set->masterSwitch = 0;
-  text.clear();
-  WriteEffectsText(text, r.set.get(), 0);
-  EXPECT_EQ(text, "Effects: off\n  Drop Shadow: on\n  Stroke: off\n");
+  OutputSink off;
+  WriteEffectsText(off, r.set.get(), 0);
+  EXPECT_EQ(off.Text(), "Effects: off\n  Drop Shadow: on\n  Stroke: off\n");
 }
 
 TEST(EffectsOutput, TextConversions) {
