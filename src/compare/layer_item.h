@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "compare/row_drawing.h"
 #include "compare/row_status.h"
 #include "psd/pointer_array.h"
 
@@ -11,6 +12,7 @@ namespace tandrel {
 class CPSDEffect;
 class CPSDLayer;
 class CPSDLayerEffects;
+class ICanvas;
 
 // One comparison row: a layer, a group, the effects header under a layer or
 // one effect. The box that builds the rows owns them; rows only point at the
@@ -26,10 +28,19 @@ class CLayerItem {
   CLayerItem(const CLayerItem&) = delete;
   CLayerItem& operator=(const CLayerItem&) = delete;
 
-  // This side's item: record, effects set or effect; none in a placeholder.
-  virtual const void* GetItem() const = 0;
+  // Paints the row into item.rect.
+  virtual void Draw(ICanvas& canvas, const DrawItemInfo& item) const = 0;
+  // 1 when (x, y) lies on the row's folding triangle, else 0; x and y in the
+  // coordinates of itemRect.
+  virtual int32_t HitTest(const PsdRect& itemRect, int32_t x, int32_t y) const;
   // Name range shown highlighted; false when the row cannot show it.
   virtual bool SetHighlight(int32_t start, int32_t length);
+  // This side's item: record, effects set or effect; none in a placeholder.
+  virtual const void* GetItem() const = 0;
+  // The line between the row above and this one, at y up to rightX, in rgb;
+  // the part in the eye column (when the row draws one) in shadowRgb.
+  virtual void DrawSeparator(ICanvas& canvas, int32_t y, int32_t rightX, uint32_t rgb,
+                             uint32_t shadowRgb = SystemColors{}.buttonShadow) const;
 
   bool IsPlaceholder() const { return GetItem() == nullptr; }
   bool IsSame() const { return status == RowStatus::Same; }
@@ -66,8 +77,10 @@ class CLayerItem_Layer : public CLayerItem {
  public:
   static constexpr int32_t kHeight = 31;
   CLayerItem_Layer() : CLayerItem(kKindLayer) {}
-  const void* GetItem() const override { return ownRecord; }
+  void Draw(ICanvas& canvas, const DrawItemInfo& item) const override;
+  int32_t HitTest(const PsdRect& itemRect, int32_t x, int32_t y) const override;
   bool SetHighlight(int32_t start, int32_t length) override;
+  const void* GetItem() const override { return ownRecord; }
 
   // Thumbnails: the same size for every layer row of one box; none in a
   // placeholder. 32-bit blue-green-red-alpha, rows top to bottom.
@@ -84,8 +97,10 @@ class CLayerItem_Folder : public CLayerItem {
  public:
   static constexpr int32_t kHeight = 23;
   CLayerItem_Folder() : CLayerItem(kKindFolder) {}
-  const void* GetItem() const override { return ownRecord; }
+  void Draw(ICanvas& canvas, const DrawItemInfo& item) const override;
+  int32_t HitTest(const PsdRect& itemRect, int32_t x, int32_t y) const override;
   bool SetHighlight(int32_t start, int32_t length) override;
+  const void* GetItem() const override { return ownRecord; }
 
   NameHighlight highlight;
 };
@@ -95,7 +110,10 @@ class CLayerItem_Effects : public CLayerItem {
  public:
   static constexpr int32_t kHeight = 23;
   CLayerItem_Effects() : CLayerItem(kKindEffects) {}
+  void Draw(ICanvas& canvas, const DrawItemInfo& item) const override;
   const void* GetItem() const override { return ownEffects; }
+  void DrawSeparator(ICanvas& canvas, int32_t y, int32_t rightX, uint32_t rgb,
+                     uint32_t shadowRgb = SystemColors{}.buttonShadow) const override;
 
   const CPSDLayerEffects* ownEffects = nullptr;
 };
@@ -105,7 +123,10 @@ class CLayerItem_Effect : public CLayerItem {
  public:
   static constexpr int32_t kHeight = 19;
   CLayerItem_Effect() : CLayerItem(kKindEffect) {}
+  void Draw(ICanvas& canvas, const DrawItemInfo& item) const override;
   const void* GetItem() const override { return ownEffect; }
+  void DrawSeparator(ICanvas& canvas, int32_t y, int32_t rightX, uint32_t rgb,
+                     uint32_t shadowRgb = SystemColors{}.buttonShadow) const override;
 
   int32_t slot = 0;  // effect kind of this row, on both sides
   const CPSDEffect* ownEffect = nullptr;

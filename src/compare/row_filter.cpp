@@ -1,5 +1,6 @@
 #include "compare/row_filter.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace tandrel {
@@ -14,10 +15,10 @@ void ApplyFilter(const LayerItemList& rows, uint32_t mask) {
   for (const auto& row : rows) row->passesFilter = RowPassesFilter(*row, mask);
 }
 
-std::vector<int32_t> VisibleRowIndices(const LayerItemList& rows) {
+std::vector<int32_t> VisibleRowIndices(const LayerItemList& rows, int32_t from) {
   std::vector<int32_t> visible;
   int32_t limit = std::numeric_limits<int32_t>::max();
-  for (size_t k = 0; k < rows.size(); ++k) {
+  for (size_t k = static_cast<size_t>(std::max(from, 0)); k < rows.size(); ++k) {
     const CLayerItem& row = *rows[k];
     if (row.depth > limit) continue;  // inside a folded or filtered subtree
     if (!row.passesFilter) {
@@ -28,6 +29,12 @@ std::vector<int32_t> VisibleRowIndices(const LayerItemList& rows) {
     limit = row.expanded ? std::numeric_limits<int32_t>::max() : row.depth;
   }
   return visible;
+}
+
+bool PassesFilterWithAncestors(const CLayerItem& row) {
+  for (const CLayerItem* r = &row; r; r = r->parent)
+    if (!r->passesFilter) return false;
+  return true;
 }
 
 }  // namespace tandrel

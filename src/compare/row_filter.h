@@ -18,8 +18,13 @@ bool RowPassesFilter(const CLayerItem& row, uint32_t mask);
 // Sets every row's passes-filter flag.
 void ApplyFilter(const LayerItemList& rows, uint32_t mask);
 
-// Indices of the rows a list shows when every row is unfolded: a row that
-// fails the filter hides its whole subtree. Uses the passes-filter flags.
-std::vector<int32_t> VisibleRowIndices(const LayerItemList& rows);
+// Indices of the rows a list shows from index `from` on: a row that fails the
+// filter hides its whole subtree, a folded row its descendants. Uses the
+// passes-filter and expanded flags.
+std::vector<int32_t> VisibleRowIndices(const LayerItemList& rows, int32_t from = 0);
+
+// Whether the row and all its ancestors pass the filter: the row can be shown
+// once its folded ancestors are unfolded. Uses the passes-filter flags.
+bool PassesFilterWithAncestors(const CLayerItem& row);
 
 }  // namespace tandrel

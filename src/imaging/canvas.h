@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "imaging/row_pictures.h"
 #include "psd/psd_rect.h"
 
 namespace tandrel {
@@ -36,6 +37,12 @@ class ICanvas {
                         std::optional<uint32_t> background = std::nullopt) = 0;
   // Advance width of the text in the canvas's font, in pixels.
   virtual int32_t TextWidth(std::string_view text) = 0;
+  // One of the lists' pictures with its top-left corner at x, y, blended by
+  // its alpha. A canvas on a high-density screen draws a larger rendering.
+  virtual void DrawPicture(RowPicture picture, int32_t x, int32_t y) {
+    const RowPictureBitmap& image = RowPictureImage(picture);
+    BlitAlpha(x, y, image.width, image.height, image.pixels.data());
+  }
   // Later drawing is limited to r (until ResetClip).
   virtual void SetClip(const PsdRect& r) = 0;
   virtual void ResetClip() = 0;

@@ -45,6 +45,14 @@ void CRecordingCanvas::DrawText(const PsdRect& r, std::string_view text, uint32_
 
 int32_t CRecordingCanvas::TextWidth(std::string_view text) { return static_cast<int32_t>(text.size()) * charWidth_; }
 
+void CRecordingCanvas::DrawPicture(RowPicture picture, int32_t x, int32_t y) {
+  static constexpr const char* kNames[kRowPictureCount] = {"eye",         "fadedEye", "triangleRight", "triangleDown",
+                                                           "effectsMark", "folder",   "markerArrow"};
+  const auto index = static_cast<size_t>(picture);
+  calls_.push_back(std::string("Picture ") + (index < kRowPictureCount ? kNames[index] : "?") + " " +
+                   std::to_string(x) + "," + std::to_string(y));
+}
+
 void CRecordingCanvas::SetClip(const PsdRect& r) { calls_.push_back("Clip " + Rect(r)); }
 
 void CRecordingCanvas::ResetClip() { calls_.push_back("ResetClip"); }

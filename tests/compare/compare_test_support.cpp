@@ -74,9 +74,7 @@ std::unique_ptr<TestDocument> TestDocument::FromOutline(const std::string& outli
   return result;
 }
 
-namespace {
-
-std::string Label(const CLayerItem& row) {
+std::string RowLabel(const CLayerItem& row) {
   if (row.IsPlaceholder()) return "-";
   switch (row.kind) {
     case CLayerItem::kKindLayer: return row.ownRecord->name;
@@ -85,6 +83,8 @@ std::string Label(const CLayerItem& row) {
     default: return "fx" + std::to_string(static_cast<const CLayerItem_Effect&>(row).slot);
   }
 }
+
+namespace {
 
 int32_t IndexOf(const LayerItemList& rows, const CLayerItem* row) {
   for (size_t k = 0; k < rows.size(); ++k)
@@ -115,7 +115,7 @@ std::vector<std::string> DescribeRows(const LayerItemList& left, const LayerItem
   std::vector<std::string> lines;
   for (size_t k = 0; k < left.size() && k < right.size(); ++k) {
     const CLayerItem& row = *left[k];
-    lines.push_back(std::string(static_cast<size_t>(row.depth) * 2, ' ') + Label(row) + " " + Label(*right[k]) + " " +
+    lines.push_back(std::string(static_cast<size_t>(row.depth) * 2, ' ') + RowLabel(row) + " " + RowLabel(*right[k]) + " " +
                     RowStatusName(row.status));
   }
   return lines;

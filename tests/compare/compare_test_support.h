@@ -27,6 +27,10 @@ class TestDocument {
 // Marks a record as a group folder ("lsct" type 1).
 void MakeGroup(CPSDLayer& layer);
 
+// "-" for a placeholder, else the layer name, the group name followed by
+// "/", "Effects", or the effect's slot as "fx<n>".
+std::string RowLabel(const CLayerItem& row);
+
 // One line per row: indentation by depth, this box's label, the partner
 // box's label ("-" for a placeholder) and the status, e.g. "  B - moved".
 // Labels: the layer name, the group name followed by "/", "Effects", or the

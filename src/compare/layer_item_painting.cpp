@@ -1,0 +1,140 @@
+// How each kind of comparison row paints itself and where its folding
+// triangle is.
+#include <algorithm>
+#include <string_view>
+
+#include "compare/layer_item.h"
+#include "compare/row_drawing.h"
+#include "effects/psd_effect.h"
+#include "effects/psd_layer_effects.h"
+#include "imaging/canvas.h"
+#include "psd/psd_layer.h"
+
+namespace tandrel {
+
+namespace {
+
+constexpr int32_t kTriangleSize = 9;
+constexpr int32_t kIconSize = 16;
+constexpr int32_t kImageSpacing = 10;  // between thumbnails and before the name
+
+// A name read into a fixed buffer. Room for one more byte than asked, plus
+// the terminating zero, whichever way GetName counts its capacity.
+class PaintedName {
+ public:
+  explicit PaintedName(const CPSDLayer& record)
+      : length_(std::clamp(record.GetName(buffer_, kPaintNameCapacity + 1), 0, kPaintNameCapacity)) {}
+  std::string_view View() const { return {buffer_, static_cast<size_t>(length_)}; }
+
+ private:
+  char buffer_[kPaintNameCapacity + 2] = {};
+  int32_t length_;
+};
+
+int32_t Indent(const CLayerItem& row) { return row.depth * kIndentStep; }
+
+void DrawEye(ICanvas& canvas, const CLayerItem& row, const PsdRect& item, int32_t x) {
+  canvas.DrawPicture(row.shown ? RowPicture::kEye : RowPicture::kFadedEye, x, CentredTop(item, kIconSize));
+}
+
+void DrawTriangle(ICanvas& canvas, bool expanded, const PsdRect& item, int32_t x) {
+  canvas.DrawPicture(expanded ? RowPicture::kTriangleDown : RowPicture::kTriangleRight, x,
+                     CentredTop(item, kTriangleSize));
+}
+
+// The triangle's box, (h - 9) / 2 to that plus 9 high, both ends included.
+bool OnTriangle(const PsdRect& itemRect, int32_t left, int32_t x, int32_t y) {
+  const int64_t rx = int64_t{x} - itemRect.left, ry = int64_t{y} - itemRect.top;
+  const int64_t top = (itemRect.Height() - kTriangleSize) / 2;
+  return rx >= left && rx <= int64_t{left} + kTriangleSize && ry >= top && ry <= top + kTriangleSize;
+}
+
+// "Effects" and effect rows: eye and text from the indentation on.
+void DrawEffectLine(ICanvas& canvas, const CLayerItem& row, const PsdRect& r, bool eye, std::string_view text) {
+  const int32_t x = r.left + Indent(row);
+  if (eye) DrawEye(canvas, row, r, x + 28);
+  canvas.DrawText({x + 48, r.top + 4, r.right, r.bottom}, text, RowNameColor(row));
+}
+
+}  // namespace
+
+int32_t CLayerItem::HitTest(const PsdRect&, int32_t, int32_t) const { return 0; }
+
+void CLayerItem::DrawSeparator(ICanvas& canvas, int32_t y, int32_t rightX, uint32_t rgb, uint32_t shadowRgb) const {
+  canvas.DrawLine(1, y, kEyeColumnWidth + 1, y, shadowRgb);
+  canvas.DrawLine(kEyeColumnWidth + 1, y, rightX, y, rgb);
+}
+
+void CLayerItem_Effects::DrawSeparator(ICanvas& canvas, int32_t y, int32_t rightX, uint32_t rgb, uint32_t) const {
+  canvas.DrawLine(kEyeColumnWidth + 1, y, rightX, y, rgb);
+}
+
+void CLayerItem_Effect::DrawSeparator(ICanvas& canvas, int32_t y, int32_t rightX, uint32_t rgb, uint32_t) const {
+  canvas.DrawLine(Indent(*this) + kEyeColumnWidth, y, rightX, y, rgb);
+}
+
+void CLayerItem_Layer::Draw(ICanvas& canvas, const DrawItemInfo& item) const {
+  DrawRowBackground(canvas, *this, item, kEyeColumnWidth);
+  if (!ownRecord) return;
+  const PsdRect& r = item.rect;
+  if (ownRecord->IsVisible()) DrawEye(canvas, *this, r, r.left + 4);
+
+  // Thumbnails side by side, the masks 10 pixels apart after the layer's.
+  const int32_t imageTop = CentredTop(r, thumbnailHeight);
+  const size_t imageBytes = static_cast<size_t>(std::max(thumbnailWidth, 0)) * std::max(thumbnailHeight, 0) * 4;
+  int32_t x = r.left + Indent(*this) + 28;
+  if (layerThumbnail.size() >= imageBytes)
+    canvas.Blit(x, imageTop, thumbnailWidth, thumbnailHeight, layerThumbnail.data());
+  for (const std::vector<uint8_t>& mask : maskThumbnails) {
+    if (mask.size() < imageBytes) continue;
+    x += thumbnailWidth + kImageSpacing;
+    canvas.Blit(x, imageTop, thumbnailWidth, thumbnailHeight, mask.data());
+  }
+  x += thumbnailWidth + kImageSpacing;
+
+  const int32_t nameTop = CentredTop(r, kNameFontHeight);
+  const PaintedName name(*ownRecord);
+  DrawRowName(canvas, {x, nameTop, r.right, nameTop + kNameFontHeight}, name.View(), RowNameColor(*this), highlight);
+
+  if (ownRecord->effects) {
+    DrawTriangle(canvas, expanded, r, r.right - 32);
+    canvas.DrawPicture(RowPicture::kEffectsMark, r.right - 29, CentredTop(r, kIconSize));
+  }
+}
+
+// Even a layer without effects answers on its triangle's place.
+int32_t CLayerItem_Layer::HitTest(const PsdRect& itemRect, int32_t x, int32_t y) const {
+  if (!ownRecord) return 0;
+  return OnTriangle(itemRect, static_cast<int32_t>(itemRect.Width()) - 32, x, y) ? 1 : 0;
+}
+
+void CLayerItem_Folder::Draw(ICanvas& canvas, const DrawItemInfo& item) const {
+  DrawRowBackground(canvas, *this, item, kEyeColumnWidth);
+  if (!ownRecord) return;
+  const PsdRect& r = item.rect;
+  const int32_t x = r.left + Indent(*this);
+  if (ownRecord->IsVisible()) DrawEye(canvas, *this, r, r.left + 4);
+  DrawTriangle(canvas, expanded, r, x + 28);
+  canvas.DrawPicture(RowPicture::kFolder, x + 41, CentredTop(r, kIconSize));
+  const PaintedName name(*ownRecord);
+  DrawRowName(canvas, {x + 67, r.top + 2, r.right, r.bottom - 2}, name.View(), RowNameColor(*this), highlight);
+}
+
+int32_t CLayerItem_Folder::HitTest(const PsdRect& itemRect, int32_t x, int32_t y) const {
+  if (!ownRecord) return 0;
+  return OnTriangle(itemRect, Indent(*this) + 28, x, y) ? 1 : 0;
+}
+
+void CLayerItem_Effects::Draw(ICanvas& canvas, const DrawItemInfo& item) const {
+  DrawRowBackground(canvas, *this, item, kEyeColumnWidth);
+  if (!ownEffects) return;
+  DrawEffectLine(canvas, *this, item.rect, ownEffects->masterSwitch != 0, "Effects");
+}
+
+void CLayerItem_Effect::Draw(ICanvas& canvas, const DrawItemInfo& item) const {
+  DrawRowBackground(canvas, *this, item, Indent(*this) + kEyeColumnWidth);
+  if (!ownEffect) return;
+  DrawEffectLine(canvas, *this, item.rect, ownEffect->enabled != 0, ownEffect->DisplayName());
+}
+
+}  // namespace tandrel

@@ -1,0 +1,94 @@
+#include "compare/row_drawing.h"
+
+#include <algorithm>
+#include <array>
+
+#include "compare/layer_item.h"
+#include "imaging/canvas.h"
+
+namespace tandrel {
+
+namespace {
+
+constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
+
+// Above a difference deeper down: lighter the further the difference lies.
+constexpr std::array<uint32_t, 6> kAncestorPinks = {Rgb(255, 210, 210), Rgb(255, 190, 190), Rgb(255, 160, 160),
+                                                    Rgb(255, 140, 140), Rgb(240, 120, 120), Rgb(220, 100, 100)};
+
+// Each channel lowered by amount, stopping at 0 so that a dark palette never
+// borrows from the next channel.
+uint32_t Darken(uint32_t rgb, uint32_t redAmount, uint32_t otherAmount) {
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const uint32_t amount = shift == 16 ? redAmount : otherAmount;
+    const uint32_t channel = (rgb >> shift) & 0xFF;
+    out |= (channel > amount ? channel - amount : 0) << shift;
+  }
+  return out;
+}
+
+}  // namespace
+
+const SystemColors& ColorsOf(const DrawItemInfo& item) {
+  static const SystemColors kDefaults;
+  return item.colors ? *item.colors : kDefaults;
+}
+
+uint32_t RowBackgroundColor(const CLayerItem& row, bool selected, const SystemColors& colors) {
+  const uint32_t depth = static_cast<uint32_t>(std::max(row.depth, 0));
+  if (row.differenceDepth == CLayerItem::kNoDifference)
+    return selected ? Darken(colors.buttonFace, 32, 32) : colors.buttonFace;
+  uint32_t rgb = kRowDiffersColor;
+  if (row.differenceDepth > depth) {
+    const uint64_t entry = uint64_t{depth} * kAncestorPinks.size() / row.differenceDepth;
+    rgb = kAncestorPinks[static_cast<size_t>(entry)];
+  }
+  return selected ? Darken(rgb, 0, 50) : rgb;
+}
+
+uint32_t RowNameColor(const CLayerItem& row) {
+  return row.differenceDepth == static_cast<uint32_t>(row.depth) ? kWhite : kBlack;
+}
+
+void DrawRowBackground(ICanvas& canvas, const CLayerItem& row, const DrawItemInfo& item, int32_t leftWidth) {
+  const SystemColors& colors = ColorsOf(item);
+  const PsdRect& r = item.rect;
+  const int32_t split = std::clamp(r.left + leftWidth, r.left, std::max(r.left, r.right));
+  canvas.FillRect({r.left, r.top, split, r.bottom}, colors.buttonFace);
+  canvas.FillRect({split, r.top, r.right, r.bottom}, RowBackgroundColor(row, item.Selected(), colors));
+  canvas.DrawLine(r.left + kEyeColumnWidth, r.top, r.left + kEyeColumnWidth, r.bottom, colors.buttonShadow);
+  const int32_t y = r.bottom - 1;
+  if (!item.nextRow) {
+    canvas.DrawLine(r.left, y, r.right, y, colors.buttonShadow);
+    return;
+  }
+  const bool bothHoldDifferences = row.differenceDepth != CLayerItem::kNoDifference &&
+                                   item.nextRow->differenceDepth != CLayerItem::kNoDifference;
+  item.nextRow->DrawSeparator(canvas, y, r.right, bothHoldDifferences ? kWhite : colors.buttonShadow,
+                              colors.buttonShadow);
+}
+
+void DrawRowName(ICanvas& canvas, const PsdRect& r, std::string_view name, uint32_t rgb,
+                 const NameHighlight& highlight) {
+  if (highlight.start < 0) {
+    canvas.DrawText(r, name, rgb);
+    return;
+  }
+  // The range was checked against the name when it was set; clamp anyway so
+  // that a shorter name can never be read past its end.
+  const size_t start = std::min(name.size(), static_cast<size_t>(highlight.start));
+  const size_t length = std::min(name.size() - start, static_cast<size_t>(std::max(highlight.length, 0)));
+  const std::string_view runs[3] = {name.substr(0, start), name.substr(start, length), name.substr(start + length)};
+  PsdRect runRect = r;
+  for (int i = 0; i < 3; ++i) {
+    if (runs[i].empty()) continue;
+    if (i == 1)
+      canvas.DrawText(runRect, runs[i], kWhite, kNameHighlightColor);
+    else
+      canvas.DrawText(runRect, runs[i], rgb);
+    runRect.left = static_cast<int32_t>(std::min<int64_t>(int64_t{runRect.left} + canvas.TextWidth(runs[i]), r.right));
+  }
+}
+
+}  // namespace tandrel

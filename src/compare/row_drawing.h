@@ -1,0 +1,74 @@
+#pragma once
+// What a list gives a row to paint itself, and the painting every row kind
+// shares: the background with its colour table, the eye-column line, the
+// separators and the name with its highlight.
+#include <cstdint>
+#include <string_view>
+
+#include "psd/psd_rect.h"
+
+namespace tandrel {
+
+class CLayerItem;
+class ICanvas;
+struct NameHighlight;
+
+// The window system's colours that rows and the marker strip use, filled by
+// the window from its palette. 0xRRGGBB.
+struct SystemColors {
+  uint32_t buttonFace = 0xF0F0F0;
+  uint32_t buttonShadow = 0xA0A0A0;
+};
+
+// The owner-draw item description.
+struct DrawItemInfo {
+  static constexpr uint32_t kStateSelected = 1;
+
+  int32_t itemIndex = 0;  // visible row index
+  uint32_t itemState = 0;
+  PsdRect rect;           // the item on the canvas
+  const CLayerItem* nextRow = nullptr;  // the visible row below; none after the last
+  const SystemColors* colors = nullptr; // none: the defaults above
+
+  bool Selected() const { return (itemState & kStateSelected) != 0; }
+};
+
+// Row colours (0xRRGGBB).
+constexpr uint32_t kRowDiffersColor = 0xD23232;  // (210, 50, 50): the row itself is not Same
+constexpr uint32_t kNameHighlightColor = 0x000080;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x000000;
+
+// Row geometry.
+constexpr int32_t kEyeColumnWidth = 24;  // the eye column, left of the line
+constexpr int32_t kIndentStep = 18;      // per depth
+constexpr int32_t kNameFontHeight = 12;
+// Capacity in which a row reads its name for painting.
+constexpr int32_t kPaintNameCapacity = 256;
+
+// Background of a row right of the eye column: the button face when nothing
+// in its subtree differs, (210, 50, 50) when the row itself differs, a pink by
+// the depth ratio when something below it differs; darker when selected.
+uint32_t RowBackgroundColor(const CLayerItem& row, bool selected, const SystemColors& colors);
+
+// The background every row draws first (leftWidth: the part drawn in the
+// button face), the eye-column line, and the line at the bottom: across the
+// whole item after the last row, else the next row's separator.
+void DrawRowBackground(ICanvas& canvas, const CLayerItem& row, const DrawItemInfo& item, int32_t leftWidth);
+
+// y at which an element of the given height is centred in the item.
+inline int32_t CentredTop(const PsdRect& item, int32_t elementHeight) {
+  return item.top + static_cast<int32_t>((item.Height() - elementHeight) / 2);
+}
+
+// A name in the row's name colour, with the highlighted byte range (if any)
+// white on navy between the parts before and after it.
+void DrawRowName(ICanvas& canvas, const PsdRect& r, std::string_view name, uint32_t rgb,
+                 const NameHighlight& highlight);
+
+// White for a row that is not Same itself, black otherwise.
+uint32_t RowNameColor(const CLayerItem& row);
+
+const SystemColors& ColorsOf(const DrawItemInfo& item);
+
+}  // namespace tandrel

@@ -1,0 +1,89 @@
+// The menu logic of the file-manager extension.
+#include "platform/shell_menu.h"
+
+#include <sys/stat.h>
+
+#include "platform/tandrel_settings.h"
+
+namespace tandrel {
+namespace {
+
+bool HasPsdEnding(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string ending = name.substr(name.size() - 4);
+  for (char& c : ending)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return ending == ".PSD";
+}
+
+// `fileName` in the folder of `program`, when such a file exists.
+std::string BesideProgram(const std::string& program, const char* fileName) {
+  const size_t slash = program.find_last_of('/');
+  if (program.empty() || slash == std::string::npos) return {};
+  const std::string path = program.substr(0, slash + 1) + fileName;
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? path : std::string();
+}
+
+const char* ItemText(unsigned offset) { return offset == 0 ? kSelectLeftText : kSelectRightText; }
+
+}  // namespace
+
+CShellMenu::CShellMenu(ShellMenuOptions options) : options_(std::move(options)), flag_(options_.runtimeFolder) {
+  const std::string program = AppPath();
+  leftPicture_ = BesideProgram(program, kLeftPictureName);
+  rightPicture_ = BesideProgram(program, kRightPictureName);
+}
+
+std::string CShellMenu::AppPath() const {
+  std::string program = options_.store ? ReadPathSetting(*options_.store, kSettingAppPath) : std::string();
+  return program.empty() ? options_.fallbackAppPath : program;
+}
+
+bool CShellMenu::Initialize(const std::vector<std::string>& selection) {
+  fileName_.clear();
+  if (selection.empty()) return false;
+  fileName_ = selection.front();
+  return HasPsdEnding(fileName_);
+}
+
+std::vector<ShellMenuItem> CShellMenu::QueryContextMenu(unsigned flags) const {
+  std::vector<ShellMenuItem> items;
+  if (flags & kMenuDefaultOnly) return items;
+  if (flag_.IsSet()) items.push_back({1, kSelectRightText, rightPicture_});
+  items.push_back({0, kSelectLeftText, leftPicture_});
+  return items;
+}
+
+bool CShellMenu::InvokeCommand(unsigned offset) {
+  if (offset == 0) {
+    StoreLeft(fileName_);
+    return true;
+  }
+  if (offset == 1) {
+    CompareWithLeft(fileName_);
+    return true;
+  }
+  return false;
+}
+
+std::optional<std::string> CShellMenu::GetCommandString(unsigned offset, CommandStringKind kind) const {
+  if (offset > 1 || kind != CommandStringKind::kHelpText) return std::nullopt;
+  return std::string(ItemText(offset));
+}
+
+bool CShellMenu::StoreLeft(const std::string& name) { return !name.empty() && flag_.Store(name, options_.hold); }
+
+ProcessStart CShellMenu::CompareWithLeft(const std::string& rightName) {
+  const std::optional<std::string> left = flag_.Take();
+  if (!left) return ProcessStart{false, "no left file is chosen"};
+  return Launch(*left, rightName);
+}
+
+ProcessStart CShellMenu::Launch(const std::string& left, const std::string& right) const {
+  const std::string program = AppPath();
+  if (program.empty()) return ProcessStart{false, "the program's location (\"AppPath\") is not set"};
+  return StartDetached(program, {left, right});
+}
+
+}  // namespace tandrel

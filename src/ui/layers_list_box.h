@@ -1,0 +1,62 @@
+#pragma once
+// One layers list on screen: a thin window over CLayersListModel that paints
+// each visible row through the row's own Draw, counts rows on its scroll bar
+// and passes mouse, wheel and keys to the model.
+#include <QAbstractScrollArea>
+#include <memory>
+
+#include "compare/layers_list_model.h"
+
+namespace tandrel {
+
+class CLayersScroll;
+
+class CLayersListBox : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit CLayersListBox(QWidget* parent = nullptr);
+  ~CLayersListBox() override;
+
+  CLayersListModel& Model() { return model_; }
+  const CLayersListModel& Model() const { return model_; }
+
+  // Makes left and right partners, the right one right-handed, and gives the
+  // left one the marker strip (none: no strip).
+  static void Pair(CLayersListBox& left, CLayersListBox& right, CLayersScroll* strip);
+
+  // The top-left corner of visible row i in viewport coordinates; the rows
+  // above the top row lie above 0.
+  QRect ItemRect(int32_t visibleIndex) const;
+
+ signals:
+  // The user changed the selection with the mouse or the keys.
+  void SelectionChanged();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // The model scrolls; nothing moves by pixels.
+  void scrollContentsBy(int, int) override {}
+
+ private:
+  class StripFeed;
+
+  // Shows the model's scroll bar and repaints.
+  void ShowModel();
+  void OnScrollAction(int action);
+  void OnScrollValue(int value);
+  // True when the wheel event was taken.
+  bool Wheel(QWheelEvent* event);
+
+  CLayersListModel model_;
+  std::unique_ptr<StripFeed> stripFeed_;
+  bool showing_ = false;  // the scroll bar is being set from the model
+};
+
+}  // namespace tandrel

@@ -1,0 +1,32 @@
+#pragma once
+// The marker strip between the two layers lists. The left list feeds it one
+// marker per visible row and its top, last and selected items; it paints
+// through the core's strip painter and takes no mouse input.
+#include <QWidget>
+
+#include "compare/marker_strip.h"
+
+namespace tandrel {
+
+class CLayersScroll : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit CLayersScroll(QWidget* parent = nullptr);
+
+  void AppendMarker(uint32_t rgb);  // 0xRRGGBB; shown at the next repaint
+  void ClearMarkers();
+  // Sets the three indexes (-1: none) and repaints.
+  void SetIndexes(int32_t topIndex, int32_t lastIndex, int32_t selectionIndex);
+
+  const MarkerStripState& State() const { return state_; }
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  MarkerStripState state_;
+};
+
+}  // namespace tandrel

@@ -1,0 +1,12 @@
+#pragma once
+// The one place where the window's palette becomes the colours that rows and
+// the marker strip paint with.
+#include <QPalette>
+
+#include "compare/row_drawing.h"
+
+namespace tandrel {
+
+SystemColors SystemColorsFromPalette(const QPalette& palette);
+
+}  // namespace tandrel

@@ -1,0 +1,285 @@
+// What each kind of row paints, recorded call by call: positions, colours,
+// pictures and texts, for a list item 300 pixels wide at the top of the list.
+#include <gtest/gtest.h>
+
+#include "compare/layer_alignment.h"
+#include "compare/layer_item.h"
+#include "compare/row_drawing.h"
+#include "compare_test_support.h"
+#include "effects/psd_effect.h"
+#include "effects/psd_layer_effects.h"
+#include "imaging/recording_canvas.h"
+#include "psd/psd_layer.h"
+
+namespace tandrel {
+namespace {
+
+using testing_support::TestDocument;
+using Calls = std::vector<std::string>;
+
+constexpr int32_t kWidth = 300;
+const SystemColors kColors{0xF0F0F0, 0xA0A0A0};
+
+Calls Paint(const CLayerItem& row, const CLayerItem* next = nullptr, bool selected = false) {
+  CRecordingCanvas canvas;
+  DrawItemInfo item;
+  item.itemState = selected ? DrawItemInfo::kStateSelected : 0;
+  item.rect = {0, 0, kWidth, row.height};
+  item.nextRow = next;
+  item.colors = &kColors;
+  row.Draw(canvas, item);
+  return canvas.Calls();
+}
+
+// Everything after the common background (first four calls).
+Calls Content(const Calls& calls) { return Calls(calls.begin() + 4, calls.end()); }
+
+template <typename Row>
+std::unique_ptr<Row> MakeRow(int32_t depth, uint32_t differenceDepth, const CPSDLayer* record = nullptr) {
+  auto row = std::make_unique<Row>();
+  row->height = Row::kHeight;
+  row->depth = depth;
+  row->differenceDepth = differenceDepth;
+  row->status = differenceDepth == static_cast<uint32_t>(depth) ? RowStatus::Differs : RowStatus::Same;
+  row->ownRecord = record;
+  row->shown = true;
+  return row;
+}
+
+constexpr uint32_t kNone = CLayerItem::kNoDifference;
+
+TEST(RowPainting, PlaceholderShowsOnlyBackgroundLineAndBottomLine) {
+  const auto row = MakeRow<CLayerItem_Layer>(1, kNone);
+  EXPECT_EQ(Paint(*row), (Calls{"FillRect 0,0,24,31 #F0F0F0", "FillRect 24,0,300,31 #F0F0F0",
+                               "Line 24,0 -> 24,31 #A0A0A0", "Line 0,30 -> 300,30 #A0A0A0"}));
+  const auto group = MakeRow<CLayerItem_Folder>(0, 0);
+  EXPECT_EQ(Paint(*group, row.get()), (Calls{"FillRect 0,0,24,23 #F0F0F0", "FillRect 24,0,300,23 #D23232",
+                                       "Line 24,0 -> 24,23 #A0A0A0", "Line 1,22 -> 25,22 #A0A0A0",
+                                       "Line 25,22 -> 300,22 #A0A0A0"}))
+      << "a differing placeholder above a row: the next row's separator, nothing else";
+}
+
+TEST(RowPainting, DifferingLayerRowWithThumbnailsMasksAndEffects) {
+  TestDocument doc;
+  CPSDLayer* record = doc.AddLayer("Layer 1");
+  record->effects = std::make_unique<CPSDLayerEffects>();
+  auto row = MakeRow<CLayerItem_Layer>(1, 1, record);
+  row->expanded = true;
+  row->thumbnailWidth = 32;
+  row->thumbnailHeight = 24;
+  row->layerThumbnail.assign(32 * 24 * 4, 0x80);
+  row->maskThumbnails.assign(2, std::vector<uint8_t>(32 * 24 * 4, 0xFF));
+  const Calls calls = Paint(*row);
+  EXPECT_EQ(calls[1], "FillRect 24,0,300,31 #D23232");
+  EXPECT_EQ(Content(calls), (Calls{"Picture eye 4,7", "Blit 46,3 32x24", "Blit 88,3 32x24", "Blit 130,3 32x24",
+                                   "Text 172,9,300,21 #FFFFFF 'Layer 1'", "Picture triangleDown 268,11",
+                                   "Picture effectsMark 271,7"}));
+
+  // Folded, one mask, same itself: black name, right-pointing triangle.
+  row->expanded = false;
+  row->differenceDepth = 2;
+  row->maskThumbnails.resize(1);
+  EXPECT_EQ(Content(Paint(*row)), (Calls{"Picture eye 4,7", "Blit 46,3 32x24", "Blit 88,3 32x24",
+                                        "Text 130,9,300,21 #000000 'Layer 1'", "Picture triangleRight 268,11",
+                                        "Picture effectsMark 271,7"}));
+  record->effects.reset();
+  row->maskThumbnails.clear();
+  EXPECT_EQ(Content(Paint(*row)), (Calls{"Picture eye 4,7", "Blit 46,3 32x24", "Text 88,9,300,21 #000000 'Layer 1'"}))
+      << "no effects: no triangle and no mark";
+}
+
+TEST(RowPainting, BackgroundColourTable) {
+  struct Case {
+    int32_t depth;
+    uint32_t differenceDepth;
+    bool selected;
+    uint32_t rgb;
+  } cases[] = {
+      {0, kNone, false, 0xF0F0F0}, {3, kNone, true, 0xD0D0D0},   // button face, each channel 32 lower
+      {2, 2, false, 0xD23232},     {2, 2, true, 0xD20000},       // the row itself differs
+      {0, 3, false, 0xFFD2D2},     {1, 3, false, 0xFFA0A0},      // pinks: entry depth * 6 / difference depth
+      {2, 3, false, 0xF07878},     {5, 6, false, 0xDC6464},
+      {1, 2, false, 0xFF8C8C},     {1, 2, true, 0xFF5A5A},       // selected pinks: green and blue 50 lower
+      {0, 1, false, 0xFFD2D2},     {4, 5, false, 0xF07878},
+  };
+  for (const Case& c : cases) {
+    auto row = MakeRow<CLayerItem_Folder>(c.depth, c.differenceDepth);
+    EXPECT_EQ(RowBackgroundColor(*row, c.selected, kColors), c.rgb)
+        << c.depth << "/" << c.differenceDepth << (c.selected ? " selected" : "");
+  }
+  // A dark palette: channels stop at 0 instead of borrowing from the next one.
+  const auto row = MakeRow<CLayerItem_Folder>(0, kNone);
+  EXPECT_EQ(RowBackgroundColor(*row, true, SystemColors{0x301A40, 0}), 0x100020u);
+  // The colour reaches the canvas.
+  EXPECT_EQ(Paint(*MakeRow<CLayerItem_Folder>(1, 2), nullptr, true)[1], "FillRect 24,0,300,23 #FF5A5A");
+}
+
+TEST(RowPainting, AncestorsOfADifferenceShowPinksThatDarkenTowardsIt) {
+  auto left = TestDocument::FromOutline("G(H(A B)) C");
+  auto right = TestDocument::FromOutline("G(H(A B)) C");
+  right->Find("A")->flags |= 0x02;  // hidden on the right: A differs
+  LayerItemList rows;
+  ASSERT_TRUE(BuildComparison(&left->doc, &right->doc, false, rows));
+  ASSERT_EQ(rows.size(), 5u);
+  std::vector<std::string> backgrounds, names;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Calls calls = Paint(*rows[i], i + 1 < rows.size() ? rows[i + 1].get() : nullptr);
+    backgrounds.push_back(calls[1].substr(calls[1].rfind(' ') + 1));
+    for (const std::string& call : calls)
+      if (call.rfind("Text", 0) == 0) names.push_back(call.substr(call.find('#'), 7));
+  }
+  EXPECT_EQ(backgrounds, (std::vector<std::string>{"#FFD2D2", "#FF8C8C", "#D23232", "#F0F0F0", "#F0F0F0"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"#000000", "#000000", "#FFFFFF", "#000000", "#000000"}));
+}
+
+TEST(RowPainting, EyeByVisibilityAndShownFlag) {
+  TestDocument doc;
+  CPSDLayer* layer = doc.AddLayer("L");
+  CPSDLayer* group = doc.AddGroup("G");
+  struct Case {
+    bool hidden, shown;
+    const char* eye;  // nullptr: none
+  } cases[] = {{false, true, "eye"}, {false, false, "fadedEye"}, {true, true, nullptr}, {true, false, nullptr}};
+  for (const Case& c : cases) {
+    layer->flags = c.hidden ? 0x02 : 0;
+    group->flags = layer->flags;
+    auto layerRow = MakeRow<CLayerItem_Layer>(0, kNone, layer);
+    auto groupRow = MakeRow<CLayerItem_Folder>(0, kNone, group);
+    layerRow->shown = groupRow->shown = c.shown;
+    const std::string layerEye = Content(Paint(*layerRow)).front();
+    const std::string groupEye = Content(Paint(*groupRow)).front();
+    if (c.eye) {
+      EXPECT_EQ(layerEye, std::string("Picture ") + c.eye + " 4,7");
+      EXPECT_EQ(groupEye, std::string("Picture ") + c.eye + " 4,3");
+    } else {
+      EXPECT_EQ(layerEye.rfind("Picture eye", 0) + layerEye.rfind("Picture fadedEye", 0), 2 * std::string::npos)
+          << layerEye;
+      EXPECT_EQ(groupEye, "Picture triangleRight 28,7") << "hidden group: no eye";
+    }
+  }
+}
+
+TEST(RowPainting, GroupRowPositions) {
+  TestDocument doc;
+  CPSDLayer* group = doc.AddGroup("Folder");
+  auto row = MakeRow<CLayerItem_Folder>(2, 2, group);
+  row->expanded = true;
+  EXPECT_EQ(Content(Paint(*row)), (Calls{"Picture eye 4,3", "Picture triangleDown 64,7", "Picture folder 77,3",
+                                        "Text 103,2,300,21 #FFFFFF 'Folder'"}));
+}
+
+TEST(RowPainting, EffectsHeaderAndEffectRows) {
+  TestDocument doc;
+  CPSDLayer* layer = doc.AddLayer("L");
+  CPSDLayerEffects effectsSet;
+  std::unique_ptr<CPSDEffect> stroke = CreateEffect(9);
+  ASSERT_TRUE(stroke);
+  stroke->kind = 9;
+
+  auto header = MakeRow<CLayerItem_Effects>(1, kNone, layer);
+  header->ownEffects = &effectsSet;
+  effectsSet.masterSwitch = 1;
+  header->shown = false;
+  EXPECT_EQ(Content(Paint(*header)), (Calls{"Picture fadedEye 46,3", "Text 66,4,300,23 #000000 'Effects'"}));
+  effectsSet.masterSwitch = 0;
+  EXPECT_EQ(Content(Paint(*header)), (Calls{"Text 66,4,300,23 #000000 'Effects'"})) << "master switch off: no eye";
+
+  auto effect = MakeRow<CLayerItem_Effect>(2, 2, layer);
+  effect->ownEffect = stroke.get();
+  stroke->enabled = 1;
+  const Calls calls = Paint(*effect);
+  EXPECT_EQ(calls[0], "FillRect 0,0,60,19 #F0F0F0") << "the button face reaches the indentation";
+  EXPECT_EQ(calls[1], "FillRect 60,0,300,19 #D23232");
+  EXPECT_EQ(calls[2], "Line 24,0 -> 24,19 #A0A0A0");
+  EXPECT_EQ(Content(calls), (Calls{"Picture eye 64,1", "Text 84,4,300,19 #FFFFFF 'Stroke'"}));
+  stroke->enabled = 0;
+  EXPECT_EQ(Content(Paint(*effect)), (Calls{"Text 84,4,300,19 #FFFFFF 'Stroke'"}));
+
+  effect->ownEffect = nullptr;
+  header->ownEffects = nullptr;
+  EXPECT_EQ(Paint(*effect).size(), 4u) << "placeholders stop after the background";
+  EXPECT_EQ(Paint(*header).size(), 4u);
+}
+
+TEST(RowPainting, SeparatorDependsOnTheNextRowsKindAndBothDifferences) {
+  const auto layerBelow = MakeRow<CLayerItem_Layer>(0, 0);
+  const auto effectsBelow = MakeRow<CLayerItem_Effects>(1, kNone);
+  const auto effectBelow = MakeRow<CLayerItem_Effect>(2, 2);
+  struct Case {
+    uint32_t aboveDifference;
+    const CLayerItem* below;
+    Calls lines;
+  } cases[] = {
+      {0, layerBelow.get(), {"Line 1,30 -> 25,30 #A0A0A0", "Line 25,30 -> 300,30 #FFFFFF"}},
+      {kNone, layerBelow.get(), {"Line 1,30 -> 25,30 #A0A0A0", "Line 25,30 -> 300,30 #A0A0A0"}},
+      {0, effectsBelow.get(), {"Line 25,30 -> 300,30 #A0A0A0"}},  // nothing differs below: shadow
+      {0, effectBelow.get(), {"Line 60,30 -> 300,30 #FFFFFF"}},
+      {kNone, effectBelow.get(), {"Line 60,30 -> 300,30 #A0A0A0"}},
+  };
+  for (const Case& c : cases) {
+    const auto row = MakeRow<CLayerItem_Layer>(0, c.aboveDifference);
+    const Calls calls = Paint(*row, c.below);
+    EXPECT_EQ(Calls(calls.begin() + 3, calls.end()), c.lines) << c.below->kind;
+  }
+}
+
+TEST(RowPainting, HighlightIsDrawnInThreeRuns) {
+  TestDocument doc;
+  CPSDLayer* group = doc.AddGroup("Treee");
+  auto row = MakeRow<CLayerItem_Folder>(0, kNone, group);
+  struct Case {
+    int32_t start, length;
+    Calls texts;
+  } cases[] = {
+      {2, 2, {"Text 67,2,300,21 #000000 'Tr'", "Text 79,2,300,21 #FFFFFF on #000080 'ee'", "Text 91,2,300,21 #000000 'e'"}},
+      {0, 1, {"Text 67,2,300,21 #FFFFFF on #000080 'T'", "Text 73,2,300,21 #000000 'reee'"}},
+      {3, 2, {"Text 67,2,300,21 #000000 'Tre'", "Text 85,2,300,21 #FFFFFF on #000080 'ee'"}},
+      {-1, 0, {"Text 67,2,300,21 #000000 'Treee'"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(row->SetHighlight(c.start, c.length));
+    const Calls calls = Paint(*row);
+    EXPECT_EQ(Calls(calls.end() - static_cast<std::ptrdiff_t>(c.texts.size()), calls.end()), c.texts) << c.start;
+  }
+}
+
+TEST(RowPainting, LongestNameIsPaintedWhole) {
+  TestDocument doc;
+  const std::string longest(CPSDLayer::kMaxNameLength, 'n');
+  CPSDLayer* layer = doc.AddLayer(longest);
+  ASSERT_EQ(layer->NameLength(), CPSDLayer::kMaxNameLength);
+  const auto row = MakeRow<CLayerItem_Layer>(0, kNone, layer);
+  EXPECT_EQ(Content(Paint(*row)).back(), "Text 38,9,300,21 #000000 '" + longest + "'");
+}
+
+TEST(RowHitTest, TriangleBoxesIncludeBothEnds) {
+  TestDocument doc;
+  CPSDLayer* layer = doc.AddLayer("L");
+  CPSDLayer* group = doc.AddGroup("G");
+  const auto layerRow = MakeRow<CLayerItem_Layer>(0, kNone, layer);  // no effects: still answers
+  const auto groupRow = MakeRow<CLayerItem_Folder>(1, kNone, group);
+  const PsdRect layerRect{0, 0, kWidth, 31}, groupRect{0, 0, kWidth, 23};
+  struct Case {
+    const CLayerItem* row;
+    PsdRect rect;
+    int32_t x, y, hit;
+  } cases[] = {
+      {layerRow.get(), layerRect, 268, 11, 1}, {layerRow.get(), layerRect, 277, 20, 1}, {layerRow.get(), layerRect, 267, 15, 0},
+      {layerRow.get(), layerRect, 278, 15, 0}, {layerRow.get(), layerRect, 270, 10, 0}, {layerRow.get(), layerRect, 270, 21, 0},
+      {groupRow.get(), groupRect, 46, 7, 1},   {groupRow.get(), groupRect, 55, 16, 1},  {groupRow.get(), groupRect, 45, 10, 0},
+      {groupRow.get(), groupRect, 56, 10, 0},  {groupRow.get(), groupRect, 50, 6, 0},   {groupRow.get(), groupRect, 50, 17, 0},
+      // An item further down the list: the point is taken relative to it.
+      {groupRow.get(), {0, 46, kWidth, 69}, 46, 53, 1}, {groupRow.get(), {0, 46, kWidth, 69}, 46, 7, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.row->HitTest(c.rect, c.x, c.y), c.hit) << c.row->kind << " at " << c.x << "," << c.y;
+
+  const auto placeholder = MakeRow<CLayerItem_Layer>(0, kNone);
+  const auto effects = MakeRow<CLayerItem_Effects>(0, kNone, layer);
+  EXPECT_EQ(placeholder->HitTest(layerRect, 270, 15), 0);
+  EXPECT_EQ(MakeRow<CLayerItem_Folder>(1, kNone)->HitTest(groupRect, 50, 10), 0);
+  for (int32_t x = 0; x < kWidth; ++x) ASSERT_EQ(effects->HitTest(groupRect, x, 10), 0) << x;
+}
+
+}  // namespace
+}  // namespace tandrel

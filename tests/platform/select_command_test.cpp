@@ -1,0 +1,62 @@
+// tandrel-select, the menu as a command for file managers that run commands.
+#include <gtest/gtest.h>
+
+#include "platform/selected_flag.h"
+#include "platform/tandrel_settings.h"
+#include "platform_test_support.h"
+
+namespace tandrel {
+namespace {
+
+using testing::ReadText;
+
+class SelectCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CSettingsStore store(folder_ / "config/Quenwick/Tandrel.conf");
+    ASSERT_TRUE(store.WriteString(kSettingAppPath, TANDREL_TEST_RECORDER_EXE));
+  }
+  int Select(const std::vector<std::string>& args) {
+    return testing::WaitExit(testing::Spawn(TANDREL_SELECT_EXE, args, error_));
+  }
+
+  testing::TempFolder folder_;
+  testing::ScopedEnv runtime_{"XDG_RUNTIME_DIR", folder_.Path()};
+  testing::ScopedEnv config_{"XDG_CONFIG_HOME", folder_ / "config"};
+  std::string record_ = folder_ / "record";
+  testing::ScopedEnv recordTo_{"TANDREL_RECORD_FILE", record_};
+  std::string error_ = folder_ / "stderr";
+};
+
+TEST_F(SelectCommandTest, LeftThenRightStartsTheProgramWithBothFullNames) {
+  ASSERT_EQ(Select({"left", "/d/A.psd"}), 0);
+  ASSERT_EQ(Select({"left", "relative 'B'.PSD"}), 0);
+  EXPECT_EQ(Select({"right", "/d/C.psd"}), 0) << ReadText(error_);
+  ASSERT_TRUE(testing::WaitForFile(record_));
+  const std::string b = (std::filesystem::current_path() / "relative 'B'.PSD").string();
+  EXPECT_EQ(testing::ReadRecordedArguments(record_), (std::vector<std::string>{b, "/d/C.psd"}));
+  // Without a holding process the flag is a plain file, and "right" took it.
+  EXPECT_FALSE(CSelectedFlag(folder_.Path()).IsSet());
+}
+
+TEST_F(SelectCommandTest, MistakesAreReportedWithAReason) {
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* message;
+  } cases[] = {
+      {{"right", "/d/C.psd"}, 1, "tandrel-select: no left file is chosen\n"},
+      {{"left", "/d/notes.txt"}, 2, "tandrel-select: '/d/notes.txt' is not a PSD file\n"},
+      {{"middle", "/d/A.psd"}, 2, "usage: tandrel-select left FILE.psd"},
+      {{"left"}, 2, "usage: tandrel-select left FILE.psd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    EXPECT_EQ(Select(c.args), c.exitCode);
+    EXPECT_EQ(ReadText(error_).rfind(c.message, 0), 0u) << ReadText(error_);
+  }
+  EXPECT_FALSE(std::filesystem::exists(record_));
+}
+
+}  // namespace
+}  // namespace tandrel
