@@ -1,0 +1,40 @@
+#pragma once
+// The About box: the program's picture, its version, a legal notice and
+// links to the maker's site and to a support mail with the subject "Tandrel".
+#include <QLabel>
+#include <QPixmap>
+
+#include "ui/dynamic_dialog.h"
+
+namespace tandrel {
+
+// A link label that opens its target with the desktop's default handler.
+class CEmailHyperlink : public QLabel {
+  Q_OBJECT
+ public:
+  CEmailHyperlink(const QString& text, const QString& target, QWidget* parent);
+  const QString& Target() const { return target_; }
+
+ private:
+  QString target_;
+};
+
+class CAbout : public CDynamicDlg {
+  Q_OBJECT
+ public:
+  static constexpr const char* kWebAddress = "https://quenwick.example/tandrel";
+  static constexpr const char* kSupportAddress = "help@quenwick.example";
+
+  explicit CAbout(QWidget* parent = nullptr);
+  // "vesrion %d.%d" for the program's version.
+  static QString VersionText();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QRect pictureRect_;
+  QPixmap picture_;
+};
+
+}  // namespace tandrel

@@ -1,0 +1,56 @@
+#include "ui/data_update_dlg.h"
+
+#include <QLabel>
+#include <QPainter>
+
+#include "imaging/pane_layout.h"
+
+namespace tandrel {
+
+CDataUpdateDlg::CDataUpdateDlg(QWidget* parent)
+    : QWidget(parent), title_(new QLabel(this)), time_(new QLabel(this)) {
+  title_->setTextFormat(Qt::PlainText);
+  time_->setTextFormat(Qt::PlainText);
+  title_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  time_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void CDataUpdateDlg::Show(const QString& title, const QString& time) {
+  title_->setText(title);
+  title_->setToolTip(title);
+  time_->setText(time);
+  Arrange();
+}
+
+QString CDataUpdateDlg::Title() const { return title_->text(); }
+QString CDataUpdateDlg::Time() const { return time_->text(); }
+
+void CDataUpdateDlg::resizeEvent(QResizeEvent*) { Arrange(); }
+
+void CDataUpdateDlg::Arrange() {
+  StripBoxes boxes = LayoutInfoStrip(width(), height());
+  // The time keeps its place at the right; in a wider font than the strip
+  // was laid out for, it takes the room it needs from the title.
+  const int needed = time_->fontMetrics().horizontalAdvance(time_->text()) + 4;
+  if (needed > boxes.time.width) {
+    const int grow = needed - boxes.time.width;
+    boxes.time.x -= grow;
+    boxes.time.width = needed;
+    boxes.title.width -= grow;
+  }
+  title_->setGeometry(boxes.title.x, boxes.title.y, std::max(boxes.title.width, 0), boxes.title.height);
+  time_->setGeometry(boxes.time.x, boxes.time.y, boxes.time.width, boxes.time.height);
+}
+
+void CDataUpdateDlg::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QRect r = rect().adjusted(0, 0, -1, -1);
+  p.setPen(palette().color(QPalette::Mid));
+  p.drawLine(r.topLeft(), r.topRight());
+  p.drawLine(r.topLeft(), r.bottomLeft());
+  p.setPen(palette().color(QPalette::Light));
+  p.drawLine(r.bottomLeft(), r.bottomRight());
+  p.drawLine(r.topRight(), r.bottomRight());
+}
+
+}  // namespace tandrel

@@ -1,0 +1,29 @@
+#pragma once
+// The information strip under a preview: the file's title on the left and
+// "last updated: ..." on the right, in a sunken frame.
+#include <QWidget>
+
+class QLabel;
+
+namespace tandrel {
+
+class CDataUpdateDlg : public QWidget {
+  Q_OBJECT
+ public:
+  explicit CDataUpdateDlg(QWidget* parent = nullptr);
+  // Both texts empty for an empty side.
+  void Show(const QString& title, const QString& time);
+  QString Title() const;
+  QString Time() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void Arrange();
+  QLabel* title_;
+  QLabel* time_;
+};
+
+}  // namespace tandrel

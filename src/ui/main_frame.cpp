@@ -1,0 +1,453 @@
+#include "ui/main_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QThread>
+#include <QUrl>
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "compare/command_states.h"
+#include "imaging/pane_layout.h"
+#include "platform/tandrel_settings.h"
+#include "psd/text_encoding.h"
+#include "ui/about.h"
+#include "ui/artwork.h"
+#include "ui/tool_control_bar.h"
+
+namespace tandrel {
+namespace {
+
+constexpr char kLoadingText[] = "Loading...";
+constexpr int kProgressPaintMs = 40;
+
+// The find box's text in the single-byte code page of layer names; a
+// character the code page lacks becomes '?'.
+std::string ToCp1251(const QString& text) {
+  static const std::map<char32_t, char> table = [] {
+    std::map<char32_t, char> t;
+    for (int b = 0x80; b <= 0xFF; ++b) {
+      const char byte = static_cast<char>(b);
+      const QString decoded = QString::fromStdString(Cp1251ToUtf8(std::string_view(&byte, 1)));
+      if (decoded.size() == 1) t.emplace(decoded.at(0).unicode(), byte);
+    }
+    return t;
+  }();
+  std::string out;
+  for (const char32_t c : text.toUcs4()) {
+    if (out.size() >= CLayersNavigator::kMaxFindTextBytes) break;
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      const auto it = table.find(c);
+      out.push_back(it != table.end() ? it->second : '?');
+    }
+  }
+  return out;
+}
+
+// A name as the sides keep it: the full name of the file.
+std::string FullName(const std::string& name) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(name, error);
+  return error ? name : absolute.lexically_normal().string();
+}
+
+QString ManualPath() {
+  const QString dir = QCoreApplication::applicationDirPath();
+  for (const QString& candidate : {dir + "/manual.html", dir + "/../share/doc/tandrel/manual.html"})
+    if (QFileInfo::exists(candidate)) return QFileInfo(candidate).absoluteFilePath();
+  return {};
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CSettingsStore& settings, QWidget* parent) : QMainWindow(parent), settings_(settings) {
+  setWindowTitle("Tandrel");
+  setWindowIcon(ArtworkIcon(Artwork::kSwapSides));
+  setMinimumSize(kMinimumWidth, kMinimumHeight);
+  setAcceptDrops(true);
+
+  view_ = new CTandrelView(doc_, settings_, this);
+  view_->SetHost(this);
+  setCentralWidget(view_);
+  connect(view_, &CTandrelView::stateChanged, this, &CMainFrame::UpdateCommandStates);
+  doc_.SetTaskRunner([this](const std::function<void()>& task) { RunBesideEvents(task); });
+
+  CreateMenus();
+  CreateToolBars();
+  CreateStatusBar();
+  UpdateCommandStates();
+  qApp->installEventFilter(this);
+}
+
+CMainFrame::~CMainFrame() {
+  qApp->removeEventFilter(this);
+  WriteCurrentFile(settings_, 0, nullptr);
+  WriteCurrentFile(settings_, 1, nullptr);
+}
+
+QAction* CMainFrame::AddCommand(int id, const QString& text, bool checkable) {
+  auto* action = new QAction(text, this);
+  action->setCheckable(checkable);
+  action->setData(id);
+  connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
+  actions_[id] = action;
+  return action;
+}
+
+QAction* CMainFrame::Action(int id) const {
+  const auto it = actions_.find(id);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void CMainFrame::CreateMenus() {
+  QMenu* file = menuBar()->addMenu("&File");
+  file->addAction(AddCommand(kCmdSelectLeftFile, "Select &left file...\tCtrl+L"));
+  file->addAction(AddCommand(kCmdSelectRightFile, "Select &right file...\tCtrl+R"));
+  file->addAction(AddCommand(kCmdRefresh, "Refresh\tF5"));
+  file->addAction(AddCommand(kCmdExit, "E&xit"));
+
+  QMenu* search = menuBar()->addMenu("Search");
+  search->addAction(AddCommand(kCmdNextDifference, "&Next difference\tCtrl+N"));
+  search->addAction(AddCommand(kCmdPreviousDifference, "&Previous difference\tCtrl+P"));
+  search->addSeparator();
+  search->addAction(AddCommand(kCmdFindText, "&Find text\tCtrl+F"));
+  search->addAction(AddCommand(kCmdFindNext, "Find next\tF3"));
+  search->addAction(AddCommand(kCmdFindPrevious, "Find previous\tF4"));
+
+  QMenu* view = menuBar()->addMenu("View");
+  view->addAction(AddCommand(kCmdCollapseAll, "C&ollapse all\tCtrl+O"));
+  view->addAction(AddCommand(kCmdExpandAll, "&Expand all\tCtrl+E"));
+  view->addAction(AddCommand(kCmdSwapSides, "S&wap sides\tCtrl+W"));
+  view->addSeparator();
+  view->addAction(AddCommand(kCmdFilterAll, "&All\tCtrl+A", true));
+  view->addAction(AddCommand(kCmdFilterDifferences, "Only &differences \tCtrl+D", true));
+  view->addAction(AddCommand(kCmdFilterMatches, "Only &matches\tCtrl+M", true));
+
+  QMenu* preview = menuBar()->addMenu("Preview");
+  preview->addAction(AddCommand(kCmdToolDrag, "Drag\tCtrl+H", true));
+  preview->addAction(AddCommand(kCmdToolZoomArea, "Zoom area\tCtrl+Shift+I", true));
+  preview->addAction(AddCommand(kCmdToolZoomIn, "Zoom in\tCtrl+ +", true));
+  preview->addAction(AddCommand(kCmdToolZoomOut, "Zoom out\tCtrl+ -", true));
+  preview->addAction(AddCommand(kCmdToolFit, "Fit image\tCtrl+0", true));
+
+  QMenu* help = menuBar()->addMenu("&Help");
+  help->addAction(AddCommand(kCmdHelpTopics, "Help topics..."));
+  help->addAction(AddCommand(kCmdAbout, "About Tandrel..."));
+}
+
+void CMainFrame::CreateToolBars() {
+  struct Button {
+    int id;
+    Artwork art;
+    const char* tooltip;
+    bool checkable;
+  };
+  auto makeBar = [this](const char* title, int id, std::initializer_list<Button> buttons) {
+    auto* bar = new CExtToolControlBarNoBorder(title, id, this);
+    for (const Button& b : buttons) {
+      QAction* action = AddCommand(b.id, b.tooltip, b.checkable);
+      action->setIcon(ArtworkIcon(b.art));
+      action->setToolTip(b.tooltip);
+      bar->addAction(action);
+    }
+    addToolBar(Qt::TopToolBarArea, bar);
+    return bar;
+  };
+  makeBar("Differences", 158,
+          {{kCmdBarNextDifference, Artwork::kNextDifference, "Go to the next difference", false},
+           {kCmdBarPreviousDifference, Artwork::kPreviousDifference, "Go to the previous difference", false}});
+  makeBar("Filter", 179,
+          {{kCmdBarFilterAll, Artwork::kFilterAll, "Show both differences and matches", true},
+           {kCmdBarFilterDifferences, Artwork::kFilterDifferences, "Show differences only", true},
+           {kCmdBarFilterMatches, Artwork::kFilterMatches, "Show matches only", true}});
+  makeBar("View", 178,
+          {{kCmdBarCollapseAll, Artwork::kCollapseAll, "Collapse all folders and effects", false},
+           {kCmdBarExpandAll, Artwork::kExpandAll, "Expand all folders and effects", false},
+           {kCmdBarRefresh, Artwork::kRefresh, "Refresh view", false},
+           {kCmdBarSwapSides, Artwork::kSwapSides, "Swap sides", false}});
+
+  auto* find = new CExtToolControlBarNoBorder("Find", 125, this);
+  // The last bar of the row takes the rest of it; the spacer keeps the
+  // label, the box and the buttons at its right end.
+  auto* spacer = new QWidget(find);
+  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  find->addWidget(spacer);
+  auto* label = new QLabel("Find:", find);
+  label->setContentsMargins(4, 0, 4, 0);
+  find->addWidget(label);
+  findBox_ = new QLineEdit(find);
+  findBox_->setFixedWidth(256);
+  findBox_->setMaxLength(255);
+  findBox_->setToolTip("Text to find in layer names");
+  find->addWidget(findBox_);
+  for (const Button& b : {Button{kCmdBarFindNext, Artwork::kFindNext, "Find next", false},
+                          Button{kCmdBarFindPrevious, Artwork::kFindPrevious, "Find previous", false}}) {
+    QAction* action = AddCommand(b.id, b.tooltip);
+    action->setIcon(ArtworkIcon(b.art));
+    action->setToolTip(b.tooltip);
+    find->addAction(action);
+  }
+  addToolBar(Qt::TopToolBarArea, find);
+  connect(findBox_, &QLineEdit::textChanged, view_, &CTandrelView::FindTextChanged);
+}
+
+void CMainFrame::CreateStatusBar() {
+  messagePane_ = new QLabel(this);
+  messagePane_->setTextFormat(Qt::PlainText);
+  statusBar()->addWidget(messagePane_, 1);
+  progress_ = new QProgressBar(messagePane_);
+  progress_->setTextVisible(false);
+  progress_->hide();
+}
+
+void CMainFrame::PlaceProgressBar() {
+  const int textWidth = QFontMetrics(messagePane_->font()).horizontalAdvance(kLoadingText);
+  const PaneBox box = tandrel::PlaceProgressBar({0, 0, messagePane_->width(), messagePane_->height()}, textWidth);
+  progress_->setGeometry(box.x, box.y, std::max(box.width, 0), std::max(box.height, 0));
+}
+
+void CMainFrame::UpdateCommandStates() {
+  const ViewCommandInputs inputs = view_->CommandInputs();
+  for (const auto& [id, action] : actions_) {
+    const CommandState state = GetCommandState(id, inputs);
+    action->setEnabled(state.enabled);
+    if (action->isCheckable()) action->setChecked(state.checked);
+  }
+}
+
+void CMainFrame::Execute(int id) {
+  switch (id) {
+    case kCmdSelectLeftFile: ChooseFile(0); break;
+    case kCmdSelectRightFile: ChooseFile(1); break;
+    case kCmdRefresh:
+    case kCmdBarRefresh: Refresh(); break;
+    case kCmdExit: close(); break;
+    case kCmdNextDifference:
+    case kCmdBarNextDifference: view_->GoToDifference(+1); break;
+    case kCmdPreviousDifference:
+    case kCmdBarPreviousDifference: view_->GoToDifference(-1); break;
+    case kCmdFindText:
+      FocusFindBox();
+      view_->FindAgain();
+      break;
+    case kCmdFindNext:
+    case kCmdBarFindNext: view_->FindNext(); break;
+    case kCmdFindPrevious:
+    case kCmdBarFindPrevious: view_->FindPrevious(); break;
+    case kCmdCollapseAll:
+    case kCmdBarCollapseAll: view_->CollapseAll(); break;
+    case kCmdExpandAll:
+    case kCmdBarExpandAll: view_->ExpandAll(); break;
+    case kCmdSwapSides:
+    case kCmdBarSwapSides: view_->SwapSides(); break;
+    case kCmdFilterAll:
+    case kCmdBarFilterAll: view_->SetFilter(kFilterAll); break;
+    case kCmdFilterDifferences:
+    case kCmdBarFilterDifferences: view_->SetFilter(kFilterDifferences); break;
+    case kCmdFilterMatches:
+    case kCmdBarFilterMatches: view_->SetFilter(kFilterMatches); break;
+    case kCmdHelpTopics: ShowHelp(); break;
+    case kCmdAbout: ShowAbout(); break;
+    default:
+      if (id >= kCmdToolDrag && id <= kCmdToolFit) view_->SetPreviewTool(id - kCmdToolDrag + 1);
+      break;
+  }
+  UpdateCommandStates();
+}
+
+void CMainFrame::RunBesideEvents(const std::function<void()>& task) {
+  std::atomic<bool> done = false;
+  std::thread worker([&] {
+    task();
+    done = true;
+  });
+  while (!done) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    if (!done) QThread::msleep(10);
+  }
+  worker.join();
+}
+
+bool CMainFrame::LoadAndRecord(int side, const std::string* name) {
+  std::string fullName;
+  if (name != nullptr) fullName = FullName(*name);
+  messagePane_->setText(kLoadingText);
+  const bool loaded = doc_.LoadSide(side, name ? &fullName : nullptr);
+  messagePane_->clear();
+  if (loaded) {
+    view_->OnSideLoaded(side, name ? &fullName : nullptr);
+    WriteCurrentFile(settings_, side, name ? &fullName : nullptr);
+  } else {
+    const QString shown = QString::fromStdString(name ? *name : std::string());
+    const QString text = QString::asprintf("Unable to open \n'%s'", shown.toUtf8().constData());
+    ShowError(text, "Open file", QString::fromStdString(doc_.LastError()));
+  }
+  return loaded;
+}
+
+bool CMainFrame::OpenSide(int side, const std::string* name) {
+  if (busy_ || (side != 0 && side != 1)) return false;
+  busy_ = true;
+  view_->SetDrawingEnabled(false);
+  const bool loaded = LoadAndRecord(side, name);
+  if (loaded) RebuildWithProgress();
+  view_->SetDrawingEnabled(true);
+  busy_ = false;
+  UpdateCommandStates();
+  return loaded;
+}
+
+void CMainFrame::Refresh() {
+  if (busy_) return;
+  const bool changed[2] = {doc_.HasSideChanged(0) != 0, doc_.HasSideChanged(1) != 0};
+  if (!changed[0] && !changed[1]) return;
+  busy_ = true;
+  view_->SetDrawingEnabled(false);
+  for (int side = 0; side < 2; ++side) {
+    if (!changed[side]) continue;
+    std::string path;
+    doc_.GetSidePath(side, path);
+    LoadAndRecord(side, &path);
+  }
+  RebuildWithProgress();
+  view_->SetDrawingEnabled(true);
+  busy_ = false;
+  UpdateCommandStates();
+}
+
+void CMainFrame::RebuildWithProgress() {
+  int total = 0;
+  for (int side = 0; side < 2; ++side)
+    if (const CPSDDocument* d = doc_.GetSideDocument(side)) total += d->CountLayersWithoutGroupEnds();
+  if (total <= 0) total = 1;
+  PlaceProgressBar();
+  progress_->setRange(0, total);
+  progress_->setValue(0);
+  progress_->show();
+  messagePane_->setText(kLoadingText);
+  lastProgressPaint_ = 0;
+  ++rebuildCount_;
+  view_->RebuildComparison([this] { StepProgress(); });
+  progress_->hide();
+  messagePane_->clear();
+}
+
+void CMainFrame::StepProgress() {
+  progress_->setValue(progress_->value() + 1);
+  // Long rebuilds keep the window painting.
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  if (now - lastProgressPaint_ >= kProgressPaintMs) {
+    lastProgressPaint_ = now;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+}
+
+void CMainFrame::ChooseFile(int side) {
+  QString name;
+  if (chooseFileName) {
+    name = chooseFileName(side);
+  } else {
+    name = QFileDialog::getOpenFileName(this, side == 0 ? "Select left file" : "Select right file", QString(),
+                                        "PSD File (*.psd)");
+  }
+  if (name.isEmpty()) return;
+  const std::string file = name.toStdString();
+  OpenSide(side, &file);
+}
+
+std::string CMainFrame::GetFindText() const { return ToCp1251(findBox_->text()); }
+
+void CMainFrame::FocusFindBox() { findBox_->setFocus(Qt::ShortcutFocusReason); }
+
+void CMainFrame::DropFiles(const QStringList& paths, int x) {
+  if (paths.isEmpty()) return;
+  const std::string file = paths.front().toStdString();
+  OpenSide(x > width() / 2 ? 1 : 0, &file);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) paths.push_back(url.toLocalFile());
+  if (paths.isEmpty()) return;
+  event->acceptProposedAction();
+  DropFiles(paths, event->position().toPoint().x());
+}
+
+bool CMainFrame::PreTranslateKey(const QKeyEvent& e) {
+  const bool ctrl = e.modifiers() & Qt::ControlModifier;
+  switch (e.key()) {
+    case Qt::Key_F3: view_->FindNext(); return true;
+    case Qt::Key_F4: view_->FindPrevious(); return true;
+    default: break;
+  }
+  if (!ctrl) return false;
+  switch (e.key()) {
+    case Qt::Key_F:
+      Execute(kCmdFindText);
+      return true;
+    case Qt::Key_L: ChooseFile(0); return true;
+    case Qt::Key_R: ChooseFile(1); return true;
+    default: return false;
+  }
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == messagePane_ && event->type() == QEvent::Resize) PlaceProgressBar();
+  if (event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget->window() != this || busy_) return false;
+  const auto& key = static_cast<const QKeyEvent&>(*event);
+  // The view sees the keys first when the focus is inside it.
+  bool handled = (widget == view_ || view_->isAncestorOf(widget)) && view_->PreTranslateKey(key);
+  if (!handled) handled = PreTranslateKey(key);
+  if (handled) UpdateCommandStates();
+  return handled;
+}
+
+void CMainFrame::ShowError(const QString& text, const QString& caption, const QString& detail) {
+  if (showError) {
+    showError(text, caption, detail);
+    return;
+  }
+  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, this);
+  if (!detail.isEmpty()) box.setDetailedText(detail);
+  box.exec();
+}
+
+void CMainFrame::ShowHelp() {
+  const QString manual = ManualPath();
+  if (manual.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(manual))) {
+    ShowError("The manual could not be opened.", "Help", manual);
+  }
+}
+
+void CMainFrame::ShowAbout() {
+  CAbout about;
+  about.DoModal();
+}
+
+}  // namespace tandrel

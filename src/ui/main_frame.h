@@ -1,0 +1,97 @@
+#pragma once
+// The program's only top-level window: menus, the four toolbars in one row
+// (the find bar at the right), the status bar with the loading progress,
+// and the operations that bring a file into a side: the file dialog,
+// dropped files, OpenSide and Refresh. Keyboard shortcuts are looked at
+// here, before any widget sees them.
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/settings_store.h"
+#include "ui/tandrel_doc.h"
+#include "ui/tandrel_view.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+
+namespace tandrel {
+
+class CExtToolControlBarNoBorder;
+
+class CMainFrame : public QMainWindow, public IViewHost {
+  Q_OBJECT
+ public:
+  static constexpr int kMinimumWidth = 666;
+  static constexpr int kMinimumHeight = 333;
+
+  explicit CMainFrame(CSettingsStore& settings, QWidget* parent = nullptr);
+  ~CMainFrame() override;
+
+  // Loads name into side (nullptr unloads it) and rebuilds the comparison;
+  // a file that cannot be read is reported and the side keeps what it had.
+  bool OpenSide(int side, const std::string* name) override;
+  void ChooseFile(int side) override;
+  // Reloads the sides whose files changed on disk, then rebuilds once.
+  void Refresh() override;
+  std::string GetFindText() const override;
+  // Through showError when set, else a message box.
+  void ShowError(const QString& text, const QString& caption, const QString& detail) override;
+  void StepProgress();
+  void FocusFindBox();
+  // Opens the first of the dropped files on the side under x.
+  void DropFiles(const QStringList& paths, int x);
+  // Runs a menu or toolbar command.
+  void Execute(int commandId);
+  void UpdateCommandStates();
+  bool PreTranslateKey(const QKeyEvent& event);
+
+  CTandrelDoc& Doc() { return doc_; }
+  CTandrelView& View() const { return *view_; }
+  QAction* Action(int commandId) const;
+  QLineEdit& FindBox() const { return *findBox_; }
+  QProgressBar& Progress() const { return *progress_; }
+  QLabel& MessagePane() const { return *messagePane_; }
+  // Comparisons built so far (each load, unload or refresh that rebuilds).
+  int RebuildCount() const { return rebuildCount_; }
+
+  // How failures reach the user (a message box unless replaced) and how a
+  // file is chosen (the file dialog unless replaced); tests replace both.
+  std::function<void(const QString& text, const QString& caption, const QString& detail)> showError;
+  std::function<QString(int side)> chooseFileName;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void CreateMenus();
+  void CreateToolBars();
+  void CreateStatusBar();
+  QAction* AddCommand(int id, const QString& text, bool checkable = false);
+  bool LoadAndRecord(int side, const std::string* name);
+  void RebuildWithProgress();
+  void PlaceProgressBar();
+  void ShowHelp();
+  void ShowAbout();
+  // Runs a task on a worker while this window keeps painting.
+  void RunBesideEvents(const std::function<void()>& task);
+
+  CSettingsStore& settings_;
+  CTandrelDoc doc_;
+  CTandrelView* view_ = nullptr;
+  std::map<int, QAction*> actions_;
+  QLineEdit* findBox_ = nullptr;
+  QLabel* messagePane_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  bool busy_ = false;
+  int rebuildCount_ = 0;
+  qint64 lastProgressPaint_ = 0;
+};
+
+}  // namespace tandrel

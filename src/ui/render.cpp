@@ -1,0 +1,254 @@
+#include "ui/render.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+
+#include "imaging/dib_scaler.h"
+
+namespace tandrel {
+namespace {
+
+std::array<QCursor, 6>& CursorTable() {
+  static std::array<QCursor, 6> table;
+  return table;
+}
+
+// Images averaged down at most to this many pixels are kept; larger ones
+// are scaled by the painter part by part.
+constexpr int64_t kMaxScaledPixels = 16'000'000;
+
+}  // namespace
+
+void CRender::SetCursorTable(const std::array<QCursor, 6>& cursors) { CursorTable() = cursors; }
+
+CRender::CRender(int controlId, QWidget* parent)
+    : QWidget(parent), controlId_(controlId), hBar_(new QScrollBar(Qt::Horizontal, this)),
+      vBar_(new QScrollBar(Qt::Vertical, this)) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::ClickFocus);
+  setMouseTracking(true);
+  hBar_->hide();
+  vBar_->hide();
+  hBar_->setFocusPolicy(Qt::NoFocus);
+  vBar_->setFocusPolicy(Qt::NoFocus);
+  const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  model_.SetScrollBarExtent(extent, extent);
+  model_.SetBorder(kBorder, kBorder);
+  connect(hBar_, &QScrollBar::actionTriggered, this, [this](int action) { ScrollAction(false, action); });
+  connect(vBar_, &QScrollBar::actionTriggered, this, [this](int action) { ScrollAction(true, action); });
+  resize(100, 100);
+}
+
+bool CRender::SetImage(int32_t width, int32_t height, int bitsPerPixel, const uint8_t* pixels) {
+  image_ = QImage();
+  scaled_ = QImage();
+  scaledZoom_ = 0.0f;
+  bool ok = true;
+  surface_.Release();
+  if (pixels != nullptr) {
+    ok = surface_.Create(width, height, bitsPerPixel) && surface_.CopyIn(width, height, bitsPerPixel, pixels);
+    if (ok) {
+      // The preview shows the colours as they are: alpha plays no part.
+      uint8_t* bits = surface_.Bits();
+      const size_t count = size_t(width) * size_t(height);
+      for (size_t i = 0; i < count; ++i) bits[i * 4 + 3] = 0xFF;
+      image_ = QImage(bits, width, height, static_cast<qsizetype>(surface_.RowBytes()), QImage::Format_RGB32);
+    } else {
+      surface_.Release();
+    }
+  }
+  model_.SetWindowSize(this->width(), this->height());
+  if (ok && pixels != nullptr)
+    model_.SetImage(width, height);
+  else
+    model_.SetImage(0, 0);
+  ApplyScrollBars();
+  UpdateCursor();
+  return ok;
+}
+
+void CRender::SetTool(int tool) {
+  model_.SetTool(tool);
+  ApplyScrollBars();
+  UpdateCursor();
+  update();
+}
+
+void CRender::StepZoom(bool in) {
+  model_.StepZoom(in);
+  ApplyScrollBars();
+}
+
+bool CRender::ApplyViewState(const CPreviewViewState& state) {
+  const bool applied = model_.ApplyViewState(state);
+  if (applied) ApplyScrollBars();
+  return applied;
+}
+
+void CRender::SetScaleFactor(float factor) {
+  model_.SetScaleFactor(factor);
+  ApplyScrollBars();
+}
+
+void CRender::UpdateCursor() { setCursor(CursorTable()[static_cast<size_t>(model_.CursorIndex()) % 6]); }
+
+void CRender::Carry(const PreviewReaction& r) {
+  if (r.takeFocus) setFocus(Qt::MouseFocusReason);
+  ApplyScrollBars();
+  if (r.repaint) repaint();
+  if (r.notify) emit changed(controlId_);
+}
+
+void CRender::ApplyScrollBars() {
+  settingBars_ = true;
+  const int32_t viewW = model_.ViewWidth();
+  const int32_t viewH = model_.ViewHeight();
+  const PreviewScrollBar& h = model_.HorizontalBar();
+  const PreviewScrollBar& v = model_.VerticalBar();
+  hBar_->setVisible(h.shown);
+  if (h.shown) {
+    hBar_->setGeometry(kBorder, kBorder + viewH, viewW, height() - 2 * kBorder - viewH);
+    hBar_->setRange(0, std::max(0, h.maximum + 1 - h.page));
+    hBar_->setPageStep(std::max(1, h.page));
+    hBar_->setSingleStep(1);
+    hBar_->setValue(h.position);
+  }
+  vBar_->setVisible(v.shown);
+  if (v.shown) {
+    vBar_->setGeometry(kBorder + viewW, kBorder, width() - 2 * kBorder - viewW, viewH);
+    vBar_->setRange(0, std::max(0, v.maximum + 1 - v.page));
+    vBar_->setPageStep(std::max(1, v.page));
+    vBar_->setSingleStep(1);
+    vBar_->setValue(v.position);
+  }
+  settingBars_ = false;
+}
+
+void CRender::ScrollAction(bool vertical, int action) {
+  if (settingBars_) return;
+  QScrollBar* bar = vertical ? vBar_ : hBar_;
+  PreviewScroll code = PreviewScroll::kThumbTrack;
+  int32_t thumb = bar->sliderPosition();
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: code = PreviewScroll::kLineForward; break;
+    case QAbstractSlider::SliderSingleStepSub: code = PreviewScroll::kLineBack; break;
+    case QAbstractSlider::SliderPageStepAdd: code = PreviewScroll::kPageForward; break;
+    case QAbstractSlider::SliderPageStepSub: code = PreviewScroll::kPageBack; break;
+    case QAbstractSlider::SliderToMinimum: thumb = 0; break;
+    case QAbstractSlider::SliderToMaximum: thumb = bar->maximum(); break;
+    case QAbstractSlider::SliderMove: break;
+    default: return;
+  }
+  const PreviewReaction r = model_.Scroll(vertical, code, thumb);
+  const PreviewScrollBar& state = vertical ? model_.VerticalBar() : model_.HorizontalBar();
+  // The slider takes the model's position when the action completes.
+  bar->setSliderPosition(state.position);
+  if (r.repaint) repaint();
+  if (r.notify) emit changed(controlId_);
+}
+
+const QImage* CRender::ScaledImage() {
+  const int32_t w = model_.ShownWidth();
+  const int32_t h = model_.ShownHeight();
+  if (w <= 0 || h <= 0 || int64_t(w) * h > kMaxScaledPixels) return nullptr;
+  if (scaledZoom_ != model_.Zoom() || scaled_.width() != w || scaled_.height() != h) {
+    QImage out(w, h, QImage::Format_RGB32);
+    CDibScaler scaler;
+    if (out.isNull() || !scaler.Scale(image_.width(), image_.height(), 32, surface_.Bits(), w, h, 32, out.bits()))
+      return nullptr;
+    scaled_ = std::move(out);
+    scaledZoom_ = model_.Zoom();
+  }
+  return &scaled_;
+}
+
+void CRender::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QColor face = palette().color(QPalette::Window);
+  // The static edge.
+  p.setPen(palette().color(QPalette::Mid));
+  p.drawLine(0, 0, width() - 1, 0);
+  p.drawLine(0, 0, 0, height() - 1);
+  p.setPen(palette().color(QPalette::Light));
+  p.drawLine(width() - 1, 1, width() - 1, height() - 1);
+  p.drawLine(1, height() - 1, width() - 1, height() - 1);
+  p.fillRect(QRect(kBorder, kBorder, width() - 2 * kBorder, height() - 2 * kBorder), face);
+  p.translate(kBorder, kBorder);
+
+  const PreviewPaintGeometry g = model_.PaintGeometry();
+  const QRect view(0, 0, g.view.right, g.view.bottom);
+  if (!g.hasImage || image_.isNull()) return;
+  p.setClipRect(view);
+  const QRect shown(g.shown.left, g.shown.top, int(g.shown.Width()), int(g.shown.Height()));
+  if (g.smooth) {
+    if (const QImage* scaled = ScaledImage()) {
+      const PreviewPoint o = model_.Offset();
+      const QRect part = shown.translated(-o.x, -o.y);
+      p.drawImage(shown.topLeft(), *scaled, part);
+    } else {
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      p.drawImage(QRectF(QPointF(g.targetLeft, g.targetTop), QPointF(g.targetRight, g.targetBottom)), image_,
+                  QRectF(g.source.left, g.source.top, double(g.source.Width()), double(g.source.Height())));
+    }
+  } else {
+    // Zoom 1 and above: every image pixel becomes a block of screen pixels.
+    p.drawImage(QRectF(QPointF(g.targetLeft, g.targetTop), QPointF(g.targetRight, g.targetBottom)), image_,
+                QRectF(g.source.left, g.source.top, double(g.source.Width()), double(g.source.Height())));
+  }
+  PsdRect area;
+  if (model_.ZoomAreaRect(area)) {
+    const QRect r(area.left, area.top, int(area.Width()), int(area.Height()));
+    p.setPen(QPen(Qt::white, 1));
+    p.drawRect(r);
+    p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    p.drawRect(r);
+  }
+}
+
+void CRender::resizeEvent(QResizeEvent*) {
+  model_.Resize(width(), height());
+  ApplyScrollBars();
+  repaint();
+}
+
+void CRender::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint pt = event->position().toPoint() - QPoint(kBorder, kBorder);
+  Carry(model_.ButtonDown(pt.x(), pt.y()));
+}
+
+void CRender::mouseMoveEvent(QMouseEvent* event) {
+  UpdateCursor();
+  const QPoint pt = event->position().toPoint() - QPoint(kBorder, kBorder);
+  Carry(model_.MouseMove(pt.x(), pt.y()));
+}
+
+void CRender::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint pt = event->position().toPoint() - QPoint(kBorder, kBorder);
+  Carry(model_.ButtonUp(pt.x(), pt.y()));
+}
+
+void CRender::keyPressEvent(QKeyEvent* event) {
+  PreviewKey key = PreviewKey::kOther;
+  const bool keypad = event->modifiers() & Qt::KeypadModifier;
+  switch (event->key()) {
+    case Qt::Key_Left: key = PreviewKey::kLeft; break;
+    case Qt::Key_Right: key = PreviewKey::kRight; break;
+    case Qt::Key_Up: key = PreviewKey::kUp; break;
+    case Qt::Key_Down: key = PreviewKey::kDown; break;
+    case Qt::Key_Plus: key = keypad ? PreviewKey::kPadPlus : PreviewKey::kOther; break;
+    case Qt::Key_Minus: key = keypad ? PreviewKey::kPadMinus : PreviewKey::kOther; break;
+    default: break;
+  }
+  if (key == PreviewKey::kOther) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  Carry(model_.Key(key));
+}
+
+}  // namespace tandrel

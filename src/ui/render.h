@@ -1,0 +1,71 @@
+#pragma once
+// The preview of one side's composite image: zoom, drag, zoom area and fit
+// over a CPreviewModel. Paints only the visible part of the image; tells
+// its parent through changed() after every zoom or scroll the user makes
+// (and never after a change the program makes).
+#include <QImage>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+#include "imaging/dib_surface.h"
+#include "imaging/preview_model.h"
+
+class QScrollBar;
+
+namespace tandrel {
+
+class CRender : public QWidget {
+  Q_OBJECT
+ public:
+  CRender(int controlId, QWidget* parent = nullptr);
+
+  // The cursor of each tool (index 0: no image), shared by all previews.
+  static void SetCursorTable(const std::array<QCursor, 6>& cursors);
+
+  // pixels: width x height 32-bit pixels, rows top to bottom; nullptr clears.
+  bool SetImage(int32_t width, int32_t height, int bitsPerPixel, const uint8_t* pixels);
+  void SetTool(int tool);
+  void StepZoom(bool in);
+  bool GetViewState(CPreviewViewState& state) const { return model_.GetViewState(state); }
+  bool ApplyViewState(const CPreviewViewState& state);
+  void SetScaleFactor(float factor);
+  float GetFitZoom() const { return model_.GetFitZoom(); }
+  // Paints at once.
+  void Redraw() { repaint(); }
+
+  int ControlId() const { return controlId_; }
+  const CPreviewModel& Model() const { return model_; }
+
+ signals:
+  void changed(int controlId);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  static constexpr int kBorder = 1;
+  void ScrollAction(bool vertical, int action);
+  void ApplyScrollBars();
+  void Carry(const PreviewReaction& reaction);
+  void UpdateCursor();
+  // The image averaged down to the shown size, for zooms below 1.
+  const QImage* ScaledImage();
+
+  int controlId_;
+  CPreviewModel model_;
+  CDibSurface surface_;
+  QImage image_;  // over surface_'s pixels
+  QImage scaled_;
+  float scaledZoom_ = 0.0f;
+  QScrollBar* hBar_;
+  QScrollBar* vBar_;
+  bool settingBars_ = false;
+};
+
+}  // namespace tandrel

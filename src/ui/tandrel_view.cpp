@@ -1,0 +1,445 @@
+#include "ui/tandrel_view.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+#include <new>
+
+#include "imaging/pane_layout.h"
+#include "imaging/splitter_model.h"
+#include "platform/file_history.h"
+#include "platform/file_time.h"
+#include "platform/process_start.h"
+#include "platform/tandrel_settings.h"
+#include "ui/artwork.h"
+#include "ui/data_update_dlg.h"
+#include "ui/layers_list_box.h"
+#include "ui/layers_scroll.h"
+#include "ui/name_box.h"
+#include "ui/render.h"
+#include "ui/splitter.h"
+#include "ui/tandrel_doc.h"
+
+namespace tandrel {
+namespace {
+
+constexpr int kLeftPreviewId = 110;
+constexpr int kRightPreviewId = 111;
+
+QToolButton* MakeButton(QWidget* parent, Artwork art, const char* tooltip, int id) {
+  auto* button = new QToolButton(parent);
+  button->setIcon(ArtworkIcon(art));
+  button->setIconSize(QSize(kArtworkWidth, kArtworkHeight));
+  button->setToolTip(tooltip);
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setProperty("commandId", id);
+  button->resize(kToolButtonWidth, kToolButtonHeight);
+  return button;
+}
+
+void Place(QWidget* w, const PaneBox& b) { w->setGeometry(b.x, b.y, std::max(b.width, 0), std::max(b.height, 0)); }
+
+std::string BoxText(const CNameBox& box) { return box.currentText().toStdString(); }
+
+}  // namespace
+
+CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* parent)
+    : QWidget(parent), doc_(doc), settings_(settings) {
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Button);
+  setMinimumSize(200, 200);
+
+  for (int side = 0; side < 2; ++side) {
+    previews_[side] = new CRender(side == 0 ? kLeftPreviewId : kRightPreviewId, this);
+    previews_[side]->SetTool(kPreviewToolFit);
+    connect(previews_[side], &CRender::changed, this, [this](int id) { SyncPreviewFrom(id); });
+  }
+  markerStrip_ = new CLayersScroll(this);
+  for (int side = 0; side < 2; ++side) {
+    lists_[side] = new CLayersListBox(this);
+    lists_[side]->setObjectName(side == 0 ? "leftList" : "rightList");
+    connect(lists_[side], &CLayersListBox::SelectionChanged, this, [this] { OnListSelectionChanged(); });
+  }
+  CLayersListBox::Pair(*lists_[0], *lists_[1], markerStrip_);
+  navigator_ = std::make_unique<CLayersNavigator>(lists_[0]->Model(), lists_[1]->Model());
+
+  for (int side = 0; side < 2; ++side) {
+    strips_[side] = new CDataUpdateDlg(this);
+    strips_[side]->show();
+  }
+
+  static constexpr struct {
+    Artwork art;
+    const char* tooltip;
+  } kTools[5] = {{Artwork::kToolDrag, "Drag image"},
+                 {Artwork::kToolZoomArea, "Zoom area"},
+                 {Artwork::kToolZoomIn, "Zoom in"},
+                 {Artwork::kToolZoomOut, "Zoom out"},
+                 {Artwork::kToolFit, "Fit image"}};
+  for (int i = 0; i < 5; ++i) {
+    toolButtons_[i] = MakeButton(this, kTools[i].art, kTools[i].tooltip, kCmdToolDragButton + i);
+    toolButtons_[i]->setCheckable(true);
+    connect(toolButtons_[i], &QToolButton::clicked, this, [this, i] { SetPreviewTool(i + 1); });
+  }
+  toolButtons_[4]->setChecked(true);
+
+  for (int side = 0; side < 2; ++side) CreateSide(side);
+
+  CRender::SetCursorTable({QCursor(Qt::ArrowCursor), PreviewToolCursor(1), PreviewToolCursor(2), PreviewToolCursor(3),
+                           PreviewToolCursor(4), QCursor(Qt::ArrowCursor)});
+
+  splitter_ = new CSplitter(this);
+  splitter_->SetLimits(CSplitterModel::kViewMinimumTop, CSplitterModel::kViewMinimumBottom);
+  float fraction = 0.0f;
+  if (!ReadSplitterPos(settings_, fraction)) fraction = 0.0f;
+  splitter_->SetFraction(fraction);
+  connect(splitter_, &CSplitter::moved, this, [this] { LayoutPanes(); });
+  UpdateButtons();
+}
+
+CTandrelView::~CTandrelView() { WriteSplitterPos(settings_, splitter_->Fraction()); }
+
+void CTandrelView::CreateSide(int side) {
+  CNameBox* box = nameBoxes_[side] = new CNameBox(this);
+  box->setFont(QFont());
+  box->setToolTip(side == 0 ? "Left file" : "Right file");
+  for (const std::string& name : LoadHistory(settings_, side)) box->addItem(QString::fromStdString(name));
+  box->setCurrentIndex(-1);
+  box->setEditText(QString());
+  connect(box, &QComboBox::activated, this, [this, side](int index) {
+    const std::string name = nameBoxes_[side]->itemText(index).toStdString();
+    if (host_) host_->OpenSide(side, &name);
+    setFocus(Qt::OtherFocusReason);
+  });
+  connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, side] {
+    loadButtons_[side]->setEnabled(true);
+  });
+  connect(box, &CNameBox::choiceAbandoned, this, [this, side] { RestoreLoadedName(side); });
+
+  loadButtons_[side] = MakeButton(this, Artwork::kLoadFile, "Load file", side == 0 ? kCmdLoadFileLeft : kCmdLoadFileRight);
+  loadButtons_[side]->setEnabled(false);
+  connect(loadButtons_[side], &QToolButton::clicked, this, [this, side] { LoadFromNameBox(side); });
+  browseButtons_[side] = MakeButton(this, Artwork::kBrowse, "Browse", side == 0 ? kCmdBrowseLeft : kCmdBrowseRight);
+  connect(browseButtons_[side], &QToolButton::clicked, this, [this, side] {
+    if (host_) host_->ChooseFile(side);
+  });
+  photoshopButtons_[side] = MakeButton(this, Artwork::kOpenInPhotoshop, "Open file in Photoshop",
+                                       side == 0 ? kCmdPhotoshopLeft : kCmdPhotoshopRight);
+  connect(photoshopButtons_[side], &QToolButton::clicked, this, [this, side] { OpenInPhotoshop(side); });
+}
+
+bool CTandrelView::SideLoaded(int side) const { return doc_.GetSideDocument(side) != nullptr; }
+
+void CTandrelView::LinkLists(bool on) {
+  // The left list leads: turning it on first hands its rows' place to the right.
+  lists_[0]->Model().SetLinked(on);
+  lists_[1]->Model().SetLinked(on);
+}
+
+void CTandrelView::SetDrawingEnabled(bool on) {
+  lists_[0]->Model().EnableDrawing(on);
+  lists_[1]->Model().EnableDrawing(on);
+}
+
+bool CTandrelView::RebuildComparison(const std::function<void()>& stepProgress) {
+  LinkLists(false);
+  CPSDDocument* left = doc_.GetSideDocument(0);
+  CPSDDocument* right = doc_.GetSideDocument(1);
+  lists_[0]->Model().BuildComparison(left, right, stepProgress);
+  lists_[1]->Model().BuildComparison(right, left, stepProgress);
+  UpdateInfoStrips();
+  UpdatePreviews();
+  LinkLists(true);
+  FindTextChanged();
+  UpdateButtons();
+  navigator_->UpdateDifferenceNeighbours();
+  emit stateChanged();
+  return true;
+}
+
+bool CTandrelView::OnSideLoaded(int side, const std::string* name) {
+  if (name != nullptr && !name->empty()) {
+    AddToHistory(side, *name);
+  } else {
+    nameBoxes_[side]->setCurrentIndex(-1);
+    nameBoxes_[side]->setEditText(QString());
+  }
+  loadButtons_[side]->setEnabled(false);
+  return true;
+}
+
+void CTandrelView::SwapSides() {
+  SetDrawingEnabled(false);
+  LinkLists(false);
+  doc_.SwapSides();
+  for (int side = 0; side < 2; ++side) {
+    std::string path;
+    const bool loaded = doc_.GetSidePath(side, path);
+    OnSideLoaded(side, loaded ? &path : nullptr);
+    WriteCurrentFile(settings_, side, loaded ? &path : nullptr);
+  }
+  // The lists cannot hand their rows to each other yet, so the pair is
+  // compared again; statuses come out the same, folding starts afresh.
+  CPSDDocument* left = doc_.GetSideDocument(0);
+  CPSDDocument* right = doc_.GetSideDocument(1);
+  lists_[0]->Model().BuildComparison(left, right);
+  lists_[1]->Model().BuildComparison(right, left);
+  UpdateInfoStrips();
+  UpdatePreviews();
+  LinkLists(true);
+  FindTextChanged();
+  UpdateButtons();
+  SetDrawingEnabled(true);
+  navigator_->UpdateDifferenceNeighbours();
+  emit stateChanged();
+}
+
+void CTandrelView::UpdateInfoStrips() {
+  for (int side = 0; side < 2; ++side) {
+    std::string path;
+    SystemTime time;
+    if (doc_.GetSidePath(side, path) && doc_.GetSideTime(side, time))
+      strips_[side]->Show(QString::fromStdString(FileTitle(path)), QString::fromStdString(FormatLastUpdated(time)));
+    else
+      strips_[side]->Show(QString(), QString());
+  }
+}
+
+void CTandrelView::UpdatePreviews() {
+  for (int side = 0; side < 2; ++side) {
+    const CPSDDocument* document = doc_.GetSideDocument(side);
+    bool shown = false;
+    if (document != nullptr) {
+      const int64_t bytes = document->GetCompositePixels(CPSDDocument::kPixelFormat32, 16, nullptr);
+      if (bytes > 0) {
+        try {
+          std::vector<uint8_t> pixels(static_cast<size_t>(bytes));
+          document->GetCompositePixels(CPSDDocument::kPixelFormat32, 16, pixels.data());
+          shown = previews_[side]->SetImage(document->Width(), document->Height(), 32, pixels.data());
+        } catch (const std::bad_alloc&) {
+          shown = false;
+        }
+      }
+    }
+    if (!shown) previews_[side]->SetImage(0, 0, 32, nullptr);
+  }
+  EqualizePreviewScales();
+  SyncPreviewFrom(SideLoaded(0) ? kLeftPreviewId : kRightPreviewId);
+  previews_[0]->Redraw();
+  previews_[1]->Redraw();
+}
+
+void CTandrelView::EqualizePreviewScales() {
+  if (SideLoaded(0) && SideLoaded(1)) {
+    const float fit0 = previews_[0]->GetFitZoom();
+    const float fit1 = previews_[1]->GetFitZoom();
+    const int smaller = fit0 <= fit1 ? 0 : 1;
+    const float lo = std::min(fit0, fit1), hi = std::max(fit0, fit1);
+    previews_[smaller]->SetScaleFactor(hi > 0 ? lo / hi : 1.0f);
+    previews_[1 - smaller]->SetScaleFactor(1.0f);
+  } else {
+    for (int side = 0; side < 2; ++side)
+      if (SideLoaded(side)) previews_[side]->SetScaleFactor(1.0f);
+  }
+}
+
+void CTandrelView::SyncPreviewFrom(int previewId) {
+  CRender& from = *previews_[previewId == kLeftPreviewId ? 0 : 1];
+  CRender& to = *previews_[previewId == kLeftPreviewId ? 1 : 0];
+  CPreviewViewState state;
+  if (from.GetViewState(state) && to.ApplyViewState(state)) to.Redraw();
+}
+
+void CTandrelView::SetPreviewTool(int tool) {
+  if (tool < 1 || tool > 5) return;
+  for (int i = 0; i < 5; ++i) toolButtons_[i]->setChecked(i + 1 == tool);
+  previews_[0]->SetTool(tool);
+  previews_[1]->SetTool(tool);
+  if (tool != kPreviewToolFit) SyncPreviewFrom(SideLoaded(0) ? kLeftPreviewId : kRightPreviewId);
+  emit stateChanged();
+}
+
+void CTandrelView::StepZoomKey(bool in) {
+  const int side = SideLoaded(0) ? 0 : SideLoaded(1) ? 1 : -1;
+  if (side < 0) return;
+  previews_[side]->StepZoom(in);
+  previews_[side]->Redraw();
+  SyncPreviewFrom(previews_[side]->ControlId());
+}
+
+void CTandrelView::SetFilter(uint32_t mask) {
+  filterMask_ = mask;
+  LinkLists(false);
+  lists_[0]->Model().SetFilter(mask);
+  lists_[1]->Model().SetFilter(mask);
+  LinkLists(true);
+  emit stateChanged();
+}
+
+void CTandrelView::ExpandAll() {
+  LinkLists(false);
+  lists_[0]->Model().ExpandAll();
+  lists_[1]->Model().ExpandAll();
+  LinkLists(true);
+}
+
+void CTandrelView::CollapseAll() {
+  LinkLists(false);
+  lists_[0]->Model().CollapseAll();
+  lists_[1]->Model().CollapseAll();
+  LinkLists(true);
+}
+
+void CTandrelView::AddToHistory(int side, const std::string& name) {
+  CNameBox& box = *nameBoxes_[side];
+  std::vector<std::string> entries;
+  for (int i = 0; i < box.count(); ++i) entries.push_back(box.itemText(i).toStdString());
+  tandrel::AddToHistory(entries, name);
+  const QSignalBlocker block(box);
+  box.clear();
+  for (const std::string& entry : entries) box.addItem(QString::fromStdString(entry));
+  box.setCurrentIndex(0);
+  SaveHistory(settings_, side, entries);
+}
+
+void CTandrelView::LoadFromNameBox(int side) {
+  const std::string text = BoxText(*nameBoxes_[side]);
+  if (host_) host_->OpenSide(side, text.empty() ? nullptr : &text);
+  loadButtons_[side]->setEnabled(false);
+}
+
+void CTandrelView::RestoreLoadedName(int side) {
+  std::string path;
+  if (doc_.GetSidePath(side, path)) nameBoxes_[side]->setEditText(QString::fromStdString(path));
+}
+
+void CTandrelView::UpdateButtons() {
+  const bool any = SideLoaded(0) || SideLoaded(1);
+  for (QToolButton* button : toolButtons_) button->setEnabled(any);
+  for (int side = 0; side < 2; ++side) photoshopButtons_[side]->setEnabled(SideLoaded(side));
+}
+
+void CTandrelView::OnListSelectionChanged() {
+  navigator_->UpdateDifferenceNeighbours();
+  emit stateChanged();
+}
+
+void CTandrelView::GoToDifference(int step) {
+  navigator_->GoToDifference(step);
+  emit stateChanged();
+}
+
+void CTandrelView::FindNext() {
+  navigator_->FindNext();
+  emit stateChanged();
+}
+
+void CTandrelView::FindPrevious() {
+  navigator_->FindPrevious();
+  emit stateChanged();
+}
+
+void CTandrelView::FindAgain() {
+  navigator_->FindAgain();
+  emit stateChanged();
+}
+
+void CTandrelView::FindTextChanged() {
+  navigator_->FindTextChanged(host_ ? host_->GetFindText() : std::string());
+  emit stateChanged();
+}
+
+void CTandrelView::OpenInPhotoshop(int side) {
+  std::string path;
+  if (!doc_.GetSidePath(side, path)) return;
+  const EditorStart start = tandrel::OpenInPhotoshop(settings_, path);
+  if (start.outcome == EditorStart::Outcome::kFailed && host_)
+    host_->ShowError(QString::fromStdString(start.message), "Open file in Photoshop", QString());
+}
+
+ViewCommandInputs CTandrelView::CommandInputs() const {
+  ViewCommandInputs v;
+  v.loaded[0] = SideLoaded(0);
+  v.loaded[1] = SideLoaded(1);
+  v.filterMask = filterMask_;
+  v.hasNextDifference = navigator_->NextDifference() >= 0;
+  v.hasPreviousDifference = navigator_->PreviousDifference() >= 0;
+  v.hasNextMatch = !navigator_->NextMatch().IsNone();
+  v.hasPreviousMatch = !navigator_->PreviousMatch().IsNone();
+  v.leftPreviewTool = previews_[0]->Model().Tool();
+  return v;
+}
+
+bool CTandrelView::PreTranslateKey(const QKeyEvent& e) {
+  const bool ctrl = e.modifiers() & Qt::ControlModifier;
+  const bool shift = e.modifiers() & Qt::ShiftModifier;
+  const bool keypad = e.modifiers() & Qt::KeypadModifier;
+  switch (e.key()) {
+    case Qt::Key_F3: FindNext(); return true;
+    case Qt::Key_F4: FindPrevious(); return true;
+    case Qt::Key_F5:
+      if (host_) host_->Refresh();
+      return true;
+    default: break;
+  }
+  if (!ctrl) return false;
+  switch (e.key()) {
+    case Qt::Key_0:
+      if (keypad) return false;
+      SetPreviewTool(kPreviewToolFit);
+      return true;
+    case Qt::Key_A: SetFilter(kFilterAll); return true;
+    case Qt::Key_D: SetFilter(kFilterDifferences); return true;
+    case Qt::Key_E: ExpandAll(); return true;
+    case Qt::Key_H: SetPreviewTool(kPreviewToolDrag); return true;
+    case Qt::Key_I:
+      if (!shift) return false;
+      SetPreviewTool(kPreviewToolZoomArea);
+      return true;
+    case Qt::Key_M: SetFilter(kFilterMatches); return true;
+    case Qt::Key_N: GoToDifference(+1); return true;
+    case Qt::Key_O: CollapseAll(); return true;
+    case Qt::Key_P: GoToDifference(-1); return true;
+    case Qt::Key_W: SwapSides(); return true;
+    case Qt::Key_Equal:
+    case Qt::Key_Plus:
+      if (keypad) return false;
+      SetPreviewTool(kPreviewToolZoomIn);
+      StepZoomKey(true);
+      return true;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore:
+      if (keypad) return false;
+      SetPreviewTool(kPreviewToolZoomOut);
+      StepZoomKey(false);
+      return true;
+    default: return false;
+  }
+}
+
+void CTandrelView::resizeEvent(QResizeEvent*) {
+  splitter_->Reposition();
+  LayoutPanes();
+}
+
+void CTandrelView::LayoutPanes() {
+  const QRect bar = splitter_->geometry();
+  const ComparisonPanes p = tandrel::LayoutPanes(width(), height(), bar.top(), bar.top() + bar.height());
+  for (int side = 0; side < 2; ++side) {
+    const SidePanes& s = p.side[side];
+    Place(nameBoxes_[side], s.nameBox);
+    Place(loadButtons_[side], s.loadButton);
+    Place(browseButtons_[side], s.browseButton);
+    Place(photoshopButtons_[side], s.photoshopButton);
+    Place(previews_[side], s.preview);
+    Place(strips_[side], s.strip);
+    Place(lists_[side], s.list);
+  }
+  Place(markerStrip_, p.markerStrip);
+  for (int i = 0; i < 5; ++i) toolButtons_[i]->move(p.toolButtons[i].x, p.toolButtons[i].y);
+  previews_[0]->Redraw();
+  previews_[1]->Redraw();
+}
+
+}  // namespace tandrel

@@ -1,0 +1,126 @@
+#pragma once
+// The comparison window's client area: for each side a file-name box with
+// its three buttons, a preview and an information strip; below the splitter
+// the two layers lists with the marker strip between them. It turns loads,
+// swaps, filter changes and preview gestures into the calls that rebuild and
+// refresh these panes.
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compare/command_states.h"
+#include "compare/layers_navigator.h"
+#include "platform/settings_store.h"
+
+class QKeyEvent;
+class QToolButton;
+
+namespace tandrel {
+
+class CDataUpdateDlg;
+class CLayersListBox;
+class CLayersScroll;
+class CNameBox;
+class CRender;
+class CSplitter;
+class CTandrelDoc;
+
+// What the view asks of the window around it.
+class IViewHost {
+ public:
+  virtual ~IViewHost() = default;
+  virtual bool OpenSide(int side, const std::string* name) = 0;
+  virtual void ChooseFile(int side) = 0;
+  virtual void Refresh() = 0;
+  // The find box's text as single-byte text (at most 255 bytes).
+  virtual std::string GetFindText() const = 0;
+  virtual void ShowError(const QString& text, const QString& caption, const QString& detail) = 0;
+};
+
+class CTandrelView : public QWidget {
+  Q_OBJECT
+ public:
+  CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* parent = nullptr);
+  ~CTandrelView() override;
+  void SetHost(IViewHost* host) { host_ = host; }
+
+  // Builds both lists from the current pair and refreshes every pane.
+  bool RebuildComparison(const std::function<void()>& stepProgress = {});
+  bool OnSideLoaded(int side, const std::string* name);
+  void SwapSides();
+  void UpdateInfoStrips();
+  void UpdatePreviews();
+  void UpdateButtons();
+  void LayoutPanes();
+
+  void SetPreviewTool(int tool);
+  void SyncPreviewFrom(int previewId);
+  void EqualizePreviewScales();
+  void StepZoomKey(bool in);
+  void SetFilter(uint32_t mask);
+  void ExpandAll();
+  void CollapseAll();
+  void AddToHistory(int side, const std::string& name);
+  void SetDrawingEnabled(bool on);
+
+  // Navigation and search.
+  void GoToDifference(int step);
+  void FindNext();
+  void FindPrevious();
+  void FindAgain();
+  void FindTextChanged();
+  void OpenInPhotoshop(int side);
+
+  // The view's keyboard shortcuts; true when the key was one of them.
+  bool PreTranslateKey(const QKeyEvent& event);
+  ViewCommandInputs CommandInputs() const;
+  uint32_t FilterMask() const { return filterMask_; }
+
+  CRender& Preview(int side) const { return *previews_[side]; }
+  CLayersListBox& List(int side) const { return *lists_[side]; }
+  CLayersScroll& MarkerStrip() const { return *markerStrip_; }
+  CSplitter& Splitter() const { return *splitter_; }
+  CDataUpdateDlg& Strip(int side) const { return *strips_[side]; }
+  CNameBox& NameBox(int side) const { return *nameBoxes_[side]; }
+  QToolButton& LoadButton(int side) const { return *loadButtons_[side]; }
+  QToolButton& BrowseButton(int side) const { return *browseButtons_[side]; }
+  QToolButton& PhotoshopButton(int side) const { return *photoshopButtons_[side]; }
+  QToolButton& ToolButton(int tool) const { return *toolButtons_[tool - 1]; }
+  const CLayersNavigator& Navigator() const { return *navigator_; }
+
+ signals:
+  // Something the command states depend on changed.
+  void stateChanged();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void CreateSide(int side);
+  void LoadFromNameBox(int side);
+  void RestoreLoadedName(int side);
+  void OnListSelectionChanged();
+  bool SideLoaded(int side) const;
+  void LinkLists(bool on);
+
+  CTandrelDoc& doc_;
+  CSettingsStore& settings_;
+  IViewHost* host_ = nullptr;
+  std::array<CRender*, 2> previews_{};
+  std::array<CLayersListBox*, 2> lists_{};
+  CLayersScroll* markerStrip_ = nullptr;
+  CSplitter* splitter_ = nullptr;
+  std::array<CDataUpdateDlg*, 2> strips_{};
+  std::array<QToolButton*, 5> toolButtons_{};
+  std::array<CNameBox*, 2> nameBoxes_{};
+  std::array<QToolButton*, 2> loadButtons_{};
+  std::array<QToolButton*, 2> browseButtons_{};
+  std::array<QToolButton*, 2> photoshopButtons_{};
+  uint32_t filterMask_ = 31;
+  std::unique_ptr<CLayersNavigator> navigator_;
+};
+
+}  // namespace tandrel

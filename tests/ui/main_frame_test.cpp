@@ -1,0 +1,357 @@
+// The comparison window as a whole: loading, unloading, swapping and
+// refreshing sides, drops, shortcuts, the previews kept in step, and the
+// commands' texts and states.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "compare/command_states.h"
+#include "compare/layer_item.h"
+#include "fixtures/psd_builder.h"
+#include "platform/file_time.h"
+#include "platform/tandrel_settings.h"
+#include "ui/data_update_dlg.h"
+#include "ui/layers_list_box.h"
+#include "ui/main_frame.h"
+#include "ui/name_box.h"
+#include "ui/render.h"
+
+namespace tandrel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace fixtures;
+
+// Two versions of a small design; the right one is twice as large and has
+// one more layer and a changed one.
+DocumentSpec Design(bool right) {
+  const int32_t s = right ? 2 : 1;
+  DocumentSpec spec;
+  spec.width = 64 * s;
+  spec.height = 48 * s;
+  spec.layers = {PlainLayer("Background", {0, 0, 64 * s, 48 * s}, 3, 0xE0),
+                 PlainLayer("Sky", {0, 0, 64 * s, 20 * s}, 3, 0xA0),
+                 PlainLayer("Sun", {40 * s, 4 * s, 56 * s, 20 * s}, 3, right ? 0xF0 : 0xFF),
+                 PlainLayer("Hills", {0, 24 * s, 64 * s, 48 * s}, 3, 0x40)};
+  if (right) spec.layers.push_back(PlainLayer("Logo", {50, 34, 62, 46}, 3, 0x33));
+  return spec;
+}
+
+void SetMTime(const std::string& path, int64_t seconds) {
+  fs::last_write_time(path, fs::file_time_type::clock::now() + std::chrono::seconds(seconds));
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("tandrel_window_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    left_ = (dir_ / "left.psd").string();
+    right_ = (dir_ / "right.psd").string();
+    WriteFile(left_, BuildPsd(Design(false)));
+    WriteFile(right_, BuildPsd(Design(true)));
+    store_ = std::make_unique<CSettingsStore>((dir_ / "settings.conf").string());
+    frame_ = std::make_unique<CMainFrame>(*store_);
+    frame_->showError = [this](const QString& text, const QString& caption, const QString&) {
+      errors_.push_back((caption + "|" + text).toStdString());
+    };
+    frame_->resize(1000, 700);
+    frame_->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    frame_.reset();
+    fs::remove_all(dir_);
+  }
+
+  CTandrelView& View() { return frame_->View(); }
+  bool Enabled(int id) { return frame_->Action(id)->isEnabled(); }
+  bool Open(int side, const std::string& path) { return frame_->OpenSide(side, &path); }
+
+  fs::path dir_;
+  std::string left_, right_;
+  std::unique_ptr<CSettingsStore> store_;
+  std::unique_ptr<CMainFrame> frame_;
+  std::vector<std::string> errors_;
+};
+
+TEST_F(WindowTest, LeftFileAloneFillsTheLeftSideAndPlaceholdersOnTheRight) {
+  ASSERT_TRUE(Open(0, left_));
+  EXPECT_TRUE(View().Preview(0).Model().HasImage());
+  EXPECT_FALSE(View().Preview(1).Model().HasImage());
+  EXPECT_EQ(View().Strip(0).Title(), "left.psd");
+  EXPECT_TRUE(View().Strip(0).Time().startsWith("last updated: "));
+  EXPECT_EQ(View().Strip(1).Title(), "");
+  EXPECT_EQ(View().Strip(1).Time(), "");
+  const LayerItemList& rows = View().List(1).Model().AllRows();
+  ASSERT_EQ(rows.size(), View().List(0).Model().AllRows().size());
+  ASSERT_FALSE(rows.empty());
+  for (const auto& row : rows) EXPECT_TRUE(row->IsPlaceholder());
+  for (int id : {kCmdFilterAll, kCmdFilterDifferences, kCmdBarFilterMatches, kCmdNextDifference,
+                 kCmdBarPreviousDifference})
+    EXPECT_FALSE(Enabled(id)) << id;
+  for (int id : {kCmdRefresh, kCmdSwapSides, kCmdCollapseAll, kCmdToolDrag}) EXPECT_TRUE(Enabled(id)) << id;
+  EXPECT_TRUE(View().PhotoshopButton(0).isEnabled());
+  EXPECT_FALSE(View().PhotoshopButton(1).isEnabled());
+  std::string stored;
+  EXPECT_TRUE(store_->ReadString(kSettingLeftName, stored));
+  EXPECT_EQ(stored, left_);
+  EXPECT_EQ(LoadHistory(*store_, 0), std::vector<std::string>{left_});
+  EXPECT_EQ(frame_->windowTitle(), "Tandrel");
+}
+
+TEST_F(WindowTest, BothFilesEnableTheFiltersAndTheDifferenceSteps) {
+  ASSERT_TRUE(Open(0, left_));
+  ASSERT_TRUE(Open(1, right_));
+  EXPECT_TRUE(Enabled(kCmdFilterDifferences));
+  EXPECT_TRUE(frame_->Action(kCmdFilterAll)->isChecked());
+  EXPECT_TRUE(Enabled(kCmdNextDifference));
+  frame_->Execute(kCmdBarFilterMatches);
+  EXPECT_EQ(View().FilterMask(), 1u);
+  EXPECT_TRUE(frame_->Action(kCmdFilterMatches)->isChecked());
+  EXPECT_FALSE(frame_->Action(kCmdFilterAll)->isChecked());
+  EXPECT_FALSE(Enabled(kCmdNextDifference));
+  // The progress bar ran during the rebuild and is hidden afterwards.
+  EXPECT_FALSE(frame_->Progress().isVisible());
+  EXPECT_EQ(frame_->Progress().maximum(), 9);  // 4 + 5 layers
+  EXPECT_EQ(frame_->Progress().value(), 9);
+}
+
+TEST_F(WindowTest, UnloadingWithAnEmptyNameBoxRebuilds) {
+  ASSERT_TRUE(Open(0, left_));
+  ASSERT_TRUE(Open(1, right_));
+  const int rebuilds = frame_->RebuildCount();
+  View().NameBox(0).setEditText("");
+  View().LoadButton(0).setEnabled(true);
+  QTest::mouseClick(&View().LoadButton(0), Qt::LeftButton);
+  EXPECT_EQ(frame_->Doc().GetSideDocument(0), nullptr);
+  EXPECT_EQ(frame_->RebuildCount(), rebuilds + 1);
+  EXPECT_FALSE(View().LoadButton(0).isEnabled());
+  for (const auto& row : View().List(0).Model().AllRows()) EXPECT_TRUE(row->IsPlaceholder());
+}
+
+TEST_F(WindowTest, SwapExchangesSidesAndHistories) {
+  ASSERT_TRUE(Open(0, left_));
+  ASSERT_TRUE(Open(1, right_));
+  const CPSDDocument* leftDoc = frame_->Doc().GetSideDocument(0);
+  const size_t rowCount = View().List(0).Model().AllRows().size();
+  View().SwapSides();
+  EXPECT_EQ(frame_->Doc().GetSideDocument(1), leftDoc);
+  EXPECT_EQ(View().Strip(0).Title(), "right.psd");
+  EXPECT_EQ(View().Strip(1).Title(), "left.psd");
+  EXPECT_EQ(View().NameBox(0).currentText().toStdString(), right_);
+  EXPECT_EQ(LoadHistory(*store_, 0), (std::vector<std::string>{right_, left_}));
+  EXPECT_EQ(LoadHistory(*store_, 1), (std::vector<std::string>{left_, right_}));
+  EXPECT_EQ(View().List(0).Model().AllRows().size(), rowCount);
+  // The left list now shows the right file's records.
+  bool logoLeft = false;
+  for (const auto& row : View().List(0).Model().AllRows())
+    logoLeft |= row->ownRecord && row->ownRecord->name == "Logo";
+  EXPECT_TRUE(logoLeft);
+  EXPECT_EQ(View().Preview(0).Model().ImageWidth(), 128);
+}
+
+TEST_F(WindowTest, RefreshReloadsOnlyChangedSides) {
+  ASSERT_TRUE(Open(0, left_));
+  ASSERT_TRUE(Open(1, right_));
+  const int rebuilds = frame_->RebuildCount();
+  const CPSDDocument* leftDoc = frame_->Doc().GetSideDocument(0);
+  const CPSDDocument* rightDoc = frame_->Doc().GetSideDocument(1);
+  frame_->Refresh();  // nothing changed: not even a rebuild
+  EXPECT_EQ(frame_->RebuildCount(), rebuilds);
+
+  SetMTime(right_, 30);
+  frame_->Refresh();
+  EXPECT_EQ(frame_->RebuildCount(), rebuilds + 1);
+  EXPECT_EQ(frame_->Doc().GetSideDocument(0), leftDoc);
+  EXPECT_NE(frame_->Doc().GetSideDocument(1), rightDoc);
+  frame_->Refresh();  // the new time is the stored one now
+  EXPECT_EQ(frame_->RebuildCount(), rebuilds + 1);
+
+  fs::remove(right_);  // a deleted file counts as unchanged
+  frame_->Refresh();
+  EXPECT_EQ(frame_->RebuildCount(), rebuilds + 1);
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(WindowTest, AnUnparsableRewriteKeepsTheOldDocumentAndStillRebuilds) {
+  ASSERT_TRUE(Open(0, left_));
+  ASSERT_TRUE(Open(1, right_));
+  const CPSDDocument* rightDoc = frame_->Doc().GetSideDocument(1);
+  const int rebuilds = frame_->RebuildCount();
+  { std::ofstream(right_, std::ios::binary | std::ios::trunc) << "8BPS broken"; }
+  SetMTime(right_, 60);
+  frame_->Refresh();
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(errors_[0], "Open file|Unable to open \n'" + right_ + "'");
+  EXPECT_EQ(frame_->Doc().GetSideDocument(1), rightDoc);
+  EXPECT_EQ(frame_->RebuildCount(), rebuilds + 1);
+  EXPECT_TRUE(View().Preview(1).Model().HasImage());
+}
+
+TEST_F(WindowTest, OpeningAMissingFileReportsIt) {
+  const std::string missing = (dir_ / "missing.psd").string();
+  EXPECT_FALSE(Open(0, missing));
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(errors_[0], "Open file|Unable to open \n'" + missing + "'");
+  EXPECT_EQ(frame_->Doc().GetSideDocument(0), nullptr);
+  EXPECT_EQ(frame_->RebuildCount(), 0);
+}
+
+TEST_F(WindowTest, DropsGoToTheSideUnderThePointFirstFileOnly) {
+  frame_->DropFiles({QString::fromStdString(right_)}, frame_->width() / 2);
+  std::string path;
+  ASSERT_TRUE(frame_->Doc().GetSidePath(0, path));
+  EXPECT_EQ(path, right_);
+  frame_->DropFiles({QString::fromStdString(left_), QString::fromStdString(right_)}, frame_->width() / 2 + 1);
+  ASSERT_TRUE(frame_->Doc().GetSidePath(1, path));
+  EXPECT_EQ(path, left_);
+  frame_->DropFiles({}, 10);
+  EXPECT_TRUE(frame_->Doc().GetSidePath(0, path) && path == right_);
+}
+
+TEST_F(WindowTest, ShortcutsFromTheFileNameBoxReachTheView) {
+  ASSERT_TRUE(Open(0, left_));
+  ASSERT_TRUE(Open(1, right_));
+  QLineEdit* edit = View().NameBox(0).lineEdit();
+  edit->setFocus();
+  edit->deselect();
+  QTest::keyClick(edit, Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(View().FilterMask(), 30u);
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(View().FilterMask(), 31u);
+  EXPECT_TRUE(edit->selectedText().isEmpty());  // Ctrl+A chose the filter, not the text
+  QTest::keyClick(edit, Qt::Key_H, Qt::ControlModifier);
+  EXPECT_EQ(View().Preview(0).Model().Tool(), kPreviewToolDrag);
+  EXPECT_TRUE(View().ToolButton(1).isChecked());
+  EXPECT_TRUE(frame_->Action(kCmdToolDrag)->isChecked());
+  QTest::keyClick(edit, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(View().Preview(1).Model().Tool(), kPreviewToolZoomArea);
+  const float zoom = View().Preview(0).Model().Zoom();
+  QTest::keyClick(edit, Qt::Key_Equal, Qt::ControlModifier);
+  EXPECT_EQ(View().Preview(0).Model().Tool(), kPreviewToolZoomIn);
+  EXPECT_EQ(View().Preview(0).Model().Zoom(), CPreviewModel::NextZoomIn(zoom));
+  QTest::keyClick(edit, Qt::Key_0, Qt::ControlModifier);
+  EXPECT_EQ(View().Preview(0).Model().Tool(), kPreviewToolFit);
+  QTest::keyClick(edit, Qt::Key_N, Qt::ControlModifier);
+  EXPECT_GE(View().List(0).Model().SelectedRowIndex(), 0);
+}
+
+TEST_F(WindowTest, InTheFindBoxF5DoesNothingButF3FindsTheNextMatch) {
+  ASSERT_TRUE(Open(0, left_));
+  ASSERT_TRUE(Open(1, right_));
+  QLineEdit& find = frame_->FindBox();
+  find.setFocus();
+  QTest::keyClicks(&find, "S");  // Sky, Sun
+  const int32_t first = View().Navigator().CurrentMatch().row;
+  ASSERT_GE(first, 0);
+  ASSERT_FALSE(View().Navigator().NextMatch().IsNone());
+  EXPECT_TRUE(Enabled(kCmdFindNext));
+  SetMTime(left_, 90);
+  const int rebuilds = frame_->RebuildCount();
+  QTest::keyClick(&find, Qt::Key_F5);
+  EXPECT_EQ(frame_->RebuildCount(), rebuilds);
+  QTest::keyClick(&find, Qt::Key_F3);
+  EXPECT_GT(View().Navigator().CurrentMatch().row, first);
+  EXPECT_EQ(find.text(), "S");
+  // From inside the view F5 refreshes.
+  View().List(0).setFocus();
+  QTest::keyClick(&View().List(0), Qt::Key_F5);
+  EXPECT_EQ(frame_->RebuildCount(), rebuilds + 1);
+}
+
+TEST_F(WindowTest, WindowKeepsItsMinimumSize) {
+  EXPECT_EQ(frame_->minimumSize(), QSize(666, 333));
+  frame_->resize(200, 100);
+  EXPECT_GE(frame_->width(), 666);
+  EXPECT_GE(frame_->height(), 333);
+}
+
+TEST_F(WindowTest, PreviewsMoveTogether) {
+  ASSERT_TRUE(Open(0, left_));
+  ASSERT_TRUE(Open(1, right_));
+  CRender& left = View().Preview(0);
+  CRender& right = View().Preview(1);
+  // The right image is twice as large: equal fits show both at the same size.
+  EXPECT_FLOAT_EQ(left.Model().ScaleFactor() * right.GetFitZoom(), right.Model().ScaleFactor() * left.GetFitZoom());
+
+  View().SetPreviewTool(kPreviewToolZoomIn);
+  const QPoint centre(left.width() / 2, left.height() / 2);
+  for (int i = 0; i < 3; ++i) QTest::mouseClick(&left, Qt::LeftButton, {}, centre);
+  EXPECT_FLOAT_EQ(left.Model().Zoom() / left.Model().ScaleFactor(), right.Model().Zoom() / right.Model().ScaleFactor());
+  EXPECT_EQ(left.Model().ShownWidth(), right.Model().ShownWidth());
+
+  View().SetPreviewTool(kPreviewToolDrag);
+  QTest::mousePress(&right, Qt::LeftButton, {}, centre);
+  QTest::mouseMove(&right, centre + QPoint(25, 15));
+  QTest::mouseRelease(&right, Qt::LeftButton, {}, centre + QPoint(25, 15));
+  EXPECT_EQ(left.Model().Offset(), right.Model().Offset());
+  EXPECT_EQ(left.Model().HorizontalBar().position, right.Model().HorizontalBar().position);
+}
+
+TEST_F(WindowTest, MenusAndToolTipsCarryTheirTexts) {
+  struct Case {
+    int id;
+    const char* text;
+  };
+  for (const Case& c : {Case{kCmdSelectLeftFile, "Select &left file...\tCtrl+L"}, Case{kCmdRefresh, "Refresh\tF5"},
+                        Case{kCmdFilterDifferences, "Only &differences \tCtrl+D"},
+                        Case{kCmdToolZoomIn, "Zoom in\tCtrl+ +"}, Case{kCmdToolZoomArea, "Zoom area\tCtrl+Shift+I"},
+                        Case{kCmdBarFilterAll, "Show both differences and matches"},
+                        Case{kCmdBarRefresh, "Refresh view"}, Case{kCmdBarFindPrevious, "Find previous"},
+                        Case{kCmdAbout, "About Tandrel..."}}) {
+    EXPECT_EQ(frame_->Action(c.id)->text().toStdString(), c.text) << c.id;
+  }
+  QStringList titles;
+  for (QAction* menu : frame_->menuBar()->actions()) titles << menu->text();
+  EXPECT_EQ(titles, (QStringList{"&File", "Search", "View", "Preview", "&Help"}));
+  EXPECT_EQ(View().LoadButton(1).toolTip(), "Load file");
+  EXPECT_EQ(View().ToolButton(5).toolTip(), "Fit image");
+}
+
+TEST_F(WindowTest, OpenInPhotoshopStartsTheConfiguredEditorWithTheSideFile) {
+  ASSERT_TRUE(Open(0, left_));
+  const std::string editor = (dir_ / "editor.sh").string();
+  const std::string record = (dir_ / "editor-args.txt").string();
+  { std::ofstream(editor) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << record << "'\n"; }
+  fs::permissions(editor, fs::perms::owner_all);
+  // Not configured: nothing happens, no message.
+  QTest::mouseClick(&View().PhotoshopButton(0), Qt::LeftButton);
+  EXPECT_TRUE(errors_.empty());
+  store_->WriteString(kSettingPhotoshopPath, editor);
+  QTest::mouseClick(&View().PhotoshopButton(0), Qt::LeftButton);
+  std::string args;
+  for (int i = 0; i < 100 && args.empty(); ++i) {
+    QTest::qWait(50);
+    std::ifstream in(record);
+    std::getline(in, args);
+  }
+  EXPECT_EQ(args, left_);
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(WindowTest, ClosingClearsTheCurrentFilesAndKeepsTheSplitter) {
+  ASSERT_TRUE(Open(0, left_));
+  frame_.reset();
+  const std::optional<CSettingsStore::Value> value = store_->Read(kSettingLeftName);
+  ASSERT_TRUE(value.has_value());
+  EXPECT_EQ(value->type, CSettingsStore::ValueType::kNone);
+  float fraction = -1;
+  EXPECT_TRUE(ReadSplitterPos(*store_, fraction));
+  EXPECT_EQ(fraction, 0.0f);
+}
+
+}  // namespace
+}  // namespace tandrel
