@@ -1,17 +1,54 @@
-// Loads arbitrary bytes as a PSD file through the same reader as the program.
+// Loads arbitrary bytes as a PSD file through the same reader as the program,
+// then decodes every plane it kept, whole and row by row, and converts every
+// layer and mask as the thumbnails do.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "platform/worker_pool.h"
+#include "psd/channel_decoders.h"
 #include "psd/psd_document.h"
+
+namespace {
+
+void DecodeBothWays(const tandrel::StoredPlane& plane) {
+  std::vector<uint8_t> whole;
+  tandrel::DecodeStoredPlane(plane, whole);
+  tandrel::CPlaneRowReader reader;
+  if (!reader.Open(plane)) return;
+  volatile uint8_t sink = 0;
+  while (const uint8_t* row = reader.NextRow()) sink = sink ^ row[0] ^ row[plane.rowBytes - 1];
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // One core per fuzzing process; the worker threads have their own tests.
+  tandrel::SetWorkerThreadCount(1);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tandrel::PsdLimits limits;
   limits.maxDecodedBytes = 256u << 20;  // keep each run within the fuzzer's memory limit
   tandrel::CPSDDocument document;
-  if (document.LoadFromMemory(data, size, limits)) {
-    // Walk what was built, as the comparison would.
-    volatile int32_t count = document.CountLayersWithoutGroupEnds();
-    (void)count;
+  if (!document.LoadFromMemory(data, size, limits)) return 0;
+  volatile int32_t count = document.CountLayersWithoutGroupEnds();
+  (void)count;
+  std::vector<uint8_t> pixels;
+  for (const auto& layer : document.layers) {
+    for (size_t k = 0; k < layer->channels.size(); ++k) DecodeBothWays(layer->ChannelPlane(k));
+    if (layer->layerMask) DecodeBothWays(layer->layerMask->Plane(document.depth));
+    const int64_t bytes = layer->GetPixels(tandrel::CPSDDocument::kPixelFormat32, 32, nullptr);
+    if (bytes > 0 && bytes <= (int64_t{64} << 20)) {
+      pixels.resize(size_t(bytes));
+      layer->GetPixels(tandrel::CPSDDocument::kPixelFormat32, 32, pixels.data());
+    }
+    const int64_t maskBytes = layer->GetMaskPixels(tandrel::CPSDDocument::kPixelFormat32, 32, nullptr);
+    if (maskBytes > 0 && maskBytes <= (int64_t{64} << 20)) {
+      pixels.resize(size_t(maskBytes));
+      layer->GetMaskPixels(tandrel::CPSDDocument::kPixelFormat32, 32, pixels.data());
+    }
   }
   return 0;
 }

@@ -20,6 +20,8 @@ const char kUsageText[] =
     "                    By default the terminal's width, and no limit when the output\n"
     "                    is not a terminal\n"
     "  --textconv        one file as text without its path line, for git's textconv\n"
+    "  --explain         with two files: under every row, what changed (JSON: \"changes\"),\n"
+    "                    including changes that never make a row differ (opacity, blend mode, ...)\n"
     "  --png DIR         also write PNG images into DIR: with one file DIR/NAME.png (the composite)\n"
     "                    and DIR/NAME-thumbnails.png (one line per layer row: the layer, its\n"
     "                    layer mask and its vector mask); with two files DIR/left.png,\n"
@@ -58,6 +60,8 @@ bool ParseArguments(int argc, const char* const* argv, CliOptions& options, std:
       options.json = true;
     } else if (arg == "--textconv") {
       options.textconv = true;
+    } else if (arg == "--explain") {
+      options.explain = true;
     } else if (arg == "--filter" || arg == "--png" || arg == "--width") {
       if (i + 1 >= argc) {
         error = std::string(arg) + " needs a value";
@@ -102,6 +106,10 @@ bool ParseArguments(int argc, const char* const* argv, CliOptions& options, std:
   }
   if (options.files.size() == 2 && options.files[0] == "-" && options.files[1] == "-") {
     error = "standard input (-) can be only one of the files";
+    return false;
+  }
+  if (options.explain && options.files.size() != 2) {
+    error = "--explain needs two files";
     return false;
   }
   return true;

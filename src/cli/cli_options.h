@@ -10,6 +10,7 @@ struct CliOptions {
   bool json = false;
   bool textconv = false;       // one file as text, without its path
   bool filterGiven = false;
+  bool explain = false;  // with two files: what changed, under every row
   std::string filter = "all";  // all | differences | matches
   bool pngGiven = false;
   std::string pngDir;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "change_output.h"
 #include "compare/record_match.h"
 #include "compare/row_filter.h"
 #include "document_output.h"
@@ -102,10 +103,26 @@ void WriteTextLine(OutputSink& out, const std::string& status, const std::string
   out.Write(text);
 }
 
-void WriteRowText(OutputSink& out, const SideBySideLayout& layout, const CLayerItem& left, const CLayerItem& right) {
+// One row, then (with an explainer) one line per change under the row's
+// names, one level deeper, cleaned and fitted like the names.
+void WriteRowText(OutputSink& out, const SideBySideLayout& layout, const CLayerItem& left, const CLayerItem& right,
+                  CRowExplainer* explainer) {
   WriteTextLine(out, left.IsSame() ? "" : RowStatusName(left.status),
                 layout.Left(TerminalCell(left, layout.maxIndentLevels)),
                 layout.Right(TerminalCell(right, layout.maxIndentLevels)));
+  if (!explainer) return;
+  const int indent = kStatusWidth + static_cast<int>(IndentSpaces(left.depth, layout.maxIndentLevels)) + 2;
+  const int room = kStatusWidth + layout.leftCell + 3 + layout.rightCell - indent;
+  for (const RowChange& change : explainer->Explain(left, right)) {
+    std::string text = ChangeLine(change);
+    if (layout.fitted) {
+      text = FitColumns(text, std::max(room, 1));
+      TrimRight(text);
+    }
+    out.Spaces(static_cast<size_t>(indent));
+    out.Write(text);
+    out.Put('\n');
+  }
 }
 
 size_t CountDifferences(const LayerItemList& rows) {
@@ -162,7 +179,7 @@ std::optional<std::string> RowLabel(const CLayerItem& row) {
 }
 
 void WriteComparisonText(OutputSink& out, const DocumentComparison& comparison, const std::string& leftPath,
-                         const std::string& rightPath, uint32_t filterMask, int columns) {
+                         const std::string& rightPath, uint32_t filterMask, int columns, CRowExplainer* explainer) {
   ApplyFilter(comparison.left, filterMask);
   const std::vector<int32_t> visible = VisibleRowIndices(comparison.left);
   SideBySideLayout layout = LayoutFor(comparison, visible, columns);
@@ -175,14 +192,15 @@ void WriteComparisonText(OutputSink& out, const DocumentComparison& comparison, 
   WriteTextLine(out, std::string(kStatusWidth - 1, '-'), std::string(static_cast<size_t>(layout.leftCell), '-'),
                 std::string(static_cast<size_t>(layout.rightCell), '-'));
   for (int32_t k : visible)
-    WriteRowText(out, layout, *comparison.left[static_cast<size_t>(k)], *comparison.right[static_cast<size_t>(k)]);
+    WriteRowText(out, layout, *comparison.left[static_cast<size_t>(k)], *comparison.right[static_cast<size_t>(k)],
+                 explainer);
   out.Write(std::to_string(comparison.left.size()) + " rows, " + std::to_string(CountDifferences(comparison.left)) +
             " not the same\n");
 }
 
 void WriteComparisonJson(OutputSink& out, const DocumentComparison& comparison, const CPSDDocument& left,
                          const std::string& leftPath, const CPSDDocument& right, const std::string& rightPath,
-                         uint32_t filterMask) {
+                         uint32_t filterMask, CRowExplainer* explainer) {
   ApplyFilter(comparison.left, filterMask);
   JsonWriter json(out);
   json.BeginObject().Key("left");
@@ -191,8 +209,14 @@ void WriteComparisonJson(OutputSink& out, const DocumentComparison& comparison, 
   WriteDocumentJson(json, right, &rightPath);
   json.Key("rows").BeginArray();
   for (int32_t k : VisibleRowIndices(comparison.left)) {
+    const CLayerItem& row = *comparison.left[static_cast<size_t>(k)];
+    const CLayerItem& partner = *comparison.right[static_cast<size_t>(k)];
     json.BeginObject();
-    WriteRowJsonFields(json, *comparison.left[static_cast<size_t>(k)], *comparison.right[static_cast<size_t>(k)]);
+    WriteRowJsonFields(json, row, partner);
+    if (explainer) {
+      json.Key("changes");
+      WriteChangesJson(json, explainer->Explain(row, partner));
+    }
     json.EndObject();
   }
   json.EndArray();
@@ -213,10 +237,14 @@ int RunComparison(OutputSink& out, const CPSDDocument& left, const std::string& 
     return 2;
   }
   const uint32_t mask = FilterMaskFromName(options.filter);
+  // Changes are worked out only here, after the rows, and only when asked for.
+  std::optional<CRowExplainer> explainer;
+  if (options.explain) explainer.emplace(&left, &right);
+  CRowExplainer* changes = explainer ? &*explainer : nullptr;
   if (options.json)
-    WriteComparisonJson(out, comparison, left, leftPath, right, rightPath, mask);
+    WriteComparisonJson(out, comparison, left, leftPath, right, rightPath, mask, changes);
   else
-    WriteComparisonText(out, comparison, leftPath, rightPath, mask, columns);
+    WriteComparisonText(out, comparison, leftPath, rightPath, mask, columns, changes);
   return ComparisonExitStatus(comparison);
 }
 

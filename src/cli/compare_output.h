@@ -6,6 +6,7 @@
 #include "cli_options.h"
 #include "output_sink.h"
 #include "compare/layer_alignment.h"
+#include "compare/row_changes.h"
 #include "psd/psd_document.h"
 
 namespace tandrel {
@@ -34,16 +35,19 @@ std::optional<std::string> RowLabel(const CLayerItem& row);
 // by depth, placeholders blank, groups marked with a trailing "/". Only rows
 // that pass the filter are printed. `columns` > 0 fits every line to that
 // many columns (at least 40, at most 1000), cutting long names with '~'; 0
-// prints every name in full.
+// prints every name in full. With an explainer, each row is followed by one
+// indented line per change, cleaned and fitted like the names.
 void WriteComparisonText(OutputSink& out, const DocumentComparison& comparison, const std::string& leftPath,
-                         const std::string& rightPath, uint32_t filterMask, int columns);
+                         const std::string& rightPath, uint32_t filterMask, int columns,
+                         CRowExplainer* explainer = nullptr);
 
 // {"left": DOC, "right": DOC, "rows": [...], "summary": {"rows": n, "differences": n}}.
 // rows holds the rows that pass the filter; summary counts every row of the
-// comparison, so it agrees with the exit status whatever the filter.
+// comparison, so it agrees with the exit status whatever the filter. With
+// an explainer every row also holds "changes" (an empty list when none).
 void WriteComparisonJson(OutputSink& out, const DocumentComparison& comparison, const CPSDDocument& left,
                          const std::string& leftPath, const CPSDDocument& right, const std::string& rightPath,
-                         uint32_t filterMask);
+                         uint32_t filterMask, CRowExplainer* explainer = nullptr);
 
 // The two-file form: compares, writes text (fitted to `columns`, 0: no
 // limit) or JSON and returns the exit status (0 all same, 1 any difference,

@@ -60,7 +60,7 @@ void WriteLayerJsonFields(JsonWriter& json, const CPSDLayer& layer) {
         .Field("id", channel.id)
         .Field("compression", channel.compression)
         .Field("bytes", channel.length)
-        .Field("decoded", !channel.data.empty())
+        .Field("decoded", channel.HasPlane())
         .EndObject();
   }
   json.EndArray();
@@ -68,7 +68,7 @@ void WriteLayerJsonFields(JsonWriter& json, const CPSDLayer& layer) {
   if (layer.layerMask) {
     json.BeginInlineObject().Key("rect");
     WriteRect(json, layer.layerMask->rect);
-    json.Field("decoded", !layer.layerMask->data.empty()).EndObject();
+    json.Field("decoded", layer.layerMask->HasPlane()).EndObject();
   } else {
     json.Null();
   }

@@ -18,8 +18,4 @@ void WriteEffectsJson(JsonWriter& json, const CPSDLayerEffects* effects);
 // an effects set.
 void WriteEffectsText(OutputSink& out, const CPSDLayerEffects* effects, int indent);
 
-// A four-character code as text: trailing zero bytes dropped, other bytes
-// outside printable ASCII shown as '?'.
-std::string CodeText(uint32_t code);
-
 }  // namespace tandrel

@@ -18,16 +18,16 @@ constexpr int32_t kTriangleSize = 9;
 constexpr int32_t kIconSize = 16;
 constexpr int32_t kImageSpacing = 10;  // between thumbnails and before the name
 
-// A name read into a fixed buffer. Room for one more byte than asked, plus
-// the terminating zero, whichever way GetName counts its capacity.
+// A name read into a fixed buffer of 256 bytes: room for every name (at most
+// 255 characters) and its terminating zero.
 class PaintedName {
  public:
   explicit PaintedName(const CPSDLayer& record)
-      : length_(std::clamp(record.GetName(buffer_, kPaintNameCapacity + 1), 0, kPaintNameCapacity)) {}
+      : length_(std::max(record.GetName(buffer_, kPaintNameCapacity), 0)) {}
   std::string_view View() const { return {buffer_, static_cast<size_t>(length_)}; }
 
  private:
-  char buffer_[kPaintNameCapacity + 2] = {};
+  char buffer_[kPaintNameCapacity] = {};
   int32_t length_;
 };
 

@@ -31,6 +31,31 @@ void CLayersListModel::SetRows(LayerItemList rows) {
   UpdateMarkers();
 }
 
+void CLayersListModel::SwapRows(CLayersListModel& other) {
+  if (&other == this) return;
+  rows_.swap(other.rows_);
+  visible_.swap(other.visible_);
+  // The rows point into these documents: they travel together.
+  std::swap(ownDocument_, other.ownDocument_);
+  std::swap(otherDocument_, other.otherDocument_);
+  RefillKeepingPlace();
+  other.RefillKeepingPlace();
+}
+
+void CLayersListModel::RefillKeepingPlace() {
+  // Aligned rows have the same heights and difference depths, so this
+  // normally rebuilds the same items and markers; it also keeps the window
+  // true to the rows when the two lists were not of one length.
+  const int32_t top = window_.TopIndex();
+  const int32_t selection = window_.CurSel();
+  ResetWindow();
+  FillListWindow();
+  window_.SetCurSel(selection);
+  window_.SetTopIndex(top);
+  SyncScroller();
+  UpdateMarkers();
+}
+
 CLayerItem* CLayersListModel::GetRow(int32_t k) const {
   return k < 0 || static_cast<size_t>(k) >= rows_.size() ? nullptr : rows_[static_cast<size_t>(k)].get();
 }

@@ -46,6 +46,11 @@ class CLayersListModel {
                        const std::function<void()>& stepProgress = {});
   // Replaces the rows by rows built elsewhere, as BuildComparison does.
   void SetRows(LayerItemList rows);
+  // Exchanges this list's rows with other's without comparing again: all
+  // rows and visible rows (with their statuses, folding, filter flags and
+  // highlights) and the documents they point into. Each list keeps its window
+  // (top row and selection), filter mask, side, partner and marker strip.
+  void SwapRows(CLayersListModel& other);
   const CPSDDocument* OwnDocument() const { return ownDocument_; }
   const CPSDDocument* OtherDocument() const { return otherDocument_; }
 
@@ -119,6 +124,8 @@ class CLayersListModel {
   void CutVisibleRows(int32_t n);
   void FillListWindow();
   void ShowAllRowsAgain();
+  // Fills the window again from the visible rows, keeping top row and selection.
+  void RefillKeepingPlace();
   // Gives the scroller the page for the current top row and the count.
   void SyncScroller();
   void OnSelectionChange();

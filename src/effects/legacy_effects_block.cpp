@@ -89,12 +89,16 @@ bool ReadCommonState(CPSDStream& file, uint64_t available, uint8_t& masterSwitch
   RecordReader r(file, size);
   uint32_t version;
   uint8_t visible;
-  if (r.Fits(4) && !r.U32(version, "version")) return false;
-  if (r.Fits(1)) {
-    if (!r.U8(visible, "visible flag")) return false;
-    masterSwitch = visible;
+  // The visible byte follows the 4-byte version: a record of 1 to 4 bytes has
+  // none, and the switch stays as it was.
+  if (r.Fits(4)) {
+    if (!r.U32(version, "version")) return false;
+    if (r.Fits(1)) {
+      if (!r.U8(visible, "visible flag")) return false;
+      masterSwitch = visible;
+    }
+    if (r.Fits(2) && !r.Skip(2, "reserved bytes")) return false;
   }
-  if (r.Fits(2) && !r.Skip(2, "reserved bytes")) return false;
   return r.Finish(bytes);
 }
 

@@ -204,7 +204,7 @@ bool CLFX2Field_Objc::Read(CPSDStream& file, uint64_t& bytesRead) {
     if (!ReadIdentifier(file, itemKey, kMaxFieldKeyLength, itemKeyLength, bytes) || !file.ReadExact(typeCode, 4))
       return false;
     total += bytes + 4;
-    // A value of an unknown type has no size to skip it by.
+    // A value of a type the encoding does not define has no size to skip it by.
     std::unique_ptr<CLFX2Field> field = CreateField(typeCode, itemKey, itemKeyLength);
     if (!field) {
       return file.Fail("unknown descriptor value type '" + PrintableKey(typeCode) + "' of item '" +
@@ -345,6 +345,119 @@ bool CLFX2Field_TEXT::Read(CPSDStream& file, uint64_t& bytesRead) {
   return true;
 }
 
+// ---- types stepped over ----
+
+namespace {
+
+bool SkipUnicodeString(CPSDStream& file, uint64_t& bytes) {
+  uint32_t units;
+  std::u16string none;
+  if (!file.ReadBE32(units) || !ReadUnits(file, units, 0, none)) return false;
+  bytes += 4 + uint64_t{units} * 2;
+  return true;
+}
+
+bool SkipIdentifier(CPSDStream& file, uint64_t& bytes) {
+  char kept[1];
+  int32_t keptLength = 0;
+  uint64_t n = 0;
+  if (!ReadIdentifier(file, kept, 0, keptLength, n)) return false;
+  bytes += n;
+  return true;
+}
+
+bool SkipFixed(CPSDStream& file, uint64_t n, uint64_t& bytes) {
+  if (n > file.Remaining()) return file.Fail("descriptor value runs past the end of the file");
+  bytes += n;
+  return file.Skip(n);
+}
+
+// A 32-bit length and that many bytes ("tdta", "alis", "Pth ").
+bool SkipLengthBlock(CPSDStream& file, uint64_t& bytes) {
+  uint32_t length;
+  if (!file.ReadBE32(length)) return false;
+  bytes += 4;
+  return SkipFixed(file, length, bytes);
+}
+
+// One item of a reference: a form code and the form's fields.
+bool SkipReferenceItem(CPSDStream& file, uint64_t& bytes) {
+  char form[4];
+  if (!file.ReadExact(form, 4)) return false;
+  bytes += 4;
+  auto is = [&](const char* f) { return std::memcmp(form, f, 4) == 0; };
+  if (is("prop")) return SkipUnicodeString(file, bytes) && SkipIdentifier(file, bytes) && SkipIdentifier(file, bytes);
+  if (is("Clss")) return SkipUnicodeString(file, bytes) && SkipIdentifier(file, bytes);
+  if (is("Enmr"))
+    return SkipUnicodeString(file, bytes) && SkipIdentifier(file, bytes) && SkipIdentifier(file, bytes) &&
+           SkipIdentifier(file, bytes);
+  if (is("rele")) return SkipUnicodeString(file, bytes) && SkipIdentifier(file, bytes) && SkipFixed(file, 4, bytes);
+  if (is("Idnt") || is("indx")) return SkipFixed(file, 4, bytes);
+  if (is("name"))
+    return SkipUnicodeString(file, bytes) && SkipIdentifier(file, bytes) && SkipUnicodeString(file, bytes);
+  return file.Fail("unknown reference form '" + PrintableKey(form) + "'");
+}
+
+// Smallest reference item: a form code and a 4-byte identifier or index.
+constexpr uint64_t kMinReferenceItemBytes = 4 + 4;
+
+}  // namespace
+
+CLFX2Field_Skipped::CLFX2Field_Skipped(const char typeCode[4]) : CLFX2Field(typeCode) {}
+
+bool CLFX2Field_Skipped::Steps(const char typeCode[4]) {
+  static constexpr const char* kTypes[] = {"tdta", "obj ", "GlbO", "type", "GlbC",
+                                           "alis", "Pth ", "comp", "UnFl", "ObAr"};
+  for (const char* t : kTypes)
+    if (std::memcmp(typeCode, t, 4) == 0) return true;
+  return false;
+}
+
+bool CLFX2Field_Skipped::Read(CPSDStream& file, uint64_t& bytesRead) {
+  auto is = [&](const char* t) { return std::memcmp(type, t, 4) == 0; };
+  uint64_t bytes = 0;
+  bool ok = false;
+  if (is("tdta") || is("alis") || is("Pth ")) {
+    ok = SkipLengthBlock(file, bytes);
+  } else if (is("comp")) {
+    ok = SkipFixed(file, 8, bytes);
+  } else if (is("type") || is("GlbC")) {
+    ok = SkipUnicodeString(file, bytes) && SkipIdentifier(file, bytes);
+  } else if (is("UnFl")) {
+    // Unit, value count, then that many doubles.
+    uint32_t count;
+    ok = SkipFixed(file, 4, bytes) && file.ReadBE32(count);
+    if (ok) {
+      bytes += 4;
+      ok = SkipFixed(file, uint64_t{count} * 8, bytes);
+    }
+  } else if (is("GlbO") || is("ObAr")) {
+    // An object in the layout of "Objc"; an object array has a count before it.
+    // Its items are read (so that their own types are checked and nesting is
+    // bounded) and dropped.
+    if (is("ObAr")) ok = SkipFixed(file, 4, bytes);
+    else ok = true;
+    if (ok) {
+      CLFX2Field_Objc object;
+      object.depth_ = depth_;
+      uint64_t objectBytes = 0;
+      ok = object.Read(file, objectBytes);
+      bytes += objectBytes;
+    }
+  } else if (is("obj ")) {
+    uint32_t count;
+    ok = file.ReadBE32(count) && CheckItemCount(file, count, kMinReferenceItemBytes);
+    bytes += 4;
+    for (uint32_t i = 0; ok && i < count; ++i) ok = SkipReferenceItem(file, bytes);
+  }
+  if (!ok) {
+    if (!file.Failed()) file.Fail("cannot step over descriptor value of type '" + PrintableKey(type) + "'");
+    return false;
+  }
+  bytesRead = bytes;
+  return true;
+}
+
 std::unique_ptr<CLFX2Field> CreateField(const char typeCode[4], const char* fieldKey, int32_t fieldKeyLength) {
   std::unique_ptr<CLFX2Field> field;
   auto is = [&](const char* t) { return std::memcmp(typeCode, t, 4) == 0; };
@@ -356,6 +469,7 @@ std::unique_ptr<CLFX2Field> CreateField(const char typeCode[4], const char* fiel
   else if (is("long")) field = std::make_unique<CLFX2Field_long>();
   else if (is("enum")) field = std::make_unique<CLFX2Field_enum>();
   else if (is("TEXT")) field = std::make_unique<CLFX2Field_TEXT>();
+  else if (CLFX2Field_Skipped::Steps(typeCode)) field = std::make_unique<CLFX2Field_Skipped>(typeCode);
   else return nullptr;
   field->SetKey(fieldKey, fieldKeyLength);
   return field;

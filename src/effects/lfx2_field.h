@@ -73,6 +73,7 @@ class CLFX2Field {
   int depth_ = 1;
   friend class CLFX2Field_Objc;
   friend class CLFX2Field_VlLs;
+  friend class CLFX2Field_Skipped;
 };
 
 // Object: the root of every descriptor, and "Objc" values inside it.
@@ -163,6 +164,19 @@ class CLFX2Field_TEXT : public CLFX2Field {
 
   std::u16string text;  // empty for an empty text; at most kMaxTextLength units
   int32_t length = 0;
+};
+
+// A value of one of the other types of the descriptor encoding ("tdta", "obj ",
+// "GlbO", "type", "GlbC", "alis", "Pth ", "comp", "UnFl", "ObAr"): stepped over
+// by its own layout and kept as no value, so every getter answers "absent" and
+// it has no items. Its type code stays as stored.
+class CLFX2Field_Skipped : public CLFX2Field {
+ public:
+  explicit CLFX2Field_Skipped(const char typeCode[4]);
+  bool Read(CPSDStream& file, uint64_t& bytesRead) override;
+
+  // Whether a type code is one of the types this class steps over.
+  static bool Steps(const char typeCode[4]);
 };
 
 // The field class for a type code, keyed; null for an unknown type code.

@@ -1,8 +1,11 @@
 #include "imaging/layer_row_thumbnails.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
+#include <vector>
 
+#include "platform/worker_pool.h"
 #include "psd/psd_document.h"
 
 namespace tandrel {
@@ -23,17 +26,23 @@ bool AttachThumbnails(CLayerItemFactory& factory, CLayerItem_Layer& row) {
 
 bool BuildComparisonWithThumbnails(const CPSDDocument* own, const CPSDDocument* other, bool rightHand,
                                    LayerItemList& rows, const std::function<void()>& stepProgress) {
-  CLayerItemFactory factory;
-  if (own) factory.Prepare(*own);
+  // The rows are made first; their thumbnails, each independent of the
+  // others, are then rendered on the worker threads, one factory per thread.
+  std::vector<CLayerItem_Layer*> layerRows;
   ComparisonCallbacks callbacks;
   callbacks.stepProgress = stepProgress;
   callbacks.layerRowMade = [&](CLayerItem_Layer& row) {
-    // A row whose thumbnails cannot be had is shown without them.
-    if (own) AttachThumbnails(factory, row);
+    if (own && row.ownRecord) layerRows.push_back(&row);
   };
-  const bool built = BuildComparison(own, other, rightHand, rows, callbacks);
-  factory.Release();
-  return built;
+  if (!BuildComparison(own, other, rightHand, rows, callbacks)) return false;
+  if (layerRows.empty()) return true;
+  std::vector<CLayerItemFactory> factories(std::min<size_t>(WorkerThreadCount(), layerRows.size()));
+  for (CLayerItemFactory& factory : factories) factory.Prepare(*own);
+  ParallelFor(layerRows.size(), unsigned(factories.size()), [&](size_t i, unsigned worker) {
+    // A row whose thumbnails cannot be had is shown without them.
+    AttachThumbnails(factories[worker], *layerRows[i]);
+  });
+  return true;
 }
 
 }  // namespace tandrel

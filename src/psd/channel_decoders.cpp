@@ -1,8 +1,10 @@
-// Raw, RLE (PackBits) and ZIP decoding of channel planes.
+// Raw, RLE (PackBits) and ZIP channel planes: checked where they are stored,
+// decoded when asked.
 #include "psd/channel_decoders.h"
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -11,44 +13,58 @@ namespace tandrel {
 
 namespace {
 
-bool AllocatePlane(CPSDStream& file, uint64_t size, uint64_t fillableBytes, const char* how,
-                   std::vector<uint8_t>& plane) {
+// Inflating through a window keeps the check of a ZIP plane small.
+constexpr uint64_t kInflateWindow = 64 * 1024;
+
+bool CheckFillable(CPSDStream& file, uint64_t size, uint64_t fillableBytes, const char* how) {
   if (size > fillableBytes)
     return file.Fail(std::string("plane of ") + std::to_string(size) + " bytes cannot be filled by " + how);
-  if (!file.ReserveDecoded(size)) return false;
-  plane.assign(size, 0);
-  return true;
+  return file.ReserveDecoded(size);
 }
 
-bool DecodeRaw(CPSDStream& file, uint64_t planeSize, std::vector<uint8_t>& plane, uint64_t& consumed) {
-  if (!AllocatePlane(file, planeSize, file.Remaining(), "the rest of the file", plane)) return false;
-  if (!file.ReadExact(plane.data(), planeSize)) return false;
+uint16_t RowCount(const uint8_t* counts, uint64_t row) {
+  return static_cast<uint16_t>((counts[row * 2] << 8) | counts[row * 2 + 1]);
+}
+
+bool StoreRaw(CPSDStream& file, uint64_t planeSize, StoredPlane& plane, uint64_t& consumed) {
+  if (!CheckFillable(file, planeSize, file.Remaining(), "the rest of the file")) return false;
+  plane.bytes = file.Take(planeSize);
+  if (!plane.bytes) return false;
+  plane.size = planeSize;
   consumed = planeSize;
   return true;
 }
 
-bool DecodeRLE(CPSDStream& file, uint64_t rowBytes, uint64_t rows, std::vector<uint8_t>& plane, uint64_t& consumed) {
+bool StoreRLE(CPSDStream& file, uint64_t rowBytes, uint64_t rows, StoredPlane& plane, uint64_t& consumed) {
   if (rows * 2 > file.Remaining()) return file.Fail("RLE row counts run past the end of the file");
-  std::vector<uint16_t> counts(rows);
-  file.ReadBE16Array(counts.data(), rows);
+  const uint8_t* counts = file.Take(0);
   uint64_t packedTotal = 0;
-  for (uint16_t count : counts) packedTotal += count;
+  for (uint64_t row = 0; row < rows; ++row) packedTotal += RowCount(counts, row);
+  file.Skip(rows * 2);
   if (packedTotal > file.Remaining()) return file.Fail("RLE rows run past the end of the file");
-  const uint64_t planeSize = rows * rowBytes;
-  if (!AllocatePlane(file, planeSize, (rows * 2 + packedTotal) * PsdLimits::kPackBitsOutputPerInputByte,
-                     "its RLE data", plane))
+  if (!CheckFillable(file, rows * rowBytes, (rows * 2 + packedTotal) * PsdLimits::kPackBitsOutputPerInputByte,
+                     "its RLE data"))
     return false;
-  uint64_t out = 0;
-  for (uint64_t row = 0; row < rows; ++row) {
-    const uint8_t* packed = file.Take(counts[row]);
-    uint64_t produced = 0;
-    // A row may produce less than a full row; the next continues right after it.
-    if (!UnpackBitsRow(packed, counts[row], plane.data() + out, std::min(rowBytes, planeSize - out), produced))
-      return file.Fail("RLE row " + std::to_string(row) + " is malformed or longer than " +
-                       std::to_string(rowBytes) + " bytes");
-    out += produced;
-  }
-  consumed = rows * 2 + packedTotal;
+  file.Skip(packedTotal);
+  plane.bytes = counts;
+  plane.size = rows * 2 + packedTotal;
+  consumed = plane.size;
+  return true;
+}
+
+bool StoreZip(CPSDStream& file, uint64_t compressedSize, uint64_t planeSize, StoredPlane& plane, uint64_t& consumed) {
+  if (compressedSize > file.Remaining()) return file.Fail("ZIP data runs past the end of the file");
+  consumed = compressedSize;
+  // Nothing stored: no plane, which reads as zero. A two-byte channel must not
+  // claim any amount of memory.
+  if (compressedSize == 0) return true;
+  if (!CheckFillable(file, planeSize, compressedSize * PsdLimits::kZlibOutputPerInputByte, "its ZIP data"))
+    return false;
+  const uint8_t* input = file.Take(compressedSize);
+  if (!input) return false;
+  if (compressedSize > UINT32_MAX || planeSize > UINT32_MAX) return file.Fail("ZIP plane larger than 4 GiB");
+  plane.bytes = input;
+  plane.size = compressedSize;
   return true;
 }
 
@@ -56,41 +72,63 @@ bool DecodeRLE(CPSDStream& file, uint64_t rowBytes, uint64_t rows, std::vector<u
 voidpf ZAlloc(voidpf, uInt items, uInt size) { return std::calloc(items, size); }
 void ZFree(voidpf, voidpf address) { std::free(address); }
 
-bool DecodeZip(CPSDStream& file, uint64_t compressedSize, uint64_t planeSize, std::vector<uint8_t>& plane,
-               uint64_t& consumed) {
-  if (compressedSize > file.Remaining()) return file.Fail("ZIP data runs past the end of the file");
-  consumed = compressedSize;
-  // Nothing stored: no plane, which reads as zero. Allocating one would let a
-  // two-byte channel claim any amount of memory.
-  if (compressedSize == 0) return true;
-  if (!AllocatePlane(file, planeSize, compressedSize * PsdLimits::kZlibOutputPerInputByte, "its ZIP data", plane))
-    return false;
-  const uint8_t* input = file.Take(compressedSize);
-  if (compressedSize > UINT32_MAX || planeSize > UINT32_MAX) return file.Fail("ZIP plane larger than 4 GiB");
-
-  z_stream stream{};
+bool StartInflate(z_stream& stream, const StoredPlane& plane) {
+  stream = z_stream{};
   stream.zalloc = ZAlloc;
   stream.zfree = ZFree;
-  if (inflateInit(&stream) != Z_OK) return file.Fail("cannot start zlib");
-  stream.next_in = const_cast<Bytef*>(input);
-  stream.avail_in = static_cast<uInt>(compressedSize);
-  stream.next_out = plane.data();
-  stream.avail_out = static_cast<uInt>(planeSize);
-  const int result = inflate(&stream, Z_FINISH);
-  const uint64_t produced = stream.total_out;
-  inflateEnd(&stream);
-  if (result != Z_STREAM_END)
-    return file.Fail(std::string("ZIP data is corrupt or does not end within the plane (zlib: ") +
-                     (stream.msg ? stream.msg : std::to_string(result)) + ")");
-  if (produced != planeSize)
-    return file.Fail("ZIP data inflates to " + std::to_string(produced) + " bytes, the plane needs " +
-                     std::to_string(planeSize));
+  if (inflateInit(&stream) != Z_OK) return false;
+  stream.next_in = const_cast<Bytef*>(plane.bytes);
+  stream.avail_in = static_cast<uInt>(plane.size);
   return true;
 }
 
-}  // namespace
+// Inflates into `out` until `want` more bytes are produced, the stream ends or
+// fails. Returns zlib's last result.
+int InflateInto(z_stream& stream, uint8_t* out, uint64_t want) {
+  stream.next_out = out;
+  stream.avail_out = static_cast<uInt>(want);
+  int result = Z_OK;
+  while (stream.avail_out > 0) {
+    result = inflate(&stream, Z_NO_FLUSH);
+    if (result != Z_OK) break;
+  }
+  return result;
+}
 
-namespace {
+bool CheckZip(const StoredPlane& plane, std::string& message, uint64_t& offset) {
+  offset = plane.size;
+  const uint64_t planeSize = plane.rows * plane.rowBytes;
+  z_stream stream;
+  if (!StartInflate(stream, plane)) {
+    message = "cannot start zlib";
+    return false;
+  }
+  uint8_t window[kInflateWindow];
+  int result = Z_OK;
+  for (;;) {
+    // Past the plane's size the output goes nowhere: the stream must end within it.
+    const uint64_t left = planeSize - stream.total_out;
+    stream.next_out = window;
+    stream.avail_out = static_cast<uInt>(std::min(left, kInflateWindow));
+    // With no room left, zlib either ends the stream or reports that it needs room.
+    result = inflate(&stream, Z_NO_FLUSH);
+    if (result != Z_OK) break;
+  }
+  const uint64_t produced = stream.total_out;
+  const char* zlibMessage = stream.msg;
+  const std::string reason = zlibMessage ? zlibMessage : std::to_string(result);
+  inflateEnd(&stream);
+  if (result != Z_STREAM_END) {
+    message = "ZIP data is corrupt or does not end within the plane (zlib: " + reason + ")";
+    return false;
+  }
+  if (produced != planeSize) {
+    message = "ZIP data inflates to " + std::to_string(produced) + " bytes, the plane needs " +
+              std::to_string(planeSize);
+    return false;
+  }
+  return true;
+}
 
 // Runs are short (2 to 128 bytes) and many: copy them in 8-byte steps inline
 // rather than through a library call per run.
@@ -107,46 +145,233 @@ inline void FillRun(uint8_t* dst, uint8_t value, uint64_t n) {
   for (; i < n; ++i) dst[i] = value;
 }
 
-}  // namespace
-
-bool UnpackBitsRow(const uint8_t* packed, uint64_t packedLength, uint8_t* output, uint64_t capacity,
-                   uint64_t& produced) {
+// One PackBits row, written to `output` or (without it) only measured. Runs
+// past `capacity` are cut there: some writers pack a row a little too long.
+template <bool kWrite>
+bool PackBitsRow(const uint8_t* packed, uint64_t packedLength, uint8_t* output, uint64_t capacity,
+                 uint64_t& produced) {
   uint64_t in = 0, out = 0;
   while (in < packedLength) {
     // The header byte is signed: 0..127 literal run, -1..-127 repeat, -128 no operation.
     const int header = static_cast<int8_t>(packed[in++]);
     if (header >= 0) {
       const uint64_t n = uint64_t(header) + 1;
-      if (n > packedLength - in || n > capacity - out) return false;
-      CopyRun(output + out, packed + in, n);
+      if (n > packedLength - in) return false;
+      const uint64_t kept = std::min(n, capacity - out);
+      if constexpr (kWrite) CopyRun(output + out, packed + in, kept);
       in += n;
-      out += n;
+      out += kept;
     } else if (header != -128) {
-      const uint64_t n = uint64_t(1 - header);
-      if (in >= packedLength || n > capacity - out) return false;
-      FillRun(output + out, packed[in++], n);
-      out += n;
+      if (in >= packedLength) return false;
+      const uint64_t kept = std::min(uint64_t(1 - header), capacity - out);
+      if constexpr (kWrite) FillRun(output + out, packed[in], kept);
+      ++in;
+      out += kept;
     }
   }
   produced = out;
   return true;
 }
 
-bool DecodePlane(CPSDStream& file, uint64_t compressedSize, uint64_t rowBytes, uint64_t rows, uint16_t compression,
-                 std::vector<uint8_t>& plane, uint64_t& consumed) {
+bool CheckRLE(StoredPlane& plane, std::string& message, uint64_t& offset) {
+  const uint8_t* packed = plane.bytes + plane.rows * 2;
+  offset = plane.rows * 2;
+  bool full = true;
+  for (uint64_t row = 0; row < plane.rows; ++row) {
+    const uint16_t count = RowCount(plane.bytes, row);
+    uint64_t produced = 0;
+    offset += count;
+    if (!PackBitsRow<false>(packed, count, nullptr, plane.rowBytes, produced)) {
+      message = "RLE row " + std::to_string(row) + " is malformed or longer than " + std::to_string(plane.rowBytes) +
+                " bytes";
+      return false;
+    }
+    full = full && produced == plane.rowBytes;
+    packed += count;
+  }
+  plane.rowsFull = full;
+  return true;
+}
+
+// A row may produce less than a full row; the next continues right after it.
+void DecodeRLE(const StoredPlane& plane, uint8_t* out) {
+  const uint64_t planeSize = plane.rows * plane.rowBytes;
+  const uint8_t* packed = plane.bytes + plane.rows * 2;
+  uint64_t at = 0;
+  for (uint64_t row = 0; row < plane.rows; ++row) {
+    const uint16_t count = RowCount(plane.bytes, row);
+    uint64_t produced = 0;
+    if (!PackBitsRow<true>(packed, count, out + at, std::min(plane.rowBytes, planeSize - at), produced)) break;
+    packed += count;
+    at += produced;
+  }
+  std::memset(out + at, 0, planeSize - at);
+}
+
+void DecodeZip(const StoredPlane& plane, uint8_t* out) {
+  const uint64_t planeSize = plane.rows * plane.rowBytes;
+  z_stream stream;
+  uint64_t produced = 0;
+  if (StartInflate(stream, plane)) {
+    InflateInto(stream, out, planeSize);
+    produced = stream.total_out;
+    inflateEnd(&stream);
+  }
+  std::memset(out + produced, 0, planeSize - produced);
+}
+
+}  // namespace
+
+bool UnpackBitsRow(const uint8_t* packed, uint64_t packedLength, uint8_t* output, uint64_t capacity,
+                   uint64_t& produced) {
+  return PackBitsRow<true>(packed, packedLength, output, capacity, produced);
+}
+
+bool ReadStoredPlane(CPSDStream& file, uint64_t compressedSize, uint64_t rowBytes, uint64_t rows, uint16_t compression,
+                     StoredPlane& plane, uint64_t& consumed) {
   // Sizes come from untrusted rectangles: reject what cannot be addressed.
   if (rowBytes != 0 && rows > UINT64_MAX / 2 / rowBytes) return file.Fail("plane size overflows");
-  const uint64_t planeSize = rows * rowBytes;
+  plane = StoredPlane{};
+  plane.compression = compression;
+  plane.rowBytes = rowBytes;
+  plane.rows = rows;
   switch (compression) {
     case kCompressionRaw:
-      return DecodeRaw(file, planeSize, plane, consumed);
+      return StoreRaw(file, rows * rowBytes, plane, consumed);
     case kCompressionRLE:
-      return DecodeRLE(file, rowBytes, rows, plane, consumed);
+      return StoreRLE(file, rowBytes, rows, plane, consumed);
     case kCompressionZip:
     case kCompressionZipPrediction:
-      return DecodeZip(file, compressedSize, planeSize, plane, consumed);
+      return StoreZip(file, compressedSize, rows * rowBytes, plane, consumed);
     default:
       return file.Fail("unknown compression " + std::to_string(compression));
+  }
+}
+
+bool DecodePlane(CPSDStream& file, uint64_t compressedSize, uint64_t rowBytes, uint64_t rows, uint16_t compression,
+                 std::vector<uint8_t>& plane, uint64_t& consumed) {
+  StoredPlane stored;
+  const uint64_t start = file.Position();
+  if (!ReadStoredPlane(file, compressedSize, rowBytes, rows, compression, stored, consumed)) return false;
+  std::string message;
+  uint64_t offset = 0;
+  if (stored.bytes && stored.compression != kCompressionRaw && !CheckStoredPlane(stored, message, offset))
+    return file.FailAt(start + offset, message);
+  DecodeStoredPlane(stored, plane);
+  // A ZIP plane with nothing stored reads as zero.
+  if (!stored.bytes) plane.assign(rows * rowBytes, 0);
+  return true;
+}
+
+bool CheckStoredPlane(StoredPlane& plane, std::string& message, uint64_t& offset) {
+  switch (plane.compression) {
+    case kCompressionRLE:
+      return CheckRLE(plane, message, offset);
+    case kCompressionZip:
+    case kCompressionZipPrediction:
+      return CheckZip(plane, message, offset);
+    default:
+      return true;
+  }
+}
+
+void DecodeStoredPlane(const StoredPlane& plane, uint8_t* out) {
+  if (!plane.Present()) return;
+  switch (plane.compression) {
+    case kCompressionRaw:
+      std::memcpy(out, plane.bytes, plane.size);
+      break;
+    case kCompressionRLE:
+      DecodeRLE(plane, out);
+      break;
+    default:
+      DecodeZip(plane, out);
+      break;
+  }
+}
+
+void DecodeStoredPlane(const StoredPlane& plane, std::vector<uint8_t>& out) {
+  out.resize(plane.Present() ? plane.DecodedSize() : 0);
+  DecodeStoredPlane(plane, out.data());
+}
+
+// ---- CPlaneRowReader ----
+
+struct CPlaneRowReader::ZipState {
+  z_stream stream;
+};
+
+CPlaneRowReader::CPlaneRowReader() = default;
+
+CPlaneRowReader::~CPlaneRowReader() { CloseZip(); }
+
+void CPlaneRowReader::CloseZip() {
+  if (!zip_) return;
+  inflateEnd(&zip_->stream);
+  delete zip_;
+  zip_ = nullptr;
+}
+
+bool CPlaneRowReader::Open(const StoredPlane& plane) {
+  CloseZip();
+  plane_ = plane;
+  row_ = 0;
+  if (!plane.Present() || plane.rowBytes == 0) {
+    plane_.rows = 0;
+    return false;
+  }
+  switch (plane.compression) {
+    case kCompressionRaw:
+      // A raw plane held decoded may be shorter than its rectangle says.
+      plane_.rows = plane.size / plane.rowBytes;
+      break;
+    case kCompressionRLE:
+      packed_ = plane.bytes + plane.rows * 2;
+      if (!plane.rowsFull) {
+        // Short rows shift the rows after them: only the whole plane tells where a row is.
+        buffer_.resize(plane.DecodedSize());
+        DecodeRLE(plane, buffer_.data());
+      } else if (buffer_.size() < plane.rowBytes) {
+        buffer_.resize(plane.rowBytes);
+      }
+      break;
+    default:
+      if (buffer_.size() < plane.rowBytes) buffer_.resize(plane.rowBytes);
+      zip_ = new ZipState;
+      if (!StartInflate(zip_->stream, plane)) {
+        delete zip_;
+        zip_ = nullptr;
+      }
+      break;
+  }
+  return true;
+}
+
+const uint8_t* CPlaneRowReader::NextRow() {
+  if (row_ >= plane_.rows) return nullptr;
+  const uint64_t row = row_++;
+  const uint64_t rowBytes = plane_.rowBytes;
+  switch (plane_.compression) {
+    case kCompressionRaw:
+      return plane_.bytes + row * rowBytes;
+    case kCompressionRLE: {
+      if (!plane_.rowsFull) return buffer_.data() + row * rowBytes;
+      const uint16_t count = RowCount(plane_.bytes, row);
+      uint64_t produced = 0;
+      if (!PackBitsRow<true>(packed_, count, buffer_.data(), rowBytes, produced)) produced = 0;
+      packed_ += count;
+      return buffer_.data();
+    }
+    default: {
+      uint64_t produced = 0;
+      if (zip_) {
+        const uLong before = zip_->stream.total_out;
+        InflateInto(zip_->stream, buffer_.data(), rowBytes);
+        produced = zip_->stream.total_out - before;
+      }
+      std::memset(buffer_.data() + produced, 0, rowBytes - produced);
+      return buffer_.data();
+    }
   }
 }
 

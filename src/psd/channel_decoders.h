@@ -13,16 +13,80 @@ enum PsdCompression : uint16_t {
   kCompressionZipPrediction = 3,
 };
 
-// Decodes one plane of `rows` rows of `rowBytes` bytes from the stream into
-// `plane` (resized to rows x rowBytes, zero where the data produces less).
-// `compressedSize` is the stored size of the data; raw and RLE data consume
-// what their own structure says, ZIP consumes exactly compressedSize.
-// Checks that the data can fill the plane before allocating it.
+// A plane as it is stored: the data after the compression field, decoded only
+// when someone asks. `bytes` points into the document's copy of the file, or
+// at a plane held decoded (raw). No bytes: the channel has no plane.
+struct StoredPlane {
+  uint16_t compression = kCompressionRaw;
+  const uint8_t* bytes = nullptr;  // RLE: the row counts, then the packed rows
+  uint64_t size = 0;               // bytes at `bytes` that belong to the plane
+  uint64_t rowBytes = 0;
+  uint64_t rows = 0;
+  // RLE: every row unpacks to exactly rowBytes bytes, so a row can be unpacked
+  // on its own. Otherwise short rows shift the rows after them.
+  bool rowsFull = true;
+
+  bool Present() const { return bytes != nullptr && DecodedSize() != 0; }
+  // Bytes of the decoded plane: a raw plane is what is stored, any other is
+  // rows x rowBytes.
+  uint64_t DecodedSize() const {
+    if (!bytes) return 0;
+    return compression == kCompressionRaw ? size : rows * rowBytes;
+  }
+};
+
+// Checks a plane of `rows` rows of `rowBytes` bytes at the stream's position
+// and records where it is stored, without decoding it. `compressedSize` is
+// the stored size of the data; raw and RLE data consume what their own
+// structure says, ZIP consumes exactly compressedSize. Only the sizes are
+// checked here; CheckStoredPlane checks the PackBits rows or the ZIP stream.
+bool ReadStoredPlane(CPSDStream& file, uint64_t compressedSize, uint64_t rowBytes, uint64_t rows, uint16_t compression,
+                     StoredPlane& plane, uint64_t& consumed);
+
+// Decodes one plane from the stream into `plane` (rows x rowBytes, zero where
+// the data produces less), checking it as ReadStoredPlane does.
 bool DecodePlane(CPSDStream& file, uint64_t compressedSize, uint64_t rowBytes, uint64_t rows, uint16_t compression,
                  std::vector<uint8_t>& plane, uint64_t& consumed);
 
-// PackBits: unpacks `packedLength` bytes into at most `capacity` bytes.
-// Returns false on a run that needs more input or more room than there is.
+// The full check of a stored plane's data: every PackBits row, or the whole
+// ZIP stream inflated through a small window. On failure `message` and
+// `offset` (into the stored data) say what the reader reports.
+bool CheckStoredPlane(StoredPlane& plane, std::string& message, uint64_t& offset);
+
+// Decodes a checked plane into out, which holds DecodedSize() bytes. Bytes
+// the data does not produce are zero.
+void DecodeStoredPlane(const StoredPlane& plane, uint8_t* out);
+// The same into a vector sized to the plane (empty when there is none).
+void DecodeStoredPlane(const StoredPlane& plane, std::vector<uint8_t>& out);
+
+// Hands out the rows of a checked plane one after another, unpacking or
+// inflating each into a buffer it reuses; raw rows are not copied.
+class CPlaneRowReader {
+ public:
+  CPlaneRowReader();
+  ~CPlaneRowReader();
+  CPlaneRowReader(const CPlaneRowReader&) = delete;
+  CPlaneRowReader& operator=(const CPlaneRowReader&) = delete;
+
+  // Starts on a plane with rows of plane.rowBytes bytes. False when it has none.
+  bool Open(const StoredPlane& plane);
+  // The next row (valid until the next call), nullptr after the last.
+  const uint8_t* NextRow();
+
+ private:
+  void CloseZip();
+
+  StoredPlane plane_;
+  uint64_t row_ = 0;
+  const uint8_t* packed_ = nullptr;  // RLE: the next row's packed bytes
+  std::vector<uint8_t> buffer_;      // one row, or the whole plane for RLE with short rows
+  struct ZipState;
+  ZipState* zip_ = nullptr;
+};
+
+// PackBits: unpacks `packedLength` bytes into at most `capacity` bytes; what a
+// row decodes beyond `capacity` is dropped. Returns false on a run that needs
+// more input than there is.
 bool UnpackBitsRow(const uint8_t* packed, uint64_t packedLength, uint8_t* output, uint64_t capacity,
                    uint64_t& produced);
 

@@ -2,6 +2,7 @@
 #include "psd/pixels.h"
 
 #include <limits>
+#include <vector>
 
 #include "psd/psd_document.h"
 #include "psd/psd_layer.h"
@@ -10,9 +11,25 @@ namespace tandrel {
 
 namespace {
 
-// A plane counts only when it holds every row of the area it covers.
-const uint8_t* PlaneOrNull(const std::vector<uint8_t>& data, uint64_t planeSize) {
-  return planeSize != 0 && data.size() >= planeSize ? data.data() : nullptr;
+// Planes decoded for one conversion, reused by the next on the same thread.
+struct DecodedPlanes {
+  std::vector<uint8_t> buffers[5];
+};
+
+DecodedPlanes& ThreadPlanes() {
+  thread_local DecodedPlanes planes;
+  return planes;
+}
+
+// A plane counts only when it holds every row of the area it covers. Raw
+// planes are read where they are; others are decoded into `buffer`, or only
+// looked at (not to be read) when there is none.
+const uint8_t* PlaneOrNull(const StoredPlane& plane, uint64_t planeSize, std::vector<uint8_t>* buffer) {
+  if (planeSize == 0 || plane.DecodedSize() < planeSize) return nullptr;
+  if (plane.compression == kCompressionRaw || !buffer) return plane.bytes;
+  if (buffer->size() < plane.DecodedSize()) buffer->resize(plane.DecodedSize());
+  DecodeStoredPlane(plane, buffer->data());
+  return buffer->data();
 }
 
 // rows x stride, or 0 when the image is empty or too large to address.
@@ -29,7 +46,9 @@ bool AnyPlane(const PixelJob& job) {
 
 // The planes of a layer: channels 0..3 and -1; for a repeated id the later
 // channel counts, and a channel without a decoded plane reads as absent.
-PixelJob LayerJob(const CPSDLayer& layer) {
+// With decode false the planes are only looked for: the job tells which
+// exist but must not be converted.
+PixelJob LayerJob(const CPSDLayer& layer, bool decode) {
   const CPSDDocument& doc = *layer.document;
   PixelJob job;
   job.colorMode = doc.colorMode;
@@ -40,29 +59,43 @@ PixelJob LayerJob(const CPSDLayer& layer) {
   const uint64_t planeSize = PlaneSize(layer.rect, doc.depth);
   const int colors = doc.ColorChannelCount();
   const bool takesAlpha = doc.colorMode != kColorModeBitmap && doc.colorMode != kColorModeIndexed;
-  for (const CPSDChannel& channel : layer.channels) {
-    if (channel.id >= 0 && channel.id < 4 && channel.id < colors)
-      job.color[channel.id] = PlaneOrNull(channel.data, planeSize);
-    else if (channel.id == -1 && takesAlpha)
-      job.alpha = PlaneOrNull(channel.data, planeSize);
+  // For a repeated id the later channel counts: decode only that one.
+  int source[5] = {-1, -1, -1, -1, -1};  // colours 0..3, then alpha
+  for (size_t k = 0; k < layer.channels.size(); ++k) {
+    const int16_t id = layer.channels[k].id;
+    if (id >= 0 && id < 4 && id < colors)
+      source[id] = int(k);
+    else if (id == -1 && takesAlpha)
+      source[4] = int(k);
+  }
+  DecodedPlanes& planes = ThreadPlanes();
+  for (int slot = 0; slot < 5; ++slot) {
+    if (source[slot] < 0) continue;
+    const uint8_t* p =
+        PlaneOrNull(layer.ChannelPlane(size_t(source[slot])), planeSize, decode ? &planes.buffers[slot] : nullptr);
+    (slot < 4 ? job.color[slot] : job.alpha) = p;
   }
   return job;
 }
 
-PixelJob MaskJob(const CPSDLayer& layer) {
+PixelJob MaskJob(const CPSDLayer& layer, bool decode) {
   PixelJob job;
   job.colorMode = kColorModeGrayscale;
   job.depth = layer.document->depth;
   job.grayOnly = true;
   job.planeWidth = layer.layerMask->rect.Width();
-  job.color[0] = PlaneOrNull(layer.layerMask->data, PlaneSize(layer.layerMask->rect, job.depth));
+  job.color[0] = PlaneOrNull(layer.layerMask->Plane(job.depth), PlaneSize(layer.layerMask->rect, job.depth),
+                             decode ? &ThreadPlanes().buffers[0] : nullptr);
   return job;
 }
 
+bool AreaInside(const PsdRect& planeRect, const PsdRect& area) {
+  return !area.IsEmpty() && area.left >= planeRect.left && area.top >= planeRect.top &&
+         area.right <= planeRect.right && area.bottom <= planeRect.bottom;
+}
+
 bool ConvertArea(PixelJob job, const PsdRect& planeRect, const PsdRect& area, uint8_t* out, int64_t stride) {
-  if (area.IsEmpty() || area.left < planeRect.left || area.top < planeRect.top || area.right > planeRect.right ||
-      area.bottom > planeRect.bottom)
-    return false;
+  if (!AreaInside(planeRect, area)) return false;
   job.x0 = int64_t{area.left} - planeRect.left;
   job.y0 = int64_t{area.top} - planeRect.top;
   job.width = area.Width();
@@ -101,41 +134,39 @@ int64_t CPSDDocument::GetCompositePixels(int format, int alignBits, uint8_t* out
 int64_t CPSDLayer::GetPixels(int format, int alignBits, uint8_t* out) const {
   const CPSDDocument& doc = *document;
   if (format != CPSDDocument::kPixelFormat32 || !HasPixelRule(doc.colorMode, doc.depth)) return 0;
-  const PixelJob job = LayerJob(*this);
-  // A layer without a single decoded plane has no image (rather than a
-  // rectangle of zeros that the file never paid for).
-  if (!AnyPlane(job)) return 0;
+  // A layer without a single plane has no image (rather than a rectangle of
+  // zeros that the file never paid for).
+  if (!AnyPlane(LayerJob(*this, false))) return 0;
   const int64_t bytes = ImageBytes(rect.Width(), rect.Height(), alignBits);
   if (!out || bytes == 0) return bytes;
-  ConvertArea(job, rect, rect, out, PixelRowStride(rect.Width(), alignBits));
+  ConvertArea(LayerJob(*this, true), rect, rect, out, PixelRowStride(rect.Width(), alignBits));
   return bytes;
 }
 
 int64_t CPSDLayer::GetMaskPixels(int format, int alignBits, uint8_t* out) const {
   if (!layerMask || format != CPSDDocument::kPixelFormat32) return -1;
-  const PixelJob job = MaskJob(*this);
+  const PixelJob job = MaskJob(*this, false);
   if (!job.color[0]) return 0;
   const PsdRect& r = layerMask->rect;
   const int64_t bytes = ImageBytes(r.Width(), r.Height(), alignBits);
   if (!out || bytes == 0) return bytes;
   if (job.depth != 8 && job.depth != 16) return -1;
-  ConvertArea(job, r, r, out, PixelRowStride(r.Width(), alignBits));
+  ConvertArea(MaskJob(*this, true), r, r, out, PixelRowStride(r.Width(), alignBits));
   return bytes;
 }
 
 bool ConvertLayerArea(const CPSDLayer& layer, const PsdRect& area, uint8_t* out, int64_t stride) {
   const CPSDDocument& doc = *layer.document;
-  if (!HasPixelRule(doc.colorMode, doc.depth)) return false;
-  const PixelJob job = LayerJob(layer);
-  if (!AnyPlane(job) || ImageBytes(layer.rect.Width(), layer.rect.Height(), 32) == 0) return false;
-  return ConvertArea(job, layer.rect, area, out, stride);
+  if (!HasPixelRule(doc.colorMode, doc.depth) || !AreaInside(layer.rect, area)) return false;
+  if (!AnyPlane(LayerJob(layer, false)) || ImageBytes(layer.rect.Width(), layer.rect.Height(), 32) == 0) return false;
+  return ConvertArea(LayerJob(layer, true), layer.rect, area, out, stride);
 }
 
 bool ConvertMaskArea(const CPSDLayer& layer, const PsdRect& area, uint8_t* out, int64_t stride) {
-  if (!layer.layerMask) return false;
-  const PixelJob job = MaskJob(layer);
+  if (!layer.layerMask || !AreaInside(layer.layerMask->rect, area)) return false;
+  const PixelJob job = MaskJob(layer, false);
   if (!job.color[0] || (job.depth != 8 && job.depth != 16)) return false;
-  return ConvertArea(job, layer.layerMask->rect, area, out, stride);
+  return ConvertArea(MaskJob(layer, true), layer.layerMask->rect, area, out, stride);
 }
 
 }  // namespace tandrel

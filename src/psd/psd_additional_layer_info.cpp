@@ -40,7 +40,9 @@ bool CPSDLayer::ReadAdditionalLayerInfo(CPSDStream& file, uint64_t size) {
       if (effects) effects->ClearEffects();
       else effects = std::make_unique<CPSDLayerEffects>();
       if (!effects->ReadDescriptorBlock(file, length)) return false;
-    } else if (IsKey(key, "vmsk")) {
+    } else if ((IsKey(key, "vmsk") || IsKey(key, "vsms")) && !vectorMask) {
+      // Photoshop CS6 and later write "vsms" in the layout of "vmsk". The
+      // first of them counts; a later one is kept like any other block.
       vectorMask = std::make_unique<CPSDMaskImage>();
       vectorMask->rect = {0, 0, document->width, document->height};
       vectorMask->data.resize(length);

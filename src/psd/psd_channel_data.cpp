@@ -35,8 +35,11 @@ bool CPSDLayer::ReadChannelData(CPSDStream& file, uint64_t& consumed) {
       if (!file.Skip(stored)) return false;
       used = stored;
     } else {
-      std::vector<uint8_t>& plane = isMask ? layerMask->data : channel.data;
-      if (!DecodePlane(file, stored, rowBytes, rows, channel.compression, plane, used)) return false;
+      StoredPlane& plane = isMask ? layerMask->stored : channel.stored;
+      const uint64_t start = file.Position();
+      if (!ReadStoredPlane(file, stored, rowBytes, rows, channel.compression, plane, used)) return false;
+      // The rows are checked later, on the worker threads, as if here.
+      if (plane.bytes && plane.compression != kCompressionRaw) file.DeferCheck(plane, start);
       // Raw and RLE data end where their structure says; a writer may pad
       // them up to the stored length, which is where the next channel starts.
       if (used < stored) {

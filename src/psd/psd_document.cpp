@@ -51,10 +51,12 @@ void CPSDDocument::Clear() {
   layers.clear();
   compositeData.clear();
   compositeData.shrink_to_fit();
+  std::vector<uint8_t>().swap(fileBytes_);
   mergedAlphaIsTransparency = false;
 }
 
 bool CPSDDocument::Load(const std::string& path, const PsdLimits& limits) {
+  Clear();
   loadError_ = {};
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) {
@@ -67,7 +69,7 @@ bool CPSDDocument::Load(const std::string& path, const PsdLimits& limits) {
     loadError_.message = "is a folder";
     return false;
   }
-  std::vector<uint8_t> bytes;
+  std::vector<uint8_t>& bytes = fileBytes_;
   bool readOk = true;
   int readError = ENOMEM;
   try {
@@ -86,20 +88,36 @@ bool CPSDDocument::Load(const std::string& path, const PsdLimits& limits) {
   }
   std::fclose(file);
   if (!readOk) {
+    Clear();
     loadError_.message = std::string("cannot read the file: ") + std::strerror(readError);
     return false;
   }
-  return LoadFromMemory(bytes.data(), bytes.size(), limits);
+  return LoadFileBytes(limits);
 }
 
 bool CPSDDocument::LoadFromMemory(const uint8_t* data, size_t size, const PsdLimits& limits) {
+  Clear();
   loadError_ = {};
-  CPSDStream file(data, size, limits);
+  try {
+    fileBytes_.assign(data, data + size);
+  } catch (const std::bad_alloc&) {
+    loadError_.message = "out of memory";
+    return false;
+  }
+  return LoadFileBytes(limits);
+}
+
+bool CPSDDocument::LoadFileBytes(const PsdLimits& limits) {
+  CPSDStream file(fileBytes_.data(), fileBytes_.size(), limits);
   bool ok = false;
   try {
     ok = LoadStream(file);
+    // The channel data checks left for later; one that fails comes before
+    // anything the reader found wrong after it.
+    ok = file.RunDeferredChecks() && ok;
   } catch (const std::bad_alloc&) {
     file.Fail("out of memory");
+    ok = false;
   }
   if (!ok) {
     if (!file.Failed()) file.Fail("load failed");

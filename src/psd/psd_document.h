@@ -31,7 +31,8 @@ struct CPSDImageResource {
   std::vector<uint8_t> data;  // empty when the stored size is 0
 };
 
-// One parsed PSD file. Filled once by Load, read-only afterwards.
+// One parsed PSD file. Filled once by Load, read-only afterwards. It keeps
+// the file's bytes; channel planes are decoded from them when asked.
 class CPSDDocument {
  public:
   CPSDDocument() = default;
@@ -42,7 +43,7 @@ class CPSDDocument {
   // Loads the file at path. On failure the document is left empty and
   // LoadError() says why.
   bool Load(const std::string& path, const PsdLimits& limits = PsdLimits());
-  // The same reader over bytes already in memory.
+  // The same reader over bytes already in memory (the document keeps a copy).
   bool LoadFromMemory(const uint8_t* data, size_t size, const PsdLimits& limits = PsdLimits());
   void Clear();
   const PsdLoadError& LoadError() const { return loadError_; }
@@ -113,7 +114,10 @@ class CPSDDocument {
 
  private:
   bool LoadStream(CPSDStream& file);
+  bool LoadFileBytes(const PsdLimits& limits);
   PsdLoadError loadError_;
+  // The file as read: the layers' channel planes are views into it.
+  std::vector<uint8_t> fileBytes_;
 };
 
 }  // namespace tandrel

@@ -12,9 +12,11 @@ CPSDLayer::CPSDLayer(CPSDDocument* owner) : document(owner) {}
 
 CPSDLayer::~CPSDLayer() = default;
 
+// Like the C library's bounded copies: at most capacity - 1 characters and the
+// zero byte, all inside the buffer. A caller that needs N characters passes N + 1.
 int32_t CPSDLayer::GetName(char* buffer, int32_t capacity) const {
-  if (!buffer || capacity < 0) return 0;
-  const int32_t n = std::min<int32_t>(capacity, static_cast<int32_t>(name.size()));
+  if (!buffer || capacity <= 0) return 0;
+  const int32_t n = std::min<int32_t>(capacity - 1, static_cast<int32_t>(name.size()));
   std::memcpy(buffer, name.data(), static_cast<size_t>(n));
   buffer[n] = '\0';
   return n;
@@ -91,6 +93,28 @@ bool CPSDLayer::SetParent(CPSDLayer* newParent) {
     parent = newParent;
   }
   return true;
+}
+
+namespace {
+
+// A plane held decoded, seen as a raw stored plane over `rect`.
+StoredPlane HeldPlane(const std::vector<uint8_t>& data, const PsdRect& rect, uint16_t depth) {
+  StoredPlane plane;
+  plane.bytes = data.empty() ? nullptr : data.data();
+  plane.size = data.size();
+  plane.rowBytes = PlaneRowBytes(rect.Width(), depth);
+  plane.rows = rect.Height() > 0 ? uint64_t(rect.Height()) : 0;
+  return plane;
+}
+
+}  // namespace
+
+StoredPlane CPSDMaskImage::Plane(uint16_t depth) const { return data.empty() ? stored : HeldPlane(data, rect, depth); }
+
+StoredPlane CPSDLayer::ChannelPlane(size_t k) const {
+  if (k >= channels.size()) return {};
+  const CPSDChannel& channel = channels[k];
+  return channel.data.empty() ? channel.stored : HeldPlane(channel.data, rect, document->depth);
 }
 
 bool CPSDLayer::RemoveChild(CPSDLayer* layer) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "psd/channel_decoders.h"
 #include "psd/pointer_array.h"
 #include "psd/psd_rect.h"
 
@@ -18,15 +19,26 @@ struct CPSDChannel {
   int16_t id = 0;            // 0.. colour channels, -1 transparency, -2 user mask, -3 real user mask
   uint16_t compression = 0;  // 0 raw, 1 RLE, 2 ZIP, 3 ZIP with prediction
   uint32_t length = 0;       // bytes in the file, including the 2-byte compression field
-  std::vector<uint8_t> data; // decoded plane over the layer rectangle; empty when none
+  // The plane over the layer rectangle: as stored in the file, decoded on
+  // demand; or, for layers made in memory, held decoded in `data`.
+  StoredPlane stored;
+  std::vector<uint8_t> data;
+
+  bool HasPlane() const { return !data.empty() || stored.Present(); }
 };
 
-// A layer mask plane over its own rectangle, or the raw "vmsk" block of a
-// vector mask over the whole document.
+// A layer mask plane over its own rectangle (as stored in the file, or held
+// decoded in `data`), or the raw "vmsk" block of a vector mask over the whole
+// document (in `data`).
 struct CPSDMaskImage {
   PsdRect rect;
+  StoredPlane stored;
   std::vector<uint8_t> data;
-  uint32_t Size() const { return static_cast<uint32_t>(data.size()); }
+  uint32_t Size() const { return static_cast<uint32_t>(data.empty() ? stored.DecodedSize() : data.size()); }
+  bool HasPlane() const { return !data.empty() || stored.Present(); }
+  // The plane as a view: the stored one, or `data` as a raw plane of rows of
+  // (width x depth + 7) / 8 bytes.
+  StoredPlane Plane(uint16_t depth) const;
 };
 
 // An additional layer information block kept as stored.
@@ -69,6 +81,8 @@ class CPSDLayer {
   bool GetMaskRect(PsdRect& out) const;
   bool GetVectorMaskRect(PsdRect& out) const;
   int16_t ChannelCount() const { return static_cast<int16_t>(channels.size()); }
+  // Channel k's plane as a view (see CPSDMaskImage::Plane); none past the end.
+  StoredPlane ChannelPlane(size_t k) const;
 
   // ---- 32-bit pixels and vector mask rendering (psd/pixels.cpp, imaging/vector_mask.cpp) ----
   // Same conventions as CPSDDocument::GetCompositePixels. GetMaskPixels
@@ -108,6 +122,13 @@ class CPSDLayer {
   uint8_t maskRealFlags = 0;
   uint8_t maskRealBackground = 0;
   PsdRect maskRealRect;
+  bool maskHasRealFields = false;  // the mask data held the real user mask fields (36 bytes or more)
+  // Mask parameters (mask flags bit 4): which are present, then their values.
+  uint8_t maskParameterFlags = 0;
+  uint8_t maskUserDensity = 0;
+  double maskUserFeather = 0;
+  uint8_t maskVectorDensity = 0;
+  double maskVectorFeather = 0;
 
   std::vector<uint8_t> blendingRanges;
   std::string name;  // single-byte characters as stored, at most 255

@@ -1,5 +1,6 @@
 // Layer and mask information section: layer info, global layer mask info and
-// the tagged blocks that follow them (among them "Lr16" with 16-bit layers).
+// the tagged blocks that follow them (among them "Lr16" and "Lr32" with the
+// layers of 16- and 32-bit documents).
 #include <cstring>
 
 #include "psd/psd_document.h"
@@ -59,7 +60,8 @@ bool CPSDDocument::ReadTaggedBlocks(CPSDStream& file, uint64_t remaining, uint64
     if (std::memcmp(signature, "8BIM", 4) != 0)
       return file.Fail("signature is not 8BIM");
     uint64_t content = 0;
-    if (std::memcmp(key, "Lr16", 4) == 0) {
+    // 16- and 32-bit documents keep their layers in these blocks.
+    if (std::memcmp(key, "Lr16", 4) == 0 || std::memcmp(key, "Lr32", 4) == 0) {
       if (!ReadLayerInfo(file, content)) return false;
     } else {
       uint32_t length;

@@ -14,16 +14,20 @@ bool ReadRect(CPSDStream& file, PsdRect& rect) {
          file.ReadBE32(rect.right);
 }
 
-bool CheckRect(CPSDStream& file, const PsdRect& rect, const char* what) {
-  if (rect.right >= rect.left && rect.bottom >= rect.top) return true;
-  return file.Fail(std::string(what) + " has right below left or bottom above top");
+// Bytes of the mask parameters that a parameter-flags byte announces: user
+// mask density (1), user mask feather (8), vector mask density (1), vector
+// mask feather (8), in that order.
+uint32_t MaskParameterBytes(uint8_t parameterFlags) {
+  return ((parameterFlags & 0x01) ? 1 : 0) + ((parameterFlags & 0x02) ? 8 : 0) +
+         ((parameterFlags & 0x04) ? 1 : 0) + ((parameterFlags & 0x08) ? 8 : 0);
 }
 }  // namespace
 
 bool CPSDLayer::ReadLayerRecord(CPSDStream& file, uint64_t& consumed) {
   int16_t channelCount;
+  // A rectangle with right below left or bottom above top is kept as stored:
+  // it covers no pixels, and its channels are skipped by their stored lengths.
   if (!ReadRect(file, rect) || !file.ReadBE16(channelCount)) return false;
-  if (!CheckRect(file, rect, "layer rectangle")) return false;
   if (channelCount < 0) return file.Fail("negative channel count " + std::to_string(channelCount));
   if (uint64_t(channelCount) * 6 > file.Remaining()) return file.Fail("channel list runs past the end of the file");
   channels.resize(static_cast<size_t>(channelCount));
@@ -57,23 +61,50 @@ void CPSDLayer::DecideLayerMask() {
   if (vectorMask && !IsPixelDataIrrelevant()) --extra;
   if (extra > 0 && maskDataLength != 0) {
     layerMask = std::make_unique<CPSDMaskImage>();
-    layerMask->rect = maskDataLength == 36 ? maskRealRect : maskRect;
+    layerMask->rect = maskHasRealFields ? maskRealRect : maskRect;
   }
 }
 
+// Mask data: rectangle, default colour and flags (18 bytes); from 36 bytes on
+// the real user mask fields (18 bytes); when flags bit 4 is set, a
+// parameter-flags byte and the parameters it announces. Photoshop pads the
+// whole to a multiple of 4 (20, 28, 36, 40, 48, 56 bytes). The real user mask
+// fields come before the parameters, as Photoshop writes them. The 20- and
+// 36-byte forms are read without parameters whatever their flags say.
 bool CPSDLayer::ReadLayerMaskData(CPSDStream& file, uint64_t& consumed) {
   CPSDStream::Scope scope(file, "layer mask data");
   if (!file.ReadBE32(maskDataLength)) return false;
-  if (maskDataLength != 0 && maskDataLength != 20 && maskDataLength != 36)
-    return file.Fail("mask data length " + std::to_string(maskDataLength) + " is not 0, 20 or 36");
   if (maskDataLength != 0) {
+    if (maskDataLength < 20 || maskDataLength % 4 != 0)
+      return file.Fail("mask data length " + std::to_string(maskDataLength) + " matches no mask data form");
+    if (maskDataLength > file.Remaining())
+      return file.Fail("mask data of " + std::to_string(maskDataLength) + " bytes runs past the end of the file");
     if (!ReadRect(file, maskRect) || !file.ReadByte(maskDefaultColor) || !file.ReadByte(maskFlags)) return false;
-    if (maskDataLength == 20) {
-      if (!file.Skip(2)) return false;
-    } else {
+    uint32_t used = 18;
+    maskHasRealFields = maskDataLength >= 36;
+    if (maskHasRealFields) {
       if (!file.ReadByte(maskRealFlags) || !file.ReadByte(maskRealBackground) || !ReadRect(file, maskRealRect))
         return false;
+      used += 18;
     }
+    if ((maskFlags & 0x10) && maskDataLength != 20 && maskDataLength != 36) {
+      // At least 28 bytes here: room for the parameter-flags byte.
+      if (!file.ReadByte(maskParameterFlags)) return false;
+      const uint32_t parameters = MaskParameterBytes(maskParameterFlags);
+      used += 1 + parameters;
+      if (used > maskDataLength)
+        return file.Fail("mask parameters (flags " + std::to_string(maskParameterFlags) + ") run past the " +
+                         std::to_string(maskDataLength) + " bytes of mask data");
+      if (maskParameterFlags & 0x01 && !file.ReadByte(maskUserDensity)) return false;
+      if (maskParameterFlags & 0x02 && !file.ReadBEDouble(maskUserFeather)) return false;
+      if (maskParameterFlags & 0x04 && !file.ReadByte(maskVectorDensity)) return false;
+      if (maskParameterFlags & 0x08 && !file.ReadBEDouble(maskVectorFeather)) return false;
+    }
+    // What is left is the padding to a multiple of 4, and nothing more.
+    if ((used + 3) / 4 * 4 != maskDataLength)
+      return file.Fail("mask data length " + std::to_string(maskDataLength) + " does not match the " +
+                       std::to_string(used) + " bytes its flags announce");
+    if (!file.Skip(maskDataLength - used)) return false;
   }
   consumed = uint64_t{maskDataLength} + 4;
   return true;

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "platform/worker_pool.h"
+#include "psd/channel_decoders.h"
+
 namespace tandrel {
 
 std::string PrintableKey(const char key[4]) {
@@ -101,16 +104,48 @@ const uint8_t* CPSDStream::Take(uint64_t n) {
   return p;
 }
 
-bool CPSDStream::Fail(const std::string& message) {
+bool CPSDStream::Fail(const std::string& message) { return FailAt(position_, message); }
+
+bool CPSDStream::FailAt(uint64_t position, const std::string& message) {
   if (!error_.Empty()) return false;
   error_.message = message;
-  error_.offset = position_;
-  error_.context.clear();
-  for (const std::string& scope : scopes_) {
-    if (!error_.context.empty()) error_.context += " > ";
-    error_.context += scope;
-  }
+  error_.offset = position;
+  error_.context = Context();
   return false;
+}
+
+std::string CPSDStream::Context() const {
+  std::string context;
+  for (const std::string& scope : scopes_) {
+    if (!context.empty()) context += " > ";
+    context += scope;
+  }
+  return context;
+}
+
+void CPSDStream::DeferCheck(StoredPlane& plane, uint64_t start) { deferred_.push_back({&plane, start, Context()}); }
+
+bool CPSDStream::RunDeferredChecks() {
+  struct Outcome {
+    bool failed = false;
+    std::string message;
+    uint64_t offset = 0;
+  };
+  std::vector<Outcome> outcomes(deferred_.size());
+  ParallelFor(deferred_.size(), [&](size_t i, unsigned) {
+    Outcome& o = outcomes[i];
+    o.failed = !CheckStoredPlane(*deferred_[i].plane, o.message, o.offset);
+  });
+  for (size_t i = 0; i < deferred_.size(); ++i) {
+    if (!outcomes[i].failed) continue;
+    error_.message = outcomes[i].message;
+    error_.offset = deferred_[i].start + outcomes[i].offset;
+    error_.context = deferred_[i].context;
+    deferred_.clear();
+    return false;
+  }
+  deferred_.clear();
+  return true;
 }
 
 bool CPSDStream::ReserveDecoded(uint64_t bytes) {

@@ -8,6 +8,8 @@
 
 namespace tandrel {
 
+struct StoredPlane;
+
 // Why a load failed: the section or block being read, the check that failed
 // and the file offset where it failed.
 struct PsdLoadError {
@@ -53,6 +55,8 @@ class CPSDStream {
   // Records why reading failed (only the first, innermost reason is kept) and
   // returns false so that readers can `return stream.Fail(...)`.
   bool Fail(const std::string& message);
+  // The same, for a failure found at another position of the file.
+  bool FailAt(uint64_t position, const std::string& message);
   bool Failed() const { return !error_.Empty(); }
   const PsdLoadError& Error() const { return error_; }
 
@@ -71,8 +75,18 @@ class CPSDStream {
   // Counts decoded bytes against the document-wide bound.
   bool ReserveDecoded(uint64_t bytes);
 
+  // Leaves the full check of a plane whose data starts at `start`
+  // (CheckStoredPlane) for RunDeferredChecks, which runs them on the worker
+  // threads. The plane must stay where it is until then.
+  void DeferCheck(StoredPlane& plane, uint64_t start);
+  // Runs the deferred checks. A failing one is reported as if the reader had
+  // stopped there: the first in file order wins, also over a failure the
+  // reader found later in the file. False when one failed.
+  bool RunDeferredChecks();
+
  private:
   bool Need(uint64_t n);
+  std::string Context() const;
 
   const uint8_t* data_;
   uint64_t size_;
@@ -81,6 +95,12 @@ class CPSDStream {
   PsdLimits limits_;
   std::vector<std::string> scopes_;
   PsdLoadError error_;
+  struct DeferredCheck {
+    StoredPlane* plane;
+    uint64_t start;
+    std::string context;
+  };
+  std::vector<DeferredCheck> deferred_;
 };
 
 // A four-character key for messages, with unprintable bytes shown as '?'.

@@ -179,18 +179,15 @@ void CTandrelView::SwapSides() {
     OnSideLoaded(side, loaded ? &path : nullptr);
     WriteCurrentFile(settings_, side, loaded ? &path : nullptr);
   }
-  // The lists cannot hand their rows to each other yet, so the pair is
-  // compared again; statuses come out the same, folding starts afresh.
-  CPSDDocument* left = doc_.GetSideDocument(0);
-  CPSDDocument* right = doc_.GetSideDocument(1);
-  lists_[0]->Model().BuildComparison(left, right);
-  lists_[1]->Model().BuildComparison(right, left);
+  // The rows change lists as they are: no second comparison, so statuses,
+  // folding and the place in the lists stay.
+  lists_[0]->Model().SwapRows(lists_[1]->Model());
   UpdateInfoStrips();
   UpdatePreviews();
   LinkLists(true);
   FindTextChanged();
   UpdateButtons();
-  SetDrawingEnabled(true);
+  SetDrawingEnabled(true);  // repaints both lists
   navigator_->UpdateDifferenceNeighbours();
   emit stateChanged();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -133,6 +134,17 @@ std::vector<std::string> CompareBoth(const CPSDDocument* left, const CPSDDocumen
   const std::vector<std::string> lines = DescribeRows(leftRows, rightRows);
   EXPECT_EQ(lines, DescribeRows(leftLinear, rightLinear));
   return lines;
+}
+
+std::vector<std::filesystem::path> CorpusFiles() {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> paths;
+  const fs::path root = fs::path(TANDREL_CORPUS_DIR) / "files";
+  if (!fs::is_directory(root)) return paths;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (entry.path().extension() == ".psd") paths.push_back(entry.path());
+  std::sort(paths.begin(), paths.end());
+  return paths;
 }
 
 }  // namespace tandrel::testing_support

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,5 +43,8 @@ std::vector<std::string> DescribeRows(const LayerItemList& left, const LayerItem
 // depth, tree shape) and that both searches give the same rows, and returns
 // the description. Failures are reported through GoogleTest.
 std::vector<std::string> CompareBoth(const CPSDDocument* left, const CPSDDocument* right);
+
+// The PSD files of the corpus of real files, sorted; empty when there is no corpus.
+std::vector<std::filesystem::path> CorpusFiles();
 
 }  // namespace tandrel::testing_support

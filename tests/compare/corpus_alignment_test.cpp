@@ -16,12 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(CorpusAlignment, SelfComparisonIsSameAndNeighboursCorrespond) {
-  const fs::path root = fs::path(TANDREL_CORPUS_DIR) / "files";
-  if (!fs::is_directory(root)) GTEST_SKIP() << "no corpus at " << root;
-  std::vector<fs::path> paths;
-  for (const auto& entry : fs::recursive_directory_iterator(root))
-    if (entry.path().extension() == ".psd") paths.push_back(entry.path());
-  std::sort(paths.begin(), paths.end());
+  const std::vector<fs::path> paths = testing_support::CorpusFiles();
+  if (paths.empty()) GTEST_SKIP() << "no corpus at " << TANDREL_CORPUS_DIR;
 
   std::unique_ptr<CPSDDocument> previous;
   int compared = 0;

@@ -5,6 +5,7 @@
 
 #include "compare/layer_comparison.h"
 #include "compare_test_support.h"
+#include "fixtures/psd_builder.h"
 #include "psd/psd_layer.h"
 
 namespace tandrel {
@@ -116,6 +117,85 @@ TEST(LayerComparison, GroupsCompareTheirOwnRecord) {
   EXPECT_TRUE(IsSameLayer(*right->Find("G"), *left->Find("G")));
   right->Find("G")->flags |= 0x02;
   EXPECT_FALSE(IsSameLayer(*right->Find("G"), *left->Find("G")));
+}
+
+}  // namespace
+}  // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+// Stored planes from real files: the comparison decodes only when the stored
+// bytes differ, and then compares the decoded rows.
+class StoredPlaneComparison : public ::testing::Test {
+ protected:
+  static constexpr int32_t kWidth = 40, kHeight = 30;
+
+  static std::vector<uint8_t> Plane(int id) {
+    std::vector<uint8_t> plane(size_t(kWidth) * kHeight);
+    for (size_t i = 0; i < plane.size(); ++i) plane[i] = uint8_t((i / 7) * 3 + size_t(id + 1) * 40);
+    return plane;
+  }
+
+  // A document with one layer whose four channels are stored with the given
+  // compressions; `edit` changes the decoded planes first.
+  static void Load(CPSDDocument& doc, std::vector<uint16_t> compressions,
+                   const std::function<void(std::vector<std::vector<uint8_t>>&)>& edit = {}) {
+    std::vector<std::vector<uint8_t>> planes;
+    for (int id = -1; id < 3; ++id) planes.push_back(Plane(id));
+    if (edit) edit(planes);
+    fixtures::LayerSpec layer;
+    layer.name = "A";
+    layer.rect = {5, 5, 5 + kWidth, 5 + kHeight};
+    for (int c = 0; c < 4; ++c) {
+      fixtures::ChannelSpec channel;
+      channel.id = int16_t(c - 1);
+      channel.compression = compressions[size_t(c)];
+      channel.plane = planes[size_t(c)];
+      layer.channels.push_back(channel);
+    }
+    fixtures::DocumentSpec spec;
+    spec.width = spec.height = 64;
+    spec.layers = {layer};
+    const std::vector<uint8_t> bytes = fixtures::BuildPsd(spec);
+    ASSERT_TRUE(doc.LoadFromMemory(bytes.data(), bytes.size())) << doc.LoadError().ToString();
+  }
+};
+
+TEST_F(StoredPlaneComparison, EqualPlanesWhateverTheirCompression) {
+  struct Case {
+    const char* what;
+    std::vector<uint16_t> left, right;
+  };
+  const std::vector<Case> cases = {
+      {"identical stored bytes", {1, 1, 2, 0}, {1, 1, 2, 0}},
+      {"raw against RLE", {0, 0, 0, 0}, {1, 1, 1, 1}},
+      {"RLE against ZIP", {1, 1, 1, 1}, {2, 2, 2, 2}},
+      {"ZIP against raw", {2, 3, 2, 3}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CPSDDocument left, right;
+    Load(left, c.left);
+    Load(right, c.right);
+    EXPECT_TRUE(IsSameLayer(*right.layers[0], *left.layers[0]));
+    EXPECT_TRUE(IsSameLayer(*left.layers[0], *right.layers[0]));
+  }
+}
+
+TEST_F(StoredPlaneComparison, OnePixelInTheLastRowDiffers) {
+  for (const std::vector<uint16_t>& compressions :
+       {std::vector<uint16_t>{1, 1, 1, 1}, std::vector<uint16_t>{2, 2, 2, 2}, std::vector<uint16_t>{0, 0, 0, 0}}) {
+    for (const bool sameCompression : {true, false}) {
+      SCOPED_TRACE(std::to_string(compressions[0]) + (sameCompression ? " both" : " against RLE/raw"));
+      CPSDDocument left, right;
+      Load(left, compressions);
+      const std::vector<uint16_t> other =
+          sameCompression ? compressions : std::vector<uint16_t>(4, compressions[0] == 1 ? 0 : 1);
+      Load(right, other, [](std::vector<std::vector<uint8_t>>& planes) { planes[2].back() ^= 1; });
+      EXPECT_FALSE(IsSameLayer(*right.layers[0], *left.layers[0]));
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <string>
@@ -341,6 +342,124 @@ TEST(LayersListLinking, MarkersFollowTopLastAndSelection) {
   lists.right.OnKey(ListKey::kHome);
   EXPECT_EQ(lists.strip.selection, 0);
   EXPECT_EQ(lists.strip.top, 0);
+}
+
+std::vector<const CLayerItem*> RowObjects(const CLayersListModel& list) {
+  std::vector<const CLayerItem*> rows;
+  for (const auto& row : list.AllRows()) rows.push_back(row.get());
+  return rows;
+}
+
+std::vector<RowStatus> Statuses(const CLayersListModel& list) {
+  std::vector<RowStatus> statuses;
+  for (const auto& row : list.AllRows()) statuses.push_back(row->status);
+  return statuses;
+}
+
+// Swaps the rows with the link off and links again, as the view does.
+void SwapLinked(TwoLists& lists) {
+  lists.left.SetLinked(false);
+  lists.right.SetLinked(false);
+  lists.left.SwapRows(lists.right);
+  lists.left.SetLinked(true);
+  lists.right.SetLinked(true);
+}
+
+// "N G(A B) K(D E) L0 ... L19" on the right; the left lacks N and E differs.
+struct SwapPair {
+  SwapPair() {
+    std::string outline = "G(A B) K(D E)";
+    for (int i = 0; i < 20; ++i) outline += " L" + std::to_string(i);
+    left = TestDocument::FromOutline(outline);
+    right = TestDocument::FromOutline("N " + outline);
+    right->Find("E")->flags |= 0x02;
+  }
+  std::unique_ptr<TestDocument> left, right;
+};
+
+TEST(LayersListSwap, RowsChangeListsWithStatusesFoldingAndPlace) {
+  SwapPair pair;
+  TwoLists lists(320);
+  lists.Build(pair.left.get(), pair.right.get());
+  const Labels shownRight = Shown(lists.right);
+  const int32_t group = static_cast<int32_t>(std::find(shownRight.begin(), shownRight.end(), "G/") - shownRight.begin());
+  PressTriangle(lists.left, group);  // G folded in both lists
+  lists.left.OnVerticalScroll(CRowScroller::kThumbTrack, 4);
+  lists.left.OnMousePress(50, 5);
+  lists.left.OnKey(ListKey::kDown);
+  lists.left.OnKey(ListKey::kDown);
+  ASSERT_EQ(lists.left.Window().TopIndex(), 4);
+  ASSERT_EQ(lists.left.Window().CurSel(), 6);
+
+  const auto leftRows = RowObjects(lists.left), rightRows = RowObjects(lists.right);
+  const auto leftStatuses = Statuses(lists.left), rightStatuses = Statuses(lists.right);
+  const Labels leftShown = Shown(lists.left), rightShown = Shown(lists.right);
+  const std::vector<uint32_t> markers = lists.strip.markers;
+  ASSERT_NE(leftShown, rightShown);
+  ASSERT_NE(leftStatuses, std::vector<RowStatus>(leftStatuses.size(), RowStatus::Same));
+
+  SwapLinked(lists);
+  EXPECT_EQ(RowObjects(lists.left), rightRows) << "the same row objects, not a second comparison";
+  EXPECT_EQ(RowObjects(lists.right), leftRows);
+  EXPECT_EQ(Statuses(lists.left), rightStatuses);
+  EXPECT_EQ(Statuses(lists.right), leftStatuses);
+  EXPECT_EQ(Shown(lists.left), rightShown) << "G stays folded";
+  EXPECT_EQ(Shown(lists.right), leftShown);
+  EXPECT_FALSE(lists.left.GetVisibleRow(group)->expanded);
+  EXPECT_EQ(lists.left.OwnDocument(), &pair.right->doc);
+  EXPECT_EQ(lists.left.OtherDocument(), &pair.left->doc);
+  EXPECT_EQ(lists.right.OwnDocument(), &pair.left->doc);
+  for (const CLayersListModel* list : {&lists.left, &lists.right}) {
+    EXPECT_EQ(list->Window().TopIndex(), 4);
+    EXPECT_EQ(list->Window().CurSel(), 6);
+    EXPECT_EQ(list->Window().Count(), list->VisibleCount());
+    EXPECT_EQ(list->Window().ScrollBar().pos, 4);
+  }
+  EXPECT_EQ(lists.strip.markers, markers);
+  EXPECT_EQ(lists.strip.top, 4);
+  EXPECT_EQ(lists.strip.selection, 6);
+
+  SwapLinked(lists);
+  EXPECT_EQ(RowObjects(lists.left), leftRows);
+  EXPECT_EQ(Shown(lists.left), leftShown);
+  EXPECT_EQ(Shown(lists.right), rightShown);
+  EXPECT_EQ(lists.left.Window().TopIndex(), 4);
+  EXPECT_EQ(lists.right.Window().CurSel(), 6);
+}
+
+TEST(LayersListSwap, FilteredRowsStayFilteredAndTheMaskStaysWithTheList) {
+  SwapPair pair;
+  TwoLists lists;
+  lists.Build(pair.left.get(), pair.right.get());
+  for (CLayersListModel* list : {&lists.left, &lists.right}) list->SetFilter(kFilterDifferences);
+  const Labels rightDifferences = Shown(lists.right);
+  ASSERT_EQ(rightDifferences, (Labels{"N", "K/", "E"}));
+
+  SwapLinked(lists);
+  EXPECT_EQ(Shown(lists.left), rightDifferences);
+  EXPECT_EQ(lists.left.FilterMask(), kFilterDifferences);
+  EXPECT_EQ(lists.strip.markers, std::vector<uint32_t>(3, kMarkerDiffersColor));
+  for (CLayersListModel* list : {&lists.left, &lists.right}) list->SetFilter(kFilterAll);
+  EXPECT_EQ(lists.left.VisibleCount(), static_cast<int32_t>(lists.left.AllRows().size()));
+  EXPECT_EQ(Shown(lists.left)[0], "N");
+}
+
+TEST(LayersListSwap, WindowsFollowRowsOfAnotherLength) {
+  // A list left empty (its build ran out of memory) beside a full one.
+  SwapPair pair;
+  TwoLists lists(320);
+  lists.Build(pair.left.get(), pair.right.get());
+  lists.right.SetRows({});
+  const int32_t rows = lists.left.VisibleCount();
+  ASSERT_GT(rows, 0);
+
+  lists.left.SwapRows(lists.right);
+  EXPECT_EQ(lists.left.Window().Count(), 0);
+  EXPECT_TRUE(lists.strip.markers.empty());
+  EXPECT_EQ(lists.strip.top, -1);
+  EXPECT_EQ(lists.right.Window().Count(), rows);
+  for (int32_t i = 0; i < rows; ++i)
+    EXPECT_EQ(lists.right.Window().ItemHeight(i), lists.right.GetVisibleRow(i)->height) << i;
 }
 
 TEST(LayersListWindow, SelectionScrollsIntoViewAndTopStopsAtTheLastFullPage) {

@@ -5,6 +5,8 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "effects/effect_values.h"
 #include "effects/lfx2_field.h"
@@ -159,15 +161,114 @@ TEST(Descriptor, OverLongIdentifiersAndTextsAreConsumedWholeAndCut) {
 }
 
 TEST(Descriptor, UnknownValueTypeFailsTheWholeRead) {
+  // Type codes the encoding does not define, and reference form codes, which
+  // are no value types of their own.
   const DescValue cases[] = {
-      Obj({{"DrSh", Obj({{"enab", Bool(true)}})}, {"odd ", Unknown("tdta", {0, 0, 0, 0})}}),
-      Obj({{"l", List({Long(1), Unknown("obj ", {0, 0, 0, 1})})}}),
-      Obj({{"o", Obj({{"deep", Obj({{"x", Unknown("Pth ", {0, 0, 0, 1})}})}})}}),
+      Obj({{"DrSh", Obj({{"enab", Bool(true)}})}, {"odd ", Unknown("xyzw", {0, 0, 0, 0})}}),
+      Obj({{"l", List({Long(1), Unknown("prop", {0, 0, 0, 1})})}}),
+      Obj({{"o", Obj({{"deep", Obj({{"x", Unknown("Blob", {0, 0, 0, 1})}})}})}}),
+      Obj({{"g", GlobalObject({{"x", Unknown("indx", {0, 0, 0, 1})}})}}),
   };
   for (const DescValue& c : cases) {
     ReadResult r = ReadTree(c);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("unknown descriptor value type"), std::string::npos) << r.error;
+  }
+}
+
+// The other value types of the encoding, each stepped over by its own layout.
+std::vector<std::pair<const char*, DescValue>> OtherTypes() {
+  return {
+      {"tdta", LengthBlock("tdta", {1, 2, 3, 4, 5})},
+      {"alis", LengthBlock("alis", std::vector<uint8_t>(9, 7))},
+      {"Pth ", LengthBlock("Pth ", {'t', 'x', 't', 'u', 0, 0, 0, 0})},
+      {"comp", LargeInteger(-5)},
+      {"type", ClassValue("type", u"Layer", "Lyr ")},
+      {"GlbC", ClassValue("GlbC", u"", "longClassName")},
+      {"UnFl", UnitFloats("#Pxl", {1, 2, 3})},
+      {"GlbO", GlobalObject({{"a", Long(1)}, {"t", LengthBlock("tdta", {9})}, {"l", List({Doub(1)})}})},
+      {"ObAr", ObjectArray(2, {{"Hrzn", UnitFloats("#Pxl", {1, 2})}, {"Vrtc", UnitFloats("#Pxl", {3, 4})}})},
+      {"obj ", Reference({RefProperty("Lyr ", "Nm  "), RefClass("Lyr "), RefEnumerated("Lyr ", "Ordn", "Trgt"),
+                          RefOffset("Lyr ", -1), RefNumber("Idnt", 7), RefNumber("indx", 2),
+                          RefName("Lyr ", u"Layer 1")})},
+      {"obj  empty", Reference({})},
+  };
+}
+
+TEST(Descriptor, OtherValueTypesAreSteppedOverAndAnswerNoGetter) {
+  for (const auto& [name, value] : OtherTypes()) {
+    SCOPED_TRACE(name);
+    // As an object item and as a list element, between two known values.
+    const DescValue tree = Obj({{"before", Long(1)}, {"x", value}, {"l", List({value, Long(3)})}, {"after", Long(2)}});
+    const std::vector<uint8_t> bytes = DescriptorBytes(tree);
+    ReadResult r = ReadBytes(bytes);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.bytes, bytes.size());
+    EXPECT_EQ(r.position, bytes.size());
+    int32_t after = 0, third = 0;
+    EXPECT_TRUE(r.root->GetLongAt("after", after));
+    EXPECT_EQ(after, 2);
+    EXPECT_TRUE(r.root->GetLongAt("l[1]", third));
+    EXPECT_EQ(third, 3);
+    // Present in its place, with its type code, and absent to every getter.
+    EXPECT_EQ(r.root->GetCount(), 4);
+    for (const CLFX2Field* field : {r.root->FindItem("x"), r.root->FindPath("l[0]")}) {
+      ASSERT_NE(field, nullptr);
+      EXPECT_EQ(field->Type(), std::string_view(value.type));
+      char e[kMaxEnumIdLength + 1];
+      char16_t t[8];
+      int32_t length = 0, integer = 0;
+      double number = 0;
+      uint8_t byte = 0;
+      EXPECT_FALSE(field->GetEnum(e, length));
+      EXPECT_FALSE(field->GetText(t, length));
+      EXPECT_FALSE(field->GetDouble(number));
+      EXPECT_FALSE(field->GetLong(integer));
+      EXPECT_FALSE(field->GetBool(byte));
+      EXPECT_FALSE(field->GetByte(byte));
+      EXPECT_FALSE(field->GetFixed(integer));
+      EXPECT_EQ(field->GetCount(), 0);
+      EXPECT_EQ(field->GetItemSafe(0), nullptr);
+    }
+    EXPECT_EQ(r.root->FindPath("x.a"), nullptr);
+    // Cut anywhere inside, the value fails the read without reading past the end.
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+      ReadResult part = ReadBytes(std::vector<uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)));
+      EXPECT_FALSE(part.ok) << "cut at " << cut;
+    }
+  }
+}
+
+TEST(Descriptor, SteppedOverValuesKeepTheirLimits) {
+  struct Case {
+    const char* name;
+    DescValue value;
+    PsdLimits limits;
+    const char* error;
+  };
+  PsdLimits shallow;
+  shallow.maxDescriptorDepth = 3;
+  PsdLimits few;
+  few.maxDescriptorItems = 2;
+  DescValue deep = Long(1);
+  for (int i = 0; i < 3; ++i) deep = GlobalObject({{"n", deep}});
+  const Case cases[] = {
+      {"unknown reference form", Unknown("obj ", {0, 0, 0, 1, 'x', 'x', 'x', 'x', 0, 0, 0, 0}), PsdLimits(),
+       "unknown reference form 'xxxx'"},
+      {"raw data past the end", Unknown("tdta", {0, 0, 0, 9, 1, 2}), PsdLimits(), "runs past the end"},
+      {"unit floats past the end", Unknown("UnFl", {'#', 'P', 'x', 'l', 0xFF, 0xFF, 0xFF, 0xFF}), PsdLimits(),
+       "runs past the end"},
+      {"reference count beyond the bytes", Unknown("obj ", {0x7F, 0xFF, 0xFF, 0xFF}), PsdLimits(), "items"},
+      {"reference count beyond the limit", Reference({RefNumber("indx", 1), RefNumber("indx", 2),
+                                                      RefNumber("indx", 3)}), few, "limit"},
+      {"global objects nested too deep", deep, shallow, "nested deeper"},
+      {"object array item count beyond the limit",
+       ObjectArray(3, {{"a", Long(1)}, {"b", Long(2)}, {"c", Long(3)}}), few, "limit"},
+  };
+  for (const Case& c : cases) {
+    ReadResult r = ReadTree(Obj({{"x", c.value}}), c.limits);
+    EXPECT_FALSE(r.ok) << c.name;
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << c.name << ": " << r.error;
   }
 }
 
@@ -295,7 +396,8 @@ TEST(Descriptor, SetKeyKeepsAtMost31Bytes) {
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->keyLength, 31);
   EXPECT_EQ(field->key[31], 0);
-  EXPECT_EQ(CreateField("obj ", "k", 1), nullptr);
+  EXPECT_EQ(CreateField("xyzw", "k", 1), nullptr);
+  EXPECT_EQ(CreateField("prop", "k", 1), nullptr);  // a reference form, not a value type
 }
 
 // ---- conversions ----

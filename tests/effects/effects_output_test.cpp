@@ -74,9 +74,6 @@ TEST(EffectsOutput, TextListsTheHeaderAndEachEffectWithOnOff) {
 TEST(EffectsOutput, TextConversions) {
   EXPECT_EQ(Utf16ToUtf8(u"A\u00e9\u20ac\U0001F600"), "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
   EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");
-  EXPECT_EQ(CodeText(MakeCode("In  ")), "In  ");
-  EXPECT_EQ(CodeText(0x496E0000u), "In");
-  EXPECT_EQ(CodeText(0x41FF0142u), "A??B");
 }
 
 }  // namespace

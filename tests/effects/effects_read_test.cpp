@@ -155,6 +155,47 @@ TEST(EffectsBlock, BlendModesMapThroughTheTableAndUnknownModesGiveMinusOne) {
   EXPECT_EQ(r.Effect<CPSDEffectSolidFill>(ColorOverlay)->blendMode, 0);
 }
 
+// Photoshop writes a colour picked from a colour book as a "BkCl" object whose
+// "bookKey" is raw data: the block reads, and the colour takes what the item
+// rules make of the book's items (only "bookID", a long, gives a byte).
+TEST(EffectsBlock, ColourBookColourInsideAnEffect) {
+  BlockResult r = ReadEffect("SoFi", Obj({{"enab", Bool(true)},
+                                          {"Md  ", Enum("BlnM", "Nrml")},
+                                          {"Clr ", BookColor()},
+                                          {"Opct", Percent(100)}}));
+  ASSERT_TRUE(r.ok) << r.error;
+  const auto* fill = r.Effect<CPSDEffectSolidFill>(ColorOverlay);
+  ASSERT_NE(fill, nullptr);
+  EXPECT_EQ(fill->color, (EffectColor{0, 0, 3060 & 0xFF, 0}));
+  EXPECT_EQ(fill->opacity, 255);
+}
+
+// Every other value type of the encoding inside an effect descriptor: the
+// effect reads, and the known fields around it keep their values.
+TEST(EffectsBlock, OtherValueTypesInsideAnEffect) {
+  const DescValue others[] = {
+      LengthBlock("tdta", {1, 2, 3}),
+      LengthBlock("alis", {1, 2, 3, 4}),
+      LengthBlock("Pth ", {0}),
+      LargeInteger(1),
+      ClassValue("type", u"", "Lyr "),
+      ClassValue("GlbC", u"x", "Lyr "),
+      UnitFloats("#Pxl", {1}),
+      GlobalObject({{"Nm  ", Text(u"n")}}),
+      ObjectArray(1, {{"Hrzn", UnitFloats("#Pxl", {1})}}),
+      Reference({RefClass("Lyr "), RefNumber("Idnt", 3)}),
+  };
+  for (const DescValue& other : others) {
+    SCOPED_TRACE(other.type);
+    BlockResult r = ReadEffect("DrSh", Obj({{"enab", Bool(true)}, {"xtra", other}, {"Opct", Percent(50)}}));
+    ASSERT_TRUE(r.ok) << r.error;
+    const auto* shadow = r.Effect<CPSDEffectShadow>(DropShadow);
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->enabled, 1);
+    EXPECT_EQ(shadow->opacity, 127);
+  }
+}
+
 TEST(EffectsBlock, GlowTakesGradientOrColor) {
   BlockResult withGradient = ReadEffect("OrGl", Obj({{"enab", Bool(true)},
                                                      {"Md  ", Enum("BlnM", "Scrn")},
@@ -254,7 +295,7 @@ TEST(EffectsBlock, EachFailureRuleFailsTheBlockWithItsReason) {
       {"stroke fill type", "FrFX", Obj({{"PntT", Enum("FrFl", "Shps")}, {"Ptrn", pattern}}), "fill type"},
       {"bevel texture without name", "ebbl", Obj({{"useTexture", Bool(true)}, {"Ptrn", noName}}), "without name"},
       {"bevel texture without id", "ebbl", Obj({{"useTexture", Bool(true)}, {"Ptrn", noId}}), "without identifier"},
-      {"unknown value type", "DrSh", Obj({{"odd ", Unknown("tdta", {0, 0, 0, 0})}}), "unknown descriptor value type"},
+      {"unknown value type", "DrSh", Obj({{"odd ", Unknown("xyzw", {0, 0, 0, 0})}}), "unknown descriptor value type"},
   };
   for (const Case& c : cases) {
     BlockResult r = ReadEffect(c.key, c.effect);

@@ -89,7 +89,7 @@ TEST(LayerEffects, AFailingEffectsBlockFailsTheLoadAndNamesTheBlock) {
       {"legacy shadow of 45", {{"lrFX", LegacyShadowBlock(1, 45)}}, "'lrFX'"},
       {"gradient overlay without Grad", {{"lfx2", Lfx2Block(EffectsRoot({{"GrFl", Obj({})}}))}}, "'lfx2'"},
       {"lfx2 after a good lrFX", {{"lrFX", LegacyShadowBlock(1)}, {"lfx2", Lfx2Block(EffectsRoot({{"FrFX", Obj({{"PntT", Enum("FrFl", "Bad ")}})}}))}}, "fill type"},
-      {"unknown value type", {{"lfx2", Lfx2Block(EffectsRoot({{"x", Unknown("tdta", {0, 0, 0, 0})}}))}}, "'lfx2'"},
+      {"unknown value type", {{"lfx2", Lfx2Block(EffectsRoot({{"x", Unknown("xyzw", {0, 0, 0, 0})}}))}}, "'lfx2'"},
   };
   for (const Case& c : cases) {
     Loaded r = LoadLayerWith(c.blocks);

@@ -101,12 +101,24 @@ TEST(LegacyBlock, CommonStateSetsTheMasterSwitchWhenLongEnough) {
     uint32_t size;
     uint8_t visible;
     uint8_t expected;
-  } cases[] = {{7, 0, 0}, {7, 1, 1}, {4, 0, 1}, {5, 0, 0}, {6, 0, 0}, {12, 0, 0}, {0, 0, 1}};
+  } cases[] = {{7, 0, 0}, {7, 1, 1}, {4, 0, 1}, {5, 0, 0}, {6, 0, 0}, {12, 0, 0}, {0, 0, 1},
+               {1, 0, 1}, {2, 0, 1}, {3, 0, 1}};
   for (const Case& c : cases) {
     BlockResult r = ReadBlock(LegacyBlock({{"cmnS", CommonState(c.size, c.visible)}}), true);
     ASSERT_TRUE(r.ok) << c.size << ": " << r.error;
     EXPECT_EQ(r.set->masterSwitch, c.expected) << c.size;
     EXPECT_EQ(r.position, 4 + 12 + c.size);
+  }
+}
+
+// A record of 1 to 3 bytes holds only part of the version: the switch that an
+// earlier record set stays as it was.
+TEST(LegacyBlock, ShortCommonStateLeavesTheMasterSwitchAsItWas) {
+  for (uint32_t size : {1u, 2u, 3u}) {
+    BlockResult r = ReadBlock(
+        LegacyBlock({{"cmnS", CommonState(7, 0)}, {"cmnS", std::vector<uint8_t>(size, 1)}}), true);
+    ASSERT_TRUE(r.ok) << size << ": " << r.error;
+    EXPECT_EQ(r.set->masterSwitch, 0) << size;
   }
 }
 

@@ -2,11 +2,17 @@
 #include <gtest/gtest.h>
 
 #include "load_helpers.h"
+#include "platform/worker_pool.h"
 #include "psd/channel_decoders.h"
+
+#include <algorithm>
+#include <functional>
 
 namespace tandrel {
 namespace {
 
+using testing::DecodedChannel;
+using testing::DecodedMask;
 using fixtures::ChannelSpec;
 using fixtures::DocumentSpec;
 using fixtures::LayerSpec;
@@ -29,8 +35,9 @@ TEST(UnpackBitsTest, Runs) {
       {"128 copies of one byte", {0x81, 1}, 128, true, std::vector<uint8_t>(128, 1)},
       {"literal runs past the input", {3, 1, 2}, 8, false, {}},
       {"repeat without its byte", {0xFE}, 8, false, {}},
-      {"run writes past the row", {0xFD, 1}, 3, false, {}},
-      {"literal writes past the row", {3, 1, 2, 3, 4}, 3, false, {}},
+      // Some writers pack a row a little too long: the row keeps its width.
+      {"run past the row is cut", {0xFD, 1}, 3, true, {1, 1, 1}},
+      {"literal past the row is cut", {3, 1, 2, 3, 4, 0xFF, 9}, 3, true, {1, 2, 3}},
       {"short row", {0, 6}, 4, true, {6}},
   };
   for (const Case& c : cases) {
@@ -71,10 +78,20 @@ TEST(ChannelDataTest, EveryCompressionYieldsThePlane) {
     CPSDDocument document;
     ASSERT_TRUE(LoadChannel(Channel(compression, plane), document)) << document.LoadError().ToString();
     EXPECT_EQ(document.layers[0]->channels[0].compression, compression);
-    EXPECT_EQ(document.layers[0]->channels[0].data, plane);  // prediction is not undone
+    EXPECT_EQ(DecodedChannel(*document.layers[0], 0), plane);  // prediction is not undone
     // The next layer's data starts where this channel's ended.
-    EXPECT_EQ(document.layers[1]->channels[1].data, std::vector<uint8_t>{0x42});
+    EXPECT_EQ(DecodedChannel(*document.layers[1], 1), std::vector<uint8_t>{0x42});
   }
+}
+
+// Runs body with the channel checks on one thread and on several.
+void ForEachThreadCount(const std::function<void()>& body) {
+  for (unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    SetWorkerThreadCount(threads);
+    body();
+  }
+  SetWorkerThreadCount(0);
 }
 
 TEST(ChannelDataTest, BadChannelDataFailsTheLoad) {
@@ -90,23 +107,144 @@ TEST(ChannelDataTest, BadChannelDataFailsTheLoad) {
   zipLong.encoded = fixtures::ZlibCompress({1, 2, 3, 4, 5, 6, 7});
   ChannelSpec zipCorrupt = Channel(2, {});
   zipCorrupt.encoded = std::vector<uint8_t>{0x78, 0x9C, 0xFF, 0xFF};
-  ChannelSpec rleTooLong = Channel(1, {});
-  rleTooLong.encoded = std::vector<uint8_t>{0, 2, 0, 2, 0xFC, 1, 0xFE, 2};  // first row makes 5 bytes of 3
+  ChannelSpec zipTruncated = Channel(2, {});
+  zipTruncated.encoded = fixtures::ZlibCompress(plane);
+  zipTruncated.encoded->resize(zipTruncated.encoded->size() - 5);
+  ChannelSpec rleNeedsMoreInput = Channel(1, {});
+  rleNeedsMoreInput.encoded = std::vector<uint8_t>{0, 2, 0, 2, 2, 1, 0xFE, 2};  // a literal of 3 with 1 byte
+  ChannelSpec rleCountsPastData = Channel(1, {});
+  rleCountsPastData.encoded = std::vector<uint8_t>{0x7F, 0xFF, 0, 2, 0xFE, 1};
   ChannelSpec compression4 = Channel(4, {});
   compression4.encoded = plane;
   const std::vector<Case> cases = {
       {"ZIP one byte short of the plane", zipShort, "inflates to 5 bytes"},
       {"ZIP longer than the plane", zipLong, "does not end within the plane"},
       {"ZIP corrupt", zipCorrupt, "ZIP data is corrupt"},
-      {"RLE row longer than the row", rleTooLong, "RLE row 0"},
+      {"ZIP truncated", zipTruncated, "does not end within the plane"},
+      {"RLE row needs more input than its count", rleNeedsMoreInput, "RLE row 0 is malformed"},
+      {"RLE row counts past the data", rleCountsPastData, "RLE rows run past the end of the file"},
       {"compression 4", compression4, "unknown compression 4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    std::vector<PsdLoadError> errors;
+    ForEachThreadCount([&] {
+      CPSDDocument document;
+      EXPECT_FALSE(LoadChannel(c.channel, document));
+      const std::string reason = document.LoadError().ToString();
+      EXPECT_NE(reason.find(c.reasonPart), std::string::npos) << reason;
+      EXPECT_NE(reason.find("channel data of layer 0 'L' > channel -1"), std::string::npos) << reason;
+      errors.push_back(document.LoadError());
+    });
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].ToString(), errors[1].ToString());
+  }
+}
+
+TEST(ChannelDataTest, FailuresAreReportedWhereTheReaderStops) {
+  // A bad RLE row fails where its packed bytes end: after the two row counts
+  // and the first row's 2 bytes.
+  const std::vector<uint8_t> encoded = {0, 2, 0, 2, 2, 1, 0xFE, 2};
+  ChannelSpec bad = Channel(1, {});
+  bad.encoded = encoded;
+  DocumentSpec spec;
+  LayerSpec layer;
+  layer.name = "L";
+  layer.rect = {0, 0, 3, 2};
+  layer.channels = {bad};
+  spec.layers = {layer};
+  const std::vector<uint8_t> file = fixtures::BuildPsd(spec);
+  const auto at = std::search(file.begin(), file.end(), encoded.begin(), encoded.end());
+  ASSERT_NE(at, file.end());
+  ForEachThreadCount([&] {
     CPSDDocument document;
-    EXPECT_FALSE(LoadChannel(c.channel, document));
-    EXPECT_NE(document.LoadError().ToString().find(c.reasonPart), std::string::npos) << document.LoadError().ToString();
-    EXPECT_NE(document.LoadError().ToString().find("channel data of layer 0 'L' > channel -1"), std::string::npos);
+    ASSERT_FALSE(document.LoadFromMemory(file.data(), file.size()));
+    EXPECT_EQ(document.LoadError().message, "RLE row 0 is malformed or longer than 3 bytes");
+    EXPECT_EQ(document.LoadError().offset, uint64_t(at - file.begin()) + 4 + 2);
+  });
+}
+
+TEST(ChannelDataTest, FirstFailingChannelInFileOrderIsReported) {
+  // Three layers with bad data: the first one's failure is the reason, with
+  // one thread or several, and also when the file is cut short after them.
+  ChannelSpec zipCorrupt = Channel(2, {});
+  zipCorrupt.encoded = std::vector<uint8_t>{0x78, 0x9C, 0xFF, 0xFF};
+  ChannelSpec rleBad = Channel(1, {});
+  rleBad.encoded = std::vector<uint8_t>{0, 2, 0, 2, 2, 1, 0xFE, 2};
+  DocumentSpec spec;
+  spec.layers.push_back(PlainLayer("fine", {0, 0, 3, 2}, 3, 0x11, 1));
+  for (const char* name : {"first", "second", "third"}) {
+    LayerSpec layer;
+    layer.name = name;
+    layer.rect = {0, 0, 3, 2};
+    layer.channels = {std::string(name) == "second" ? zipCorrupt : rleBad};
+    spec.layers.push_back(layer);
+  }
+  std::vector<uint8_t> file = fixtures::BuildPsd(spec);
+  for (const bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "file cut after the channel data" : "whole file");
+    const std::vector<uint8_t> bytes(file.begin(), cut ? file.end() - 40 : file.end());
+    ForEachThreadCount([&] {
+      CPSDDocument document;
+      ASSERT_FALSE(document.LoadFromMemory(bytes.data(), bytes.size()));
+      const std::string reason = document.LoadError().ToString();
+      EXPECT_NE(reason.find("layer 1 'first' > channel -1: RLE row 0 is malformed"), std::string::npos) << reason;
+    });
+  }
+}
+
+TEST(ChannelDataTest, RleRowTwoBytesTooLongKeepsTheRowWidth) {
+  // The first row unpacks to 5 bytes of 3: the row keeps 3 and the second
+  // row starts where the row counts say.
+  ChannelSpec channel = Channel(1, {});
+  channel.encoded = std::vector<uint8_t>{0, 2, 0, 2, 0xFC, 1, 0xFE, 2};
+  ForEachThreadCount([&] {
+    CPSDDocument document;
+    ASSERT_TRUE(LoadChannel(channel, document)) << document.LoadError().ToString();
+    EXPECT_EQ(DecodedChannel(*document.layers[0], 0), (std::vector<uint8_t>{1, 1, 1, 2, 2, 2}));
+    EXPECT_EQ(DecodedChannel(*document.layers[1], 1), std::vector<uint8_t>{0x42});
+  });
+}
+
+TEST(ChannelDataTest, ZipPlaneOver4GiBFailsBeforeAnythingIsAllocated) {
+  // The smallest file that passes the output-per-input bound with a plane of
+  // 65536 x 65536 bytes: about 4 MB of ZIP data. Nothing may be allocated for
+  // the plane before its size is refused.
+  const uint64_t planeSize = uint64_t(65536) * 65536;
+  ChannelSpec channel = Channel(2, {});
+  channel.encoded = std::vector<uint8_t>(size_t(planeSize / PsdLimits::kZlibOutputPerInputByte + 1), 0);
+  DocumentSpec spec;
+  LayerSpec layer;
+  layer.name = "huge";
+  layer.rect = {0, 0, 65536, 65536};
+  layer.channels = {channel};
+  spec.layers = {layer};
+  CPSDDocument document;
+  ASSERT_FALSE(LoadSpec(document, spec));
+  EXPECT_NE(document.LoadError().message.find("ZIP plane larger than 4 GiB"), std::string::npos)
+      << document.LoadError().ToString();
+}
+
+TEST(ChannelDataTest, RowReaderGivesTheDecodedRows) {
+  // Every compression, and RLE rows that come out short (which shift the
+  // rows after them), read row by row as the whole plane decodes.
+  const std::vector<uint8_t> plane = {1, 1, 1, 2, 3, 4};
+  ChannelSpec shortRows = Channel(1, {});
+  shortRows.encoded = std::vector<uint8_t>{0, 2, 0, 4, 0xFF, 7, 2, 1, 2, 3};
+  std::vector<ChannelSpec> channels = {Channel(0, plane), Channel(1, plane), Channel(2, plane), Channel(3, plane),
+                                       shortRows};
+  for (const ChannelSpec& channel : channels) {
+    SCOPED_TRACE(channel.compression);
+    CPSDDocument document;
+    ASSERT_TRUE(LoadChannel(channel, document));
+    const StoredPlane stored = document.layers[0]->ChannelPlane(0);
+    std::vector<uint8_t> whole, rows;
+    DecodeStoredPlane(stored, whole);
+    CPlaneRowReader reader;
+    ASSERT_TRUE(reader.Open(stored));
+    while (const uint8_t* row = reader.NextRow()) rows.insert(rows.end(), row, row + 3);
+    EXPECT_EQ(rows, whole);
+    EXPECT_EQ(whole.size(), 6u);
   }
 }
 
@@ -116,7 +254,7 @@ TEST(ChannelDataTest, ShortRleRowsContinueWithTheNextRow) {
   channel.encoded = std::vector<uint8_t>{0, 2, 0, 4, 0xFF, 7, 2, 1, 2, 3};
   CPSDDocument document;
   ASSERT_TRUE(LoadChannel(channel, document)) << document.LoadError().ToString();
-  EXPECT_EQ(document.layers[0]->channels[0].data, (std::vector<uint8_t>{7, 7, 1, 2, 3, 0}));
+  EXPECT_EQ(DecodedChannel(*document.layers[0], 0), (std::vector<uint8_t>{7, 7, 1, 2, 3, 0}));
 }
 
 TEST(ChannelDataTest, DataPaddedToItsStoredLengthIsSkipped) {
@@ -126,8 +264,8 @@ TEST(ChannelDataTest, DataPaddedToItsStoredLengthIsSkipped) {
   channel.encoded->push_back(0);
   CPSDDocument document;
   ASSERT_TRUE(LoadChannel(channel, document)) << document.LoadError().ToString();
-  EXPECT_EQ(document.layers[0]->channels[0].data, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
-  EXPECT_EQ(document.layers[1]->channels[1].data, std::vector<uint8_t>{0x42});
+  EXPECT_EQ(DecodedChannel(*document.layers[0], 0), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(DecodedChannel(*document.layers[1], 1), std::vector<uint8_t>{0x42});
 }
 
 TEST(ChannelDataTest, ChannelsWithoutAPlane) {
@@ -158,8 +296,8 @@ TEST(ChannelDataTest, ChannelsWithoutAPlane) {
     spec.layers = {layer, PlainLayer("after", {0, 0, 1, 1}, 3, 0x42)};
     CPSDDocument document;
     ASSERT_TRUE(LoadSpec(document, spec)) << document.LoadError().ToString();
-    EXPECT_TRUE(document.layers[0]->channels[0].data.empty());
-    EXPECT_EQ(document.layers[1]->channels[1].data, std::vector<uint8_t>{0x42});
+    EXPECT_TRUE(!document.layers[0]->channels[0].HasPlane());
+    EXPECT_EQ(DecodedChannel(*document.layers[1], 1), std::vector<uint8_t>{0x42});
   }
 }
 
@@ -174,7 +312,7 @@ TEST(ChannelDataTest, OneBitRowsStartOnByteBoundaries) {
   spec.layers = {layer};
   CPSDDocument document;
   ASSERT_TRUE(LoadSpec(document, spec)) << document.LoadError().ToString();
-  EXPECT_EQ(document.layers[0]->channels[0].data, (std::vector<uint8_t>{0xA0, 0x40}));
+  EXPECT_EQ(DecodedChannel(*document.layers[0], 0), (std::vector<uint8_t>{0xA0, 0x40}));
 }
 
 TEST(ChannelDataTest, MaskChannelFillsTheMaskOnlyAsTheLastChannel) {
@@ -196,8 +334,8 @@ TEST(ChannelDataTest, MaskChannelFillsTheMaskOnlyAsTheLastChannel) {
     const CPSDLayer& read = *document.layers[0];
     ASSERT_TRUE(read.layerMask);
     const std::vector<uint8_t> expected = maskLast ? std::vector<uint8_t>{7, 8} : std::vector<uint8_t>();
-    EXPECT_EQ(read.layerMask->data, expected);
-    for (const CPSDChannel& channel : read.channels) EXPECT_EQ(channel.data.empty(), channel.id == -2);
+    EXPECT_EQ(DecodedMask(read), expected);
+    for (const CPSDChannel& channel : read.channels) EXPECT_EQ(!channel.HasPlane(), channel.id == -2);
   }
 }
 

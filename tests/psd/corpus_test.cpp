@@ -12,19 +12,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Files that other programs wrote in forms this reader rejects, and why.
+// Files that stay refused, each for a fault of the file that the message names.
 const std::map<std::string, std::string> kExpectedFailures = {
-    // Mask data with the optional mask parameters (lengths other than 0, 20, 36).
-    {"OpenImageIO/layer-mask.psd", "mask data length 28"},
-    {"psd-tools/layer_mask_data.psd", "mask data length 28"},
-    {"ag-psd/read-write__masks__src.psd", "mask data length 28"},
-    {"psd-tools/mask-density-layervectormask.psd", "mask data length 40"},
-    {"PhotoshopAPI/Masks_8bit.psd", "mask data length 48"},
-    {"psd-tools/mask_parameters.psd", "mask data length 56"},
-    // A layer whose right edge lies left of its left edge.
-    {"psd-tools/vector-mask2.psd", "layer rectangle has right below left"},
-    // The layer and mask section's length leaves out the global mask info:
-    // the composite is read 4 bytes early and runs past the end.
+    // The writer leaves the empty global layer mask info and two pad bytes out
+    // of the layer and mask section's length, and stores the composite's RLE
+    // row counts channel by channel (counts, rows, counts, rows) instead of
+    // all counts first. Read at the section's end, the image data's first two
+    // bytes say raw, and raw planes need more bytes than the file has.
     {"psd-tools/group-divider-blend-mode.psd", "image data: plane of 40000 bytes cannot be filled"},
 };
 

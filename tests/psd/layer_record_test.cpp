@@ -8,6 +8,8 @@
 namespace tandrel {
 namespace {
 
+using testing::DecodedChannel;
+using testing::DecodedMask;
 using fixtures::DocumentSpec;
 using fixtures::LayerSpec;
 using fixtures::MaskData20;
@@ -56,7 +58,22 @@ TEST(LayerRecordTest, FailuresOfTheRecordFailTheLoad) {
   };
   const std::vector<Case> cases = {
       {"blend signature", [](LayerSpec& l) { l.blendSignature = "8BIX"; }, "blend mode signature"},
-      {"mask data length 28", [](LayerSpec& l) { l.maskData.assign(28, 0); }, "mask data length 28"},
+      {"mask data length 22", [](LayerSpec& l) { l.maskData.assign(22, 0); }, "mask data length 22 matches no"},
+      {"mask data length 16", [](LayerSpec& l) { l.maskData.assign(16, 0); }, "mask data length 16 matches no"},
+      {"mask data of 28 bytes without parameters",
+       [](LayerSpec& l) { l.maskData.assign(28, 0); }, "mask data length 28 does not match the 18 bytes"},
+      {"mask parameters announced past the data",
+       [](LayerSpec& l) {
+         l.maskData = fixtures::MaskDataWithParameters({0, 0, 1, 1}, std::nullopt, 0x03);
+         l.maskData[18] = 0x0F;  // 18 bytes of parameters in a 28-byte form
+       },
+       "mask parameters (flags 15) run past the 28 bytes"},
+      {"mask data padded beyond a multiple of 4",
+       [](LayerSpec& l) {
+         l.maskData = fixtures::MaskDataWithParameters({0, 0, 1, 1}, std::nullopt, 0x01);
+         l.maskData.resize(24, 0);  // 20 bytes used, padded to 24
+       },
+       "mask data length 24 does not match the 20 bytes"},
       {"lyid of length 8", [](LayerSpec& l) { l.Info("lyid", std::vector<uint8_t>(8, 0)); }, "'lyid': length must be 4"},
       {"lyvr of length 2", [](LayerSpec& l) { l.Info("lyvr", {0, 1}); }, "'lyvr': length must be 4"},
       {"additional info signature",
@@ -66,8 +83,6 @@ TEST(LayerRecordTest, FailuresOfTheRecordFailTheLoad) {
        },
        "signature is not 8BIM"},
       {"name longer than the extra data", [](LayerSpec& l) { l.extraLength = 4 + 4; }, "more than the extra data length"},
-      {"right below left", [](LayerSpec& l) { l.rect = {5, 0, 4, 2}; }, "layer rectangle"},
-      {"bottom above top", [](LayerSpec& l) { l.rect = {0, 5, 2, 4}; }, "layer rectangle"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -77,6 +92,108 @@ TEST(LayerRecordTest, FailuresOfTheRecordFailTheLoad) {
     EXPECT_FALSE(LoadSpec(document, WithLayer(layer)));
     ExpectEmpty(document);
     EXPECT_NE(document.LoadError().ToString().find(c.reasonPart), std::string::npos) << document.LoadError().ToString();
+  }
+}
+
+// Every mask data form Photoshop writes: the mask plane lies over the mask
+// rectangle, or over the real one when the form holds it, and the record after
+// the mask data is read from the right place.
+TEST(LayerRecordTest, MaskDataFormsThatPhotoshopWrites) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> maskData;
+    size_t length;
+    bool real;
+    uint8_t parameterFlags;
+  };
+  const PsdRect maskRect{0, 0, 2, 1}, realRect{1, 1, 3, 3};
+  using fixtures::MaskDataWithParameters;
+  const std::vector<Case> cases = {
+      {"20 bytes", MaskData20(maskRect), 20, false, 0},
+      {"28 bytes: density and feather", MaskDataWithParameters(maskRect, std::nullopt, 0x03), 28, false, 0x03},
+      {"28 bytes: vector feather and a fill byte", MaskDataWithParameters(maskRect, std::nullopt, 0x08), 28, false,
+       0x08},
+      {"36 bytes", MaskData36(maskRect, realRect), 36, true, 0},
+      {"40 bytes: both densities", MaskDataWithParameters(maskRect, realRect, 0x05), 40, true, 0x05},
+      {"48 bytes: user density and feather", MaskDataWithParameters(maskRect, realRect, 0x03), 48, true, 0x03},
+      {"56 bytes: every parameter", MaskDataWithParameters(maskRect, realRect, 0x0F), 56, true, 0x0F},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.maskData.size(), c.length);
+    LayerSpec layer = PlainLayer("after the mask", {0, 0, 2, 2});
+    layer.maskData = c.maskData;
+    layer.Info("luni", {0, 0, 0, 0});
+    const PsdRect expected = c.real ? realRect : maskRect;
+    fixtures::ChannelSpec& mask = layer.channels.emplace_back();
+    mask.id = -2;
+    mask.plane.assign(size_t(expected.Width() * expected.Height()), 0x55);
+    CPSDDocument document;
+    ASSERT_TRUE(LoadSpec(document, WithLayer(layer))) << document.LoadError().ToString();
+    const CPSDLayer& read = *document.layers[0];
+    EXPECT_EQ(read.name, "after the mask");
+    EXPECT_EQ(read.FindInfoBlock("luni"), 0);
+    EXPECT_EQ(read.maskDataLength, c.length);
+    EXPECT_EQ(read.maskRect, maskRect);
+    PsdRect rect;
+    ASSERT_TRUE(read.GetMaskRect(rect));
+    EXPECT_EQ(rect, expected);
+    EXPECT_EQ(read.layerMask->data, mask.plane);
+    EXPECT_EQ(read.maskParameterFlags, c.parameterFlags);
+    EXPECT_EQ(read.maskUserDensity, (c.parameterFlags & 0x01) ? 0x80 : 0);
+    EXPECT_EQ(read.maskUserFeather, (c.parameterFlags & 0x02) ? 1.5 : 0);
+    EXPECT_EQ(read.maskVectorDensity, (c.parameterFlags & 0x04) ? 0x80 : 0);
+    EXPECT_EQ(read.maskVectorFeather, (c.parameterFlags & 0x08) ? 1.5 : 0);
+  }
+}
+
+// A rectangle with right below left or bottom above top covers no pixels: the
+// layer loads empty and its channels are stepped over by their stored lengths,
+// so the next layer's channels are read from the right place.
+TEST(LayerRecordTest, InvertedRectangleIsAnEmptyLayer) {
+  for (const PsdRect inverted : {PsdRect{5, 0, 4, 2}, PsdRect{0, 5, 2, 4}}) {
+    SCOPED_TRACE(inverted.left);
+    LayerSpec empty = PlainLayer("inverted", inverted);
+    for (fixtures::ChannelSpec& channel : empty.channels) channel.encoded = std::vector<uint8_t>{1, 2, 3};
+    DocumentSpec spec;
+    spec.layers = {empty, PlainLayer("next", {0, 0, 2, 2}, 3, 0x42)};
+    CPSDDocument document;
+    ASSERT_TRUE(LoadSpec(document, spec)) << document.LoadError().ToString();
+    const CPSDLayer& read = *document.layers[0];
+    EXPECT_EQ(read.rect, inverted);
+    for (const CPSDChannel& channel : read.channels) EXPECT_TRUE(channel.data.empty());
+    EXPECT_EQ(read.GetPixels(CPSDDocument::kPixelFormat32, 32, nullptr), 0);
+    for (const CPSDChannel& channel : document.layers[1]->channels)
+      EXPECT_EQ(channel.data, std::vector<uint8_t>(4, 0x42));
+  }
+}
+
+// "vsms" (Photoshop CS6 and later) is a vector mask like "vmsk"; of two vector
+// mask blocks the first counts and the other is kept as a plain block.
+TEST(LayerRecordTest, VsmsIsAVectorMaskAndTheFirstVectorMaskBlockCounts) {
+  const std::vector<uint8_t> first{0, 0, 0, 3, 1, 1, 1, 1}, second{0, 0, 0, 3, 2, 2, 2, 2};
+  struct Case {
+    const char* firstKey;
+    const char* secondKey;  // empty: one block only
+  } cases[] = {{"vsms", ""}, {"vmsk", "vsms"}, {"vsms", "vmsk"}, {"vmsk", "vmsk"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.firstKey) + " " + c.secondKey);
+    LayerSpec layer = PlainLayer("L", {0, 0, 1, 1});
+    layer.Info(c.firstKey, first);
+    if (*c.secondKey) layer.Info(c.secondKey, second);
+    CPSDDocument document;
+    ASSERT_TRUE(LoadSpec(document, WithLayer(layer))) << document.LoadError().ToString();
+    const CPSDLayer& read = *document.layers[0];
+    ASSERT_NE(read.vectorMask, nullptr);
+    EXPECT_EQ(read.vectorMask->rect, (PsdRect{0, 0, 4, 4}));
+    EXPECT_EQ(read.vectorMask->data, first);
+    if (*c.secondKey) {
+      ASSERT_EQ(read.infoBlocks.size(), 1u);
+      EXPECT_EQ(std::string(read.infoBlocks[0].key, 4), c.secondKey);
+      EXPECT_EQ(read.infoBlocks[0].data, second);
+    } else {
+      EXPECT_TRUE(read.infoBlocks.empty());
+    }
   }
 }
 
@@ -145,7 +262,7 @@ TEST(LayerRecordTest, LayerMaskImageNeedsAChannelBeyondColourAndTransparency) {
     ASSERT_EQ(read.GetMaskRect(rect), c.expectMask);
     if (c.expectMask) {
       EXPECT_EQ(rect, c.expectRect);
-      EXPECT_EQ(read.layerMask->data, std::vector<uint8_t>(size_t(rect.Width() * rect.Height()), 0x55));
+      EXPECT_EQ(DecodedMask(read), std::vector<uint8_t>(size_t(rect.Width() * rect.Height()), 0x55));
     }
   }
 }

@@ -1,6 +1,10 @@
 // The layer tree built from the flat record list, and the layer queries.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "load_helpers.h"
 
 namespace tandrel {
@@ -89,9 +93,27 @@ TEST(LayerTreeTest, NamesAreCutToTheBuffer) {
   CPSDDocument document;
   CPSDLayer layer(&document);
   layer.SetName("sevench", 7);
+  // At most capacity - 1 characters and the zero byte, all inside the buffer:
+  // the bytes after the first `capacity` stay untouched.
   char buffer[8];
-  EXPECT_EQ(layer.GetName(buffer, 4), 4);
-  EXPECT_STREQ(buffer, "seve");
+  std::memset(buffer, 'Z', sizeof buffer);
+  EXPECT_EQ(layer.GetName(buffer, 4), 3);
+  EXPECT_EQ(std::string(buffer, 5), std::string("sev\0Z", 5));
+  EXPECT_EQ(layer.GetName(buffer, 1), 0);
+  EXPECT_EQ(buffer[0], '\0');
+  EXPECT_EQ(buffer[1], 'e');
+  EXPECT_EQ(layer.GetName(buffer, 0), 0);
+  EXPECT_EQ(layer.GetName(buffer, 8), 7);
+  EXPECT_STREQ(buffer, "sevench");
+  // A 256-byte buffer receives every name; 129 bytes the first 128 characters.
+  const std::string longest(255, 'n');
+  layer.SetName(longest.c_str(), 255);
+  std::vector<char> big(300, 'Z');
+  EXPECT_EQ(layer.GetName(big.data(), 256), 255);
+  EXPECT_EQ(std::string(big.data()), longest);
+  EXPECT_EQ(big[256], 'Z');
+  EXPECT_EQ(layer.GetName(big.data(), 129), 128);
+  EXPECT_EQ(std::string(big.data()), std::string(128, 'n'));
   const std::string longName(300, 'x');
   layer.SetName(longName.c_str(), 300);
   EXPECT_EQ(layer.NameLength(), 255u);

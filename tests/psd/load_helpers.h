@@ -25,6 +25,20 @@ std::vector<std::string> Names(const List& list) {
   return names;
 }
 
+// Channel k's plane of a loaded layer, decoded; empty when it has none.
+inline std::vector<uint8_t> DecodedChannel(const CPSDLayer& layer, size_t k) {
+  std::vector<uint8_t> plane;
+  DecodeStoredPlane(layer.ChannelPlane(k), plane);
+  return plane;
+}
+
+// The layer mask's plane, decoded; empty when it has none.
+inline std::vector<uint8_t> DecodedMask(const CPSDLayer& layer) {
+  std::vector<uint8_t> plane;
+  if (layer.layerMask) DecodeStoredPlane(layer.layerMask->Plane(layer.document->depth), plane);
+  return plane;
+}
+
 inline void ExpectEmpty(const CPSDDocument& document) {
   EXPECT_TRUE(document.layers.empty());
   EXPECT_TRUE(document.RootLayers().Empty());

@@ -9,6 +9,8 @@
 namespace tandrel {
 namespace {
 
+using testing::DecodedChannel;
+using testing::DecodedMask;
 using fixtures::BuildPsd;
 using fixtures::DocumentSpec;
 using fixtures::PlainLayer;
@@ -245,7 +247,24 @@ TEST(SectionsTest, LayersStoredInAnLr16BlockAreRead) {
   ASSERT_TRUE(LoadSpec(document, spec)) << document.LoadError().ToString();
   EXPECT_EQ(Names(document.RootLayers()), (std::vector<std::string>{"high", "low"}));
   EXPECT_TRUE(document.mergedAlphaIsTransparency);
-  EXPECT_EQ(document.layers[1]->channels[1].data, std::vector<uint8_t>(8, 0x22));  // 2 rows of 2 x 2 bytes
+  EXPECT_EQ(DecodedChannel(*document.layers[1], 1), std::vector<uint8_t>(8, 0x22));  // 2 rows of 2 x 2 bytes
+}
+
+// Photoshop's 32-bit files keep their layers in "Lr32", in the layout of
+// "Lr16"; the layers are read (and compared) though their pixels have no
+// conversion.
+TEST(SectionsTest, LayersStoredInAnLr32BlockAreRead) {
+  DocumentSpec spec;
+  spec.depth = 32;
+  spec.layers = {PlainLayer("low", {0, 0, 2, 2}, 3, 0x11, 1, 32), PlainLayer("high", {1, 1, 3, 3}, 3, 0x22, 0, 32)};
+  spec.layersInLr16 = true;
+  spec.layersBlockKey = "Lr32";
+  CPSDDocument document;
+  ASSERT_TRUE(LoadSpec(document, spec)) << document.LoadError().ToString();
+  EXPECT_EQ(Names(document.RootLayers()), (std::vector<std::string>{"high", "low"}));
+  EXPECT_EQ(document.layers[0]->channels[1].data, std::vector<uint8_t>(16, 0x11));  // 2 rows of 2 x 4 bytes
+  EXPECT_EQ(document.layers[1]->GetPixels(CPSDDocument::kPixelFormat32, 32, nullptr), 0);
+  EXPECT_EQ(document.GetCompositePixels(CPSDDocument::kPixelFormat32, 32, nullptr), 0);
 }
 
 TEST(SectionsTest, CompositeInEveryCompression) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "platform/tandrel_settings.h"
 #include "ui/data_update_dlg.h"
 #include "ui/layers_list_box.h"
+#include "ui/layers_scroll.h"
 #include "ui/main_frame.h"
 #include "ui/name_box.h"
 #include "ui/render.h"
@@ -161,6 +163,101 @@ TEST_F(WindowTest, SwapExchangesSidesAndHistories) {
     logoLeft |= row->ownRecord && row->ownRecord->name == "Logo";
   EXPECT_TRUE(logoLeft);
   EXPECT_EQ(View().Preview(0).Model().ImageWidth(), 128);
+}
+
+// What the two lists show and where: rows by object, folding, top row,
+// selection, scroll bars and the marker strip.
+struct ListsPicture {
+  std::vector<const CLayerItem*> rows[2];
+  std::vector<const CLayerItem*> shown[2];
+  std::vector<bool> expanded[2];
+  int32_t top[2], selection[2];
+  int bar[2];
+  MarkerStripState strip;
+
+  explicit ListsPicture(CTandrelView& view) {
+    for (int side = 0; side < 2; ++side) {
+      const CLayersListModel& list = view.List(side).Model();
+      for (const auto& row : list.AllRows()) {
+        rows[side].push_back(row.get());
+        expanded[side].push_back(row->expanded);
+      }
+      for (int32_t i = 0; i < list.VisibleCount(); ++i) shown[side].push_back(list.GetVisibleRow(i));
+      top[side] = list.Window().TopIndex();
+      selection[side] = list.Window().CurSel();
+      bar[side] = view.List(side).verticalScrollBar()->value();
+    }
+    strip = view.MarkerStrip().State();
+  }
+};
+
+TEST_F(WindowTest, SwappingTwiceReturnsToTheSameLists) {
+  // A group with a changed layer and enough layers below it to scroll.
+  const auto grouped = [](bool right) {
+    DocumentSpec spec;
+    spec.width = 64;
+    spec.height = 48;
+    spec.layers = {PlainLayer("Background", {0, 0, 64, 48}, 3, 0xE0), GroupEnd(),
+                   PlainLayer("Oak", {4, 24, 20, 44}, 3, 0x30),
+                   PlainLayer("Pine", {24, 20, 36, 44}, 3, right ? 0x50 : 0x40), GroupLayer("Trees")};
+    for (int i = 1; i <= 30; ++i) spec.layers.push_back(PlainLayer("Layer " + std::to_string(i), {i, 0, i + 8, 40}));
+    return spec;
+  };
+  WriteFile(left_, BuildPsd(grouped(false)));
+  WriteFile(right_, BuildPsd(grouped(true)));
+  ASSERT_TRUE(Open(0, left_));
+  ASSERT_TRUE(Open(1, right_));
+  CLayersListBox& leftBox = View().List(0);
+  const CLayersListModel& leftList = leftBox.Model();
+  int32_t group = -1;
+  for (int32_t i = 0; i < leftList.VisibleCount(); ++i)
+    if (leftList.GetVisibleRow(i)->kind == CLayerItem::kKindFolder) group = i;
+  ASSERT_GE(group, 0);
+  ASSERT_TRUE(leftList.GetVisibleRow(group)->expanded);
+
+  // Fold the group by its triangle, scroll a little and pick a row, as a user would.
+  leftBox.verticalScrollBar()->setValue(leftList.VisibleCount());
+  const QRect item = leftBox.ItemRect(group);
+  QTest::mouseClick(leftBox.viewport(), Qt::LeftButton, {}, QPoint(28 + 4, item.top() + item.height() / 2));
+  ASSERT_FALSE(leftList.GetVisibleRow(group)->expanded);
+  leftBox.verticalScrollBar()->setValue(5);
+  ASSERT_EQ(leftList.Window().TopIndex(), 5);
+  QTest::mouseClick(leftBox.viewport(), Qt::LeftButton, {}, QPoint(100, leftBox.ItemRect(7).center().y()));
+  ASSERT_EQ(leftList.Window().CurSel(), 7);
+  const ListsPicture before(View());
+  const int rebuilds = frame_->RebuildCount();
+
+  frame_->Execute(kCmdSwapSides);
+  const ListsPicture swapped(View());
+  EXPECT_EQ(swapped.rows[0], before.rows[1]);
+  EXPECT_EQ(swapped.rows[1], before.rows[0]);
+  EXPECT_EQ(swapped.shown[0], before.shown[1]) << "the group stays folded";
+  EXPECT_EQ(swapped.expanded[0], before.expanded[1]);
+  EXPECT_EQ(swapped.top[0], 5);
+  EXPECT_EQ(swapped.selection[1], 7);
+  EXPECT_EQ(swapped.strip.markers, before.strip.markers);
+  EXPECT_EQ(View().Strip(0).Title(), "right.psd");
+  EXPECT_EQ(frame_->RebuildCount(), rebuilds);
+
+  frame_->Execute(kCmdSwapSides);
+  const ListsPicture back(View());
+  for (int side = 0; side < 2; ++side) {
+    EXPECT_EQ(back.rows[side], before.rows[side]) << side;
+    EXPECT_EQ(back.shown[side], before.shown[side]) << side;
+    EXPECT_EQ(back.expanded[side], before.expanded[side]) << side;
+    EXPECT_EQ(back.top[side], before.top[side]) << side;
+    EXPECT_EQ(back.selection[side], before.selection[side]) << side;
+    EXPECT_EQ(back.bar[side], before.bar[side]) << side;
+  }
+  EXPECT_EQ(back.strip.markers, before.strip.markers);
+  EXPECT_EQ(back.strip.topIndex, before.strip.topIndex);
+  EXPECT_EQ(back.strip.selectionIndex, before.strip.selectionIndex);
+  EXPECT_EQ(View().Strip(0).Title(), "left.psd");
+  EXPECT_EQ(View().NameBox(1).currentText().toStdString(), right_);
+  std::string stored;
+  ASSERT_TRUE(store_->ReadString(kSettingLeftName, stored));
+  EXPECT_EQ(stored, left_);
+  EXPECT_EQ(frame_->RebuildCount(), rebuilds);
 }
 
 TEST_F(WindowTest, RefreshReloadsOnlyChangedSides) {

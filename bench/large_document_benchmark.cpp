@@ -1,0 +1,357 @@
+// Two pairs of generated 4000 x 3000 documents of 200 layers (textured content
+// that PackBits cannot collapse): one mostly RLE with some ZIP, one mostly
+// ZIP. The right side moves one layer by a pixel, changes one pixel of
+// another and one effect value. Rows, side by side for each pair: reading the
+// bytes only, a bare single-threaded decode of every layer channel into one
+// reused buffer (PackBits, and inflate), loading both, comparing, thumbnails,
+// and loading plus every row's thumbnails as the window does.
+//
+// TANDREL_BENCH_DIR keeps the generated files there (and reuses them), so
+// that tandrel-diff can be timed on the same pair; see
+// run_large_document_benchmark.sh.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "compare/layer_alignment.h"
+#include "fixtures/descriptor_builder.h"
+#include "fixtures/psd_builder.h"
+#include "imaging/layer_row_thumbnails.h"
+#include "psd/channel_decoders.h"
+#include "psd/psd_document.h"
+
+namespace tandrel {
+namespace {
+
+using namespace fixtures;
+
+constexpr int32_t kWidth = 4000;
+constexpr int32_t kHeight = 3000;
+constexpr int kLayers = 200;
+constexpr int kMovedLayer = 57;
+constexpr int kRepaintedLayer = 120;  // a large layer: one pixel in its last row
+constexpr int kEffectLayer = 33;
+
+enum Mix { kMostlyRle = 0, kMostlyZip = 1 };
+
+uint8_t Noise(uint32_t x, uint32_t y, uint32_t seed) {
+  uint32_t h = x * 2654435761u ^ (y + seed * 977u) * 40503u;
+  h ^= h >> 15;
+  h *= 2246822519u;
+  return uint8_t(h >> 24);
+}
+
+// Per 32 pixels of a row: 26 of one colour, then 6 of noise. PackBits keeps
+// about a quarter of it; the alpha plane is opaque inside a soft edge.
+std::vector<uint8_t> MakePlane(const PsdRect& r, int id, int seed) {
+  const int32_t w = r.Width(), h = r.Height();
+  std::vector<uint8_t> plane(size_t(w) * size_t(h));
+  for (int32_t y = 0; y < h; ++y) {
+    uint8_t* row = plane.data() + size_t(y) * size_t(w);
+    for (int32_t x = 0; x < w; ++x) {
+      if (id == -1) {
+        const int32_t edge = std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
+        row[x] = uint8_t(edge >= 8 ? 255 : edge * 32);
+      } else if (x % 32 < 26) {
+        row[x] = uint8_t((x / 32) * 7 + (y / 12) * 13 + seed * 31 + id * 50);
+      } else {
+        row[x] = Noise(uint32_t(x), uint32_t(y), uint32_t(seed * 4 + id + 1));
+      }
+    }
+  }
+  return plane;
+}
+
+// Every tenth layer large (the document or more), every fifth of the rest
+// medium, the others small.
+PsdRect LayerRect(int k) {
+  const int32_t x = (k * 397) % (kWidth - 500), y = (k * 211) % (kHeight - 400);
+  if (k % 10 == 0) {
+    const int32_t out = (k / 10) % 3 == 0 ? 0 : 300;
+    return {-out, -out / 2, kWidth + out, kHeight + out / 2};
+  }
+  if (k % 5 == 0) return {x - 200, y - 100, x + 600, y + 500};
+  return {x, y, x + 40 + (k * 37) % 260, y + 30 + (k * 53) % 200};
+}
+
+uint16_t LayerCompression(int k, Mix mix) {
+  if (mix == kMostlyZip) return k % 5 == 4 ? 1 : 2;
+  return k % 5 == 3 ? 2 : 1;
+}
+
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& plane) {
+  uLongf size = compressBound(uLong(plane.size()));
+  std::vector<uint8_t> out(size);
+  if (compress2(out.data(), &size, plane.data(), uLong(plane.size()), 1) != Z_OK) throw std::runtime_error("zlib");
+  out.resize(size);
+  return out;
+}
+
+LayerSpec MakeLayer(int k, Mix mix, bool right) {
+  LayerSpec layer;
+  layer.name = "Layer " + std::to_string(k);
+  layer.rect = LayerRect(k);
+  if (right && k == kMovedLayer) layer.rect = {layer.rect.left + 1, layer.rect.top, layer.rect.right + 1, layer.rect.bottom};
+  const uint16_t compression = LayerCompression(k, mix);
+  for (int id = -1; id < 3; ++id) {
+    ChannelSpec& channel = layer.channels.emplace_back();
+    channel.id = int16_t(id);
+    channel.compression = compression;
+    std::vector<uint8_t> plane = MakePlane(LayerRect(k), id, k);
+    if (right && k == kRepaintedLayer && id == 1) plane[plane.size() - 7] ^= 0x10;
+    channel.encoded = compression == 2 ? Deflate(plane)
+                                       : EncodePlane(plane, 1, uint64_t(layer.rect.Width()), uint64_t(layer.rect.Height()));
+  }
+  if (k == kEffectLayer) {
+    const double opacity = right ? 80 : 75;
+    layer.Info("lfx2", Lfx2Block(EffectsRoot({{"DrSh", Obj({{"enab", Bool(true)}, {"Opct", Percent(opacity)}})}})));
+  }
+  return layer;
+}
+
+std::vector<uint8_t> MakeDocument(Mix mix, bool right) {
+  DocumentSpec spec;
+  spec.width = kWidth;
+  spec.height = kHeight;
+  spec.compositeCompression = 1;
+  for (int g = 0; g < kLayers / 20; ++g) {
+    spec.layers.push_back(GroupEnd());
+    for (int i = 0; i < 20; ++i) spec.layers.push_back(MakeLayer(g * 20 + i, mix, right));
+    spec.layers.push_back(GroupLayer("Group " + std::to_string(g)));
+  }
+  return BuildPsd(spec);
+}
+
+struct Pair {
+  std::string left, right;
+  bool temporary = false;
+};
+
+const Pair& Files(Mix mix) {
+  static Pair pairs[2];
+  Pair& pair = pairs[mix];
+  if (!pair.left.empty()) return pair;
+  std::filesystem::path dir;
+  if (const char* keep = std::getenv("TANDREL_BENCH_DIR")) {
+    dir = keep;
+  } else {
+    dir = std::filesystem::temp_directory_path() / ("tandrel-bench-" + std::to_string(::getpid()));
+    pair.temporary = true;
+  }
+  std::filesystem::create_directories(dir);
+  const std::string stem = mix == kMostlyRle ? "rle" : "zip";
+  pair.left = (dir / (stem + "-left.psd")).string();
+  pair.right = (dir / (stem + "-right.psd")).string();
+  if (!std::filesystem::exists(pair.left)) WriteFile(pair.left, MakeDocument(mix, false));
+  if (!std::filesystem::exists(pair.right)) WriteFile(pair.right, MakeDocument(mix, true));
+  return pair;
+}
+
+struct Cleanup {
+  ~Cleanup() {
+    for (Mix mix : {kMostlyRle, kMostlyZip}) {
+      const Pair& pair = Files(mix);
+      if (pair.temporary) std::filesystem::remove_all(std::filesystem::path(pair.left).parent_path());
+    }
+  }
+} cleanup;
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::vector<uint8_t> bytes(static_cast<size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+  return bytes;
+}
+
+// ---- A bare walk of the generated files to their layer channels, outside
+// the reader: what decoding alone costs. ----
+
+uint32_t BE32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint16_t BE16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+
+struct BareChannel {
+  uint16_t compression;
+  const uint8_t* data;
+  uint64_t size, rows, rowBytes;
+};
+
+std::vector<BareChannel> BareChannels(const std::vector<uint8_t>& file) {
+  const uint8_t* p = file.data() + 26;
+  p += 4 + BE32(p);  // colour mode data
+  p += 4 + BE32(p);  // image resources
+  p += 4 + 4;        // layer and mask section, layer info lengths
+  const int count = std::abs(int16_t(BE16(p)));
+  p += 2;
+  struct Record {
+    int32_t rows, cols;
+    std::vector<uint32_t> lengths;
+  };
+  std::vector<Record> records(static_cast<size_t>(count));
+  for (Record& r : records) {
+    const int32_t top = int32_t(BE32(p)), left = int32_t(BE32(p + 4)), bottom = int32_t(BE32(p + 8)),
+                  right = int32_t(BE32(p + 12));
+    r.rows = bottom - top;
+    r.cols = right - left;
+    const int channels = BE16(p + 16);
+    p += 18;
+    for (int c = 0; c < channels; ++c, p += 6) r.lengths.push_back(BE32(p + 2));
+    p += 12;
+    p += 4 + BE32(p);
+  }
+  std::vector<BareChannel> out;
+  for (const Record& r : records)
+    for (uint32_t length : r.lengths) {
+      out.push_back({BE16(p), p + 2, length - 2u, uint64_t(std::max(r.rows, 0)), uint64_t(std::max(r.cols, 0))});
+      p += length;
+    }
+  return out;
+}
+
+struct LoadedBytes {
+  std::vector<uint8_t> left, right;
+  std::vector<BareChannel> channels;
+  explicit LoadedBytes(Mix mix) : left(ReadAll(Files(mix).left)), right(ReadAll(Files(mix).right)) {
+    channels = BareChannels(left);
+    const std::vector<BareChannel> more = BareChannels(right);
+    channels.insert(channels.end(), more.begin(), more.end());
+  }
+};
+
+const LoadedBytes& Bytes(Mix mix) {
+  static LoadedBytes rle(kMostlyRle), zip(kMostlyZip);
+  return mix == kMostlyRle ? rle : zip;
+}
+
+void BM_ReadBytesOnly(benchmark::State& state) {
+  const Pair& files = Files(Mix(state.range(0)));
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    const std::vector<uint8_t> a = ReadAll(files.left), b = ReadAll(files.right);
+    bytes = int64_t(a.size() + b.size());
+    benchmark::DoNotOptimize(a.data());
+    benchmark::DoNotOptimize(b.data());
+  }
+  state.counters["files_MB"] = double(bytes) / 1e6;
+}
+
+void BM_BarePackBitsDecode(benchmark::State& state) {
+  const LoadedBytes& bytes = Bytes(Mix(state.range(0)));
+  std::vector<uint8_t> plane;
+  uint64_t decoded = 0;
+  for (auto _ : state) {
+    decoded = 0;
+    for (const BareChannel& c : bytes.channels) {
+      if (c.compression != 1) continue;
+      plane.resize(std::max<size_t>(plane.size(), c.rows * c.rowBytes));
+      const uint8_t* packed = c.data + c.rows * 2;
+      uint64_t out = 0;
+      for (uint64_t row = 0; row < c.rows; ++row) {
+        const uint16_t count = BE16(c.data + row * 2);
+        uint64_t produced = 0;
+        UnpackBitsRow(packed, count, plane.data() + out, c.rowBytes, produced);
+        packed += count;
+        out += produced;
+      }
+      decoded += out;
+    }
+    benchmark::DoNotOptimize(plane.data());
+  }
+  state.counters["decoded_MB"] = double(decoded) / 1e6;
+}
+
+void BM_BareInflate(benchmark::State& state) {
+  const LoadedBytes& bytes = Bytes(Mix(state.range(0)));
+  std::vector<uint8_t> plane;
+  uint64_t decoded = 0;
+  for (auto _ : state) {
+    decoded = 0;
+    for (const BareChannel& c : bytes.channels) {
+      if (c.compression != 2) continue;
+      plane.resize(std::max<size_t>(plane.size(), c.rows * c.rowBytes));
+      uLongf size = uLongf(c.rows * c.rowBytes);
+      uncompress(plane.data(), &size, c.data, uLong(c.size));
+      decoded += size;
+    }
+    benchmark::DoNotOptimize(plane.data());
+  }
+  state.counters["decoded_MB"] = double(decoded) / 1e6;
+}
+
+void BM_LoadBoth(benchmark::State& state) {
+  const Pair& files = Files(Mix(state.range(0)));
+  for (auto _ : state) {
+    CPSDDocument left, right;
+    if (!left.Load(files.left) || !right.Load(files.right)) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(left.layers.data());
+  }
+}
+
+struct LoadedPair {
+  CPSDDocument left, right;
+  explicit LoadedPair(Mix mix) {
+    if (!left.Load(Files(mix).left) || !right.Load(Files(mix).right))
+      throw std::runtime_error("generated documents do not load");
+  }
+};
+
+// Both boxes' rows, as tandrel-diff builds them.
+void BM_Compare(benchmark::State& state) {
+  const LoadedPair pair(Mix(state.range(0)));
+  size_t differing = 0;
+  for (auto _ : state) {
+    LayerItemList leftRows, rightRows;
+    BuildComparison(&pair.left, &pair.right, false, leftRows);
+    BuildComparison(&pair.right, &pair.left, true, rightRows);
+    differing = 0;
+    for (const auto& row : leftRows)
+      if (!row->IsSame()) ++differing;
+  }
+  state.counters["rows_not_same"] = double(differing);
+}
+
+void BM_CompareWithThumbnails(benchmark::State& state) {
+  const LoadedPair pair(Mix(state.range(0)));
+  for (auto _ : state) {
+    LayerItemList leftRows, rightRows;
+    BuildComparisonWithThumbnails(&pair.left, &pair.right, false, leftRows);
+    BuildComparisonWithThumbnails(&pair.right, &pair.left, true, rightRows);
+    benchmark::DoNotOptimize(leftRows.data());
+  }
+}
+
+// What the window does when both files are opened.
+void BM_LoadAndThumbnails(benchmark::State& state) {
+  const Pair& files = Files(Mix(state.range(0)));
+  for (auto _ : state) {
+    CPSDDocument left, right;
+    if (!left.Load(files.left) || !right.Load(files.right)) state.SkipWithError("load failed");
+    LayerItemList leftRows, rightRows;
+    BuildComparisonWithThumbnails(&left, &right, false, leftRows);
+    BuildComparisonWithThumbnails(&right, &left, true, rightRows);
+    benchmark::DoNotOptimize(leftRows.data());
+  }
+}
+
+void Pairs(benchmark::internal::Benchmark* b) { b->ArgName("zip")->Arg(kMostlyRle)->Arg(kMostlyZip); }
+
+BENCHMARK(BM_ReadBytesOnly)->Apply(Pairs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BarePackBitsDecode)->Apply(Pairs)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_BareInflate)->Apply(Pairs)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LoadBoth)->Apply(Pairs)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Compare)->Apply(Pairs)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CompareWithThumbnails)->Apply(Pairs)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LoadAndThumbnails)->Apply(Pairs)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace tandrel
+
+BENCHMARK_MAIN();

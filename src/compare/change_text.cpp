@@ -1,0 +1,123 @@
+#include "compare/change_text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "effects/psd_effect.h"
+#include "psd/psd_stream.h"
+#include "psd/text_encoding.h"
+
+namespace tandrel {
+
+namespace {
+
+// Indexed like the effects' blend mode table (and the layer keys it maps).
+constexpr const char* kBlendModeNames[] = {
+    "Normal",      "Dissolve",     "Darken",    "Multiply",   "Color Burn", "Linear Burn", "Lighten",      "Screen",
+    "Color Dodge", "Linear Dodge", "Overlay",   "Soft Light", "Hard Light", "Vivid Light", "Linear Light", "Pin Light",
+    "Hard Mix",    "Difference",   "Exclusion", "Hue",        "Saturation", "Color",       "Luminosity"};
+
+// Layer blend mode keys that effects do not have.
+struct KeyName {
+  const char* key;
+  const char* name;
+};
+constexpr KeyName kLayerOnlyBlendModes[] = {{"pass", "Pass Through"},
+                                            {"dkCl", "Darker Color"},
+                                            {"lgCl", "Lighter Color"},
+                                            {"fsub", "Subtract"},
+                                            {"fdiv", "Divide"}};
+
+// The decimal with the fewest digits after the point for which `stores`
+// holds, i.e. that the writer would have stored as the value shown. At each
+// number of digits both `exact` rounded to nearest and rounded away from
+// zero are tried: a writer that truncates needs the latter.
+template <typename Stores>
+std::string ShortestDecimal(double exact, Stores stores) {
+  char buffer[64];
+  for (int decimals = 0; decimals <= 6; ++decimals) {
+    const double scale = std::pow(10.0, decimals);
+    const double away = exact < 0 ? std::floor(exact * scale) / scale : std::ceil(exact * scale) / scale;
+    for (double candidate : {exact, away}) {
+      std::snprintf(buffer, sizeof buffer, "%.*f", decimals, candidate);
+      if (stores(std::strtod(buffer, nullptr)))
+        // "-0" reads worse than "0".
+        return std::strcmp(buffer, "-0") == 0 ? std::string("0") : std::string(buffer);
+    }
+  }
+  std::snprintf(buffer, sizeof buffer, "%.6f", exact);
+  return buffer;
+}
+
+}  // namespace
+
+std::string RectText(const PsdRect& r) {
+  return std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+         std::to_string(r.bottom);
+}
+
+std::string SizeText(const PsdRect& r) { return std::to_string(r.Width()) + " x " + std::to_string(r.Height()); }
+
+std::string OffsetText(int64_t dx, int64_t dy) {
+  auto part = [](int64_t v) { return v > 0 ? "+" + std::to_string(v) : std::to_string(v); };
+  return part(dx) + ", " + part(dy);
+}
+
+std::string PixelCountText(uint64_t count) { return std::to_string(count) + (count == 1 ? " pixel" : " pixels"); }
+
+std::string LayerPercentText(uint8_t value) {
+  return ShortestDecimal(value * 100.0 / 255.0,
+                         [value](double shown) { return std::lround(shown * 255.0 / 100.0) == value; }) +
+         "%";
+}
+
+std::string EffectPercentText(uint8_t value) {
+  return ShortestDecimal(value * 100.0 / 255.0,
+                         [value](double shown) { return static_cast<int64_t>(shown * 255.0 / 100.0) == value; }) +
+         "%";
+}
+
+std::string FixedText(int32_t value, std::string_view unit) {
+  std::string text = ShortestDecimal(
+      value / 65536.0, [value](double shown) { return static_cast<int64_t>(std::trunc(shown * 65536.0)) == value; });
+  text += unit;
+  return text;
+}
+
+std::string_view OnOff(bool on) { return on ? "on" : "off"; }
+std::string_view YesNo(bool yes) { return yes ? "yes" : "no"; }
+
+std::string BlendModeName(int32_t index) {
+  if (index < 0 || index >= static_cast<int32_t>(std::size(kBlendModeNames))) return "unknown";
+  return kBlendModeNames[index];
+}
+
+std::string LayerBlendModeName(const char key[4]) {
+  const int32_t index = LegacyBlendModeIndex(key);
+  if (index >= 0) return BlendModeName(index);
+  for (const KeyName& entry : kLayerOnlyBlendModes)
+    if (std::memcmp(entry.key, key, 4) == 0) return entry.name;
+  return "\"" + PrintableKey(key) + "\"";
+}
+
+std::string PrintableCode(uint32_t code) {
+  std::string text = CodeToString(code);
+  while (!text.empty() && text.back() == '\0') text.pop_back();
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+  return text;
+}
+
+std::string ColorText(const EffectColor& color) {
+  return std::to_string(color[0]) + ", " + std::to_string(color[1]) + ", " + std::to_string(color[2]) + ", " +
+         std::to_string(color[3]);
+}
+
+std::string QuotedText(const EffectText& text) {
+  if (!text) return "none";
+  return "\"" + Utf16ToUtf8(*text) + "\"";
+}
+
+}  // namespace tandrel
