@@ -1,11 +1,12 @@
 #include "text_fallback.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "cli/compare_output.h"
 #include "cli/document_output.h"
+#include "cli/output_sink.h"
+#include "compare/row_filter.h"
 #include "psd/psd_document.h"
 #include "psd/text_encoding.h"
 
@@ -20,10 +21,12 @@ std::unique_ptr<CPSDDocument> Load(const std::string& path) {
   return nullptr;
 }
 
-int Columns() {
-  const char* columns = std::getenv("COLUMNS");
-  const int n = columns ? std::atoi(columns) : 0;
-  return n > 0 ? n : 80;
+// Writes are checked: a full disk or a closed pipe is an error, not success.
+int Finish(OutputSink& out, int status) {
+  std::string error;
+  if (out.Finish(error)) return status;
+  std::fprintf(stderr, "tandrel: %s\n", error.c_str());
+  return 2;
 }
 
 }  // namespace
@@ -37,9 +40,9 @@ int PrintTextComparison(const std::string& left, const std::string& right) {
   if (left.empty() || right.empty()) {
     std::unique_ptr<CPSDDocument> document = Load(only);
     if (!document) return 2;
-    const std::string out = DocumentToText(*document, only);
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return 0;
+    OutputSink out(stdout, "standard output");
+    WriteDocumentText(out, *document, &only);
+    return Finish(out, 0);
   }
   std::unique_ptr<CPSDDocument> l = Load(left);
   std::unique_ptr<CPSDDocument> r = Load(right);
@@ -49,9 +52,9 @@ int PrintTextComparison(const std::string& left, const std::string& right) {
     std::fprintf(stderr, "tandrel: not enough memory\n");
     return 2;
   }
-  const std::string out = ComparisonToText(comparison, left, right, 31, Columns());
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  return ComparisonExitStatus(comparison);
+  OutputSink out(stdout, "standard output");
+  WriteComparisonText(out, comparison, left, right, kFilterAll, TerminalColumns());
+  return Finish(out, ComparisonExitStatus(comparison));
 }
 
 }  // namespace tandrel

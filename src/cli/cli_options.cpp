@@ -1,5 +1,6 @@
 #include "cli_options.h"
 
+#include <charconv>
 #include <string_view>
 
 namespace tandrel {
@@ -10,21 +11,38 @@ const char kUsageText[] =
     "\n"
     "With one file, prints the document header and its layer tree, top-most layer first.\n"
     "With two files, prints their aligned layer trees side by side.\n"
+    "A file named - is read from standard input.\n"
     "\n"
     "Options:\n"
     "  --json            print JSON instead of text\n"
     "  --filter WHICH    with two files: all (default), differences or matches\n"
+    "  --width N         fit the side-by-side text to N columns (at least 40); 0: no limit.\n"
+    "                    By default the terminal's width, and no limit when the output\n"
+    "                    is not a terminal\n"
+    "  --textconv        one file as text without its path line, for git's textconv\n"
     "  --explain         with two files: under every row, what changed (JSON: \"changes\"),\n"
     "                    including changes that never make a row differ (opacity, blend mode, ...)\n"
     "  --png DIR         also write PNG images into DIR: with one file DIR/NAME.png (the composite)\n"
     "                    and DIR/NAME-thumbnails.png (one line per layer row: the layer, its\n"
     "                    layer mask and its vector mask); with two files DIR/left.png,\n"
-    "                    DIR/right.png and their -thumbnails.png, line by line in step\n"
+    "                    DIR/right.png and their -thumbnails.png, line by line in step.\n"
+    "                    A file that is one of the inputs is never written over\n"
     "  --version         print the version\n"
     "  --help            print this help\n"
     "\n"
     "Exit status: 0 when the files load (and, with two files, every row is the same);\n"
-    "1 when two files differ; 2 when a file cannot be opened or the command line is wrong.\n";
+    "1 when two files differ; 2 when a file cannot be read or written, or the command\n"
+    "line is wrong.\n";
+
+namespace {
+
+bool ParseWidth(std::string_view text, int& width) {
+  const char* end = text.data() + text.size();
+  const auto [rest, failure] = std::from_chars(text.data(), end, width);
+  return failure == std::errc() && rest == end && width >= 0;
+}
+
+}  // namespace
 
 bool ParseArguments(int argc, const char* const* argv, CliOptions& options, std::string& error) {
   bool onlyFiles = false;
@@ -40,14 +58,26 @@ bool ParseArguments(int argc, const char* const* argv, CliOptions& options, std:
       options.version = true;
     } else if (arg == "--json") {
       options.json = true;
+    } else if (arg == "--textconv") {
+      options.textconv = true;
     } else if (arg == "--explain") {
       options.explain = true;
-    } else if (arg == "--filter" || arg == "--png") {
+    } else if (arg == "--filter" || arg == "--png" || arg == "--width") {
       if (i + 1 >= argc) {
         error = std::string(arg) + " needs a value";
         return false;
       }
-      (arg == "--filter" ? options.filter : options.pngDir) = argv[++i];
+      const std::string_view value = argv[++i];
+      if (arg == "--filter") {
+        options.filter = value;
+        options.filterGiven = true;
+      } else if (arg == "--png") {
+        options.pngDir = value;
+        options.pngGiven = true;
+      } else if (!ParseWidth(value, options.width)) {
+        error = "--width takes a number of columns, or 0 for no limit";
+        return false;
+      }
     } else {
       error = "unknown option '" + std::string(arg) + "'";
       return false;
@@ -60,6 +90,22 @@ bool ParseArguments(int argc, const char* const* argv, CliOptions& options, std:
   }
   if (options.files.empty() || options.files.size() > 2) {
     error = "expected one or two PSD files";
+    return false;
+  }
+  if (options.filterGiven && options.files.size() != 2) {
+    error = "--filter needs two files";
+    return false;
+  }
+  if (options.textconv && (options.files.size() != 1 || options.json)) {
+    error = "--textconv takes one file and prints text";
+    return false;
+  }
+  if (options.pngGiven && options.pngDir.empty()) {
+    error = "--png needs a folder name";
+    return false;
+  }
+  if (options.files.size() == 2 && options.files[0] == "-" && options.files[1] == "-") {
+    error = "standard input (-) can be only one of the files";
     return false;
   }
   if (options.explain && options.files.size() != 2) {

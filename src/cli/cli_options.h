@@ -8,10 +8,14 @@ struct CliOptions {
   bool help = false;
   bool version = false;
   bool json = false;
+  bool textconv = false;       // one file as text, without its path
+  bool filterGiven = false;
   bool explain = false;  // with two files: what changed, under every row
   std::string filter = "all";  // all | differences | matches
-  std::string pngDir;          // empty: no images written
-  std::vector<std::string> files;
+  bool pngGiven = false;
+  std::string pngDir;
+  int width = -1;              // --width N; -1: from the terminal, 0: no limit
+  std::vector<std::string> files;  // "-" is standard input
 };
 
 // Parses the command line; on a usage error returns false with `error` set.

@@ -9,8 +9,11 @@
 
 #include "change_output.h"
 #include "compare/record_match.h"
+#include "compare/row_change_lines.h"
 #include "compare/row_filter.h"
 #include "document_output.h"
+#include "indentation.h"
+#include "terminal_text.h"
 #include "effects/psd_effect.h"
 #include "json_writer.h"
 #include "psd/psd_layer.h"
@@ -23,6 +26,8 @@ namespace {
 constexpr int kStatusWidth = 10;
 constexpr int kMinColumns = 40;
 constexpr int kMaxColumns = 1000;
+// A long left path in an unfitted header is not padded past this.
+constexpr int kMaxPathPadding = 200;
 
 const char* KindName(int32_t kind) {
   switch (kind) {
@@ -36,38 +41,89 @@ const char* KindName(int32_t kind) {
 // Single-byte text from the file, as it is listed: up to the first zero byte.
 std::string_view ListedName(const CPSDLayer& record) { return KeyOf(record).name; }
 
-// A label cut to `width` columns for a terminal. Every byte of a layer name
-// is one character (Windows-1251), so cutting and padding work on the bytes
-// before they become UTF-8; control characters from the file never reach the
-// terminal.
-std::string TerminalCell(const CLayerItem& row, int width) {
-  if (row.IsPlaceholder()) return std::string(static_cast<size_t>(width), ' ');
-  std::string text(static_cast<size_t>(row.depth) * 2, ' ');
+// A row's label on its side as clean UTF-8 for a terminal, indented by
+// depth up to `maxLevels`: the name (groups ending in "/"), "Effects" or the
+// effect's name; empty for a placeholder. Control characters from the file
+// become '?'.
+std::string TerminalCell(const CLayerItem& row, int maxLevels) {
+  if (row.IsPlaceholder()) return {};
+  std::string text(IndentSpaces(row.depth, maxLevels), ' ');
+  text += DepthMarker(row.depth, maxLevels);
   switch (row.kind) {
-    case CLayerItem::kKindLayer: text += ListedName(*row.ownRecord); break;
-    case CLayerItem::kKindFolder: text += std::string(ListedName(*row.ownRecord)) + "/"; break;
+    case CLayerItem::kKindLayer: text += TerminalText(ListedName(*row.ownRecord)); break;
+    case CLayerItem::kKindFolder: text += TerminalText(ListedName(*row.ownRecord)) + "/"; break;
     default: text += *RowLabel(row); break;  // ASCII texts
   }
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  if (static_cast<int>(text.size()) > width) {
-    text.resize(static_cast<size_t>(std::max(width - 1, 0)));
-    text += '~';
-  }
-  const int padding = width - static_cast<int>(text.size());
-  return Cp1251ToUtf8(text) + std::string(static_cast<size_t>(std::max(padding, 0)), ' ');
+  return text;
 }
 
-std::string Fit(const std::string& text, int width) {
-  if (static_cast<int>(text.size()) <= width) return text + std::string(static_cast<size_t>(width) - text.size(), ' ');
-  // Keep the end of a long path, where the file name is.
-  std::string cut(1, '~');
-  cut.append(text, text.size() - static_cast<size_t>(width - 1));
-  return cut;
+// Column widths of the side-by-side text: fitted to a terminal, or (width
+// 0) as wide as the widest label, so that every name shows in full.
+struct SideBySideLayout {
+  int leftCell = 0;
+  int rightCell = 0;
+  bool fitted = false;
+  // Fitted columns give indentation at most a quarter of their width.
+  int maxIndentLevels = kMaxIndentLevels;
+
+  std::string Left(const std::string& text, bool keepEnd = false) const {
+    if (fitted) return FitColumns(text, leftCell, keepEnd);
+    const int width = DisplayWidth(text);
+    return width >= leftCell ? text : text + std::string(static_cast<size_t>(leftCell - width), ' ');
+  }
+  std::string Right(const std::string& text, bool keepEnd = false) const {
+    return fitted ? FitColumns(text, rightCell, keepEnd) : text;
+  }
+};
+
+SideBySideLayout LayoutFor(const DocumentComparison& comparison, const std::vector<int32_t>& visible, int columns) {
+  SideBySideLayout layout;
+  if (columns > 0) {
+    columns = std::clamp(columns, kMinColumns, kMaxColumns);
+    layout.leftCell = layout.rightCell = (columns - kStatusWidth - 3) / 2;
+    layout.fitted = true;
+    layout.maxIndentLevels = std::clamp(layout.leftCell / 8, 2, kMaxIndentLevels);
+    return layout;
+  }
+  for (int32_t k : visible) {
+    const size_t row = static_cast<size_t>(k);
+    layout.leftCell = std::max(layout.leftCell, DisplayWidth(TerminalCell(*comparison.left[row], kMaxIndentLevels)));
+    layout.rightCell = std::max(layout.rightCell, DisplayWidth(TerminalCell(*comparison.right[row], kMaxIndentLevels)));
+  }
+  return layout;
 }
 
 void TrimRight(std::string& line) {
   while (!line.empty() && line.back() == ' ') line.pop_back();
+}
+
+void WriteTextLine(OutputSink& out, const std::string& status, const std::string& left, const std::string& right) {
+  std::string text = FitColumns(status, kStatusWidth) + left + " | " + right;
+  TrimRight(text);
+  text += '\n';
+  out.Write(text);
+}
+
+// One row, then (with an explainer) one line per change under the row's
+// names, one level deeper, cleaned and fitted like the names.
+void WriteRowText(OutputSink& out, const SideBySideLayout& layout, const CLayerItem& left, const CLayerItem& right,
+                  CRowExplainer* explainer) {
+  WriteTextLine(out, left.IsSame() ? "" : RowStatusName(left.status),
+                layout.Left(TerminalCell(left, layout.maxIndentLevels)),
+                layout.Right(TerminalCell(right, layout.maxIndentLevels)));
+  if (!explainer) return;
+  const int indent = kStatusWidth + static_cast<int>(IndentSpaces(left.depth, layout.maxIndentLevels)) + 2;
+  const int room = kStatusWidth + layout.leftCell + 3 + layout.rightCell - indent;
+  for (const RowChange& change : explainer->Explain(left, right)) {
+    std::string text = CleanTerminalText(ChangeLine(change));
+    if (layout.fitted) {
+      text = FitColumns(text, std::max(room, 1));
+      TrimRight(text);
+    }
+    out.Spaces(static_cast<size_t>(indent));
+    out.Write(text);
+    out.Put('\n');
+  }
 }
 
 size_t CountDifferences(const LayerItemList& rows) {
@@ -80,6 +136,19 @@ void WriteLabel(JsonWriter& json, const CLayerItem& row) {
     json.String(*label);
   else
     json.Null();
+}
+
+void WriteRowJsonFields(JsonWriter& json, const CLayerItem& row, const CLayerItem& partner) {
+  json.Field("kind", KindName(row.kind)).Field("depth", row.depth).Field("status", RowStatusName(row.status));
+  json.Key("differenceDepth");
+  if (row.differenceDepth == CLayerItem::kNoDifference)
+    json.Null();
+  else
+    json.Int(row.differenceDepth);
+  json.Key("left");
+  WriteLabel(json, row);
+  json.Key("right");
+  WriteLabel(json, partner);
 }
 
 }  // namespace
@@ -110,64 +179,44 @@ std::optional<std::string> RowLabel(const CLayerItem& row) {
   }
 }
 
-std::string ComparisonToText(const DocumentComparison& comparison, const std::string& leftPath,
-                             const std::string& rightPath, uint32_t filterMask, int columns,
-                             CRowExplainer* explainer) {
-  columns = std::clamp(columns, kMinColumns, kMaxColumns);
-  const int cell = (columns - kStatusWidth - 3) / 2;
+void WriteComparisonText(OutputSink& out, const DocumentComparison& comparison, const std::string& leftPath,
+                         const std::string& rightPath, uint32_t filterMask, int columns, CRowExplainer* explainer) {
   ApplyFilter(comparison.left, filterMask);
-  std::string out;
-  auto line = [&](const std::string& status, const std::string& left, const std::string& right) {
-    std::string text = Fit(status, kStatusWidth) + left + " | " + right;
-    TrimRight(text);
-    out += text + "\n";
-  };
-  line("", Fit(leftPath, cell), Fit(rightPath, cell));
-  line(std::string(kStatusWidth - 1, '-'), std::string(static_cast<size_t>(cell), '-'),
-       std::string(static_cast<size_t>(cell), '-'));
-  for (int32_t k : VisibleRowIndices(comparison.left)) {
-    const CLayerItem& left = *comparison.left[static_cast<size_t>(k)];
-    const CLayerItem& right = *comparison.right[static_cast<size_t>(k)];
-    line(left.IsSame() ? "" : RowStatusName(left.status), TerminalCell(left, cell), TerminalCell(right, cell));
-    if (!explainer) continue;
-    // Under the row's names, one level deeper; changes are never cut.
-    const std::string indent(static_cast<size_t>(kStatusWidth + left.depth * 2 + 2), ' ');
-    for (const RowChange& change : explainer->Explain(left, right)) out += indent + ChangeLine(change) + "\n";
+  const std::vector<int32_t> visible = VisibleRowIndices(comparison.left);
+  SideBySideLayout layout = LayoutFor(comparison, visible, columns);
+  const std::string leftName = CleanTerminalText(leftPath), rightName = CleanTerminalText(rightPath);
+  if (!layout.fitted) {
+    layout.leftCell = std::max(layout.leftCell, std::min(DisplayWidth(leftName), kMaxPathPadding));
+    layout.rightCell = std::max(layout.rightCell, DisplayWidth(rightName));
   }
-  out += std::to_string(comparison.left.size()) + " rows, " + std::to_string(CountDifferences(comparison.left)) +
-         " not the same\n";
-  return out;
+  WriteTextLine(out, "", layout.Left(leftName, true), layout.Right(rightName, true));
+  WriteTextLine(out, std::string(kStatusWidth - 1, '-'), std::string(static_cast<size_t>(layout.leftCell), '-'),
+                std::string(static_cast<size_t>(layout.rightCell), '-'));
+  for (int32_t k : visible)
+    WriteRowText(out, layout, *comparison.left[static_cast<size_t>(k)], *comparison.right[static_cast<size_t>(k)],
+                 explainer);
+  out.Write(std::to_string(comparison.left.size()) + " rows, " + std::to_string(CountDifferences(comparison.left)) +
+            " not the same\n");
 }
 
-std::string ComparisonToJson(const DocumentComparison& comparison, const CPSDDocument& left,
-                             const std::string& leftPath, const CPSDDocument& right, const std::string& rightPath,
-                             uint32_t filterMask, CRowExplainer* explainer) {
+void WriteComparisonJson(OutputSink& out, const DocumentComparison& comparison, const CPSDDocument& left,
+                         const std::string& leftPath, const CPSDDocument& right, const std::string& rightPath,
+                         uint32_t filterMask, CRowExplainer* explainer) {
   ApplyFilter(comparison.left, filterMask);
-  std::string out;
   JsonWriter json(out);
   json.BeginObject().Key("left");
-  WriteDocumentJson(json, left, leftPath);
+  WriteDocumentJson(json, left, &leftPath);
   json.Key("right");
-  WriteDocumentJson(json, right, rightPath);
+  WriteDocumentJson(json, right, &rightPath);
   json.Key("rows").BeginArray();
   for (int32_t k : VisibleRowIndices(comparison.left)) {
     const CLayerItem& row = *comparison.left[static_cast<size_t>(k)];
-    json.BeginObject()
-        .Field("kind", KindName(row.kind))
-        .Field("depth", row.depth)
-        .Field("status", RowStatusName(row.status));
-    json.Key("differenceDepth");
-    if (row.differenceDepth == CLayerItem::kNoDifference)
-      json.Null();
-    else
-      json.Int(row.differenceDepth);
-    json.Key("left");
-    WriteLabel(json, row);
-    json.Key("right");
-    WriteLabel(json, *comparison.right[static_cast<size_t>(k)]);
+    const CLayerItem& partner = *comparison.right[static_cast<size_t>(k)];
+    json.BeginObject();
+    WriteRowJsonFields(json, row, partner);
     if (explainer) {
       json.Key("changes");
-      WriteChangesJson(json, explainer->Explain(row, *comparison.right[static_cast<size_t>(k)]));
+      WriteChangesJson(json, explainer->Explain(row, partner));
     }
     json.EndObject();
   }
@@ -178,15 +227,14 @@ std::string ComparisonToJson(const DocumentComparison& comparison, const CPSDDoc
       .Field("differences", CountDifferences(comparison.left))
       .EndObject();
   json.EndObject();
-  out += '\n';
-  return out;
 }
 
-int RunComparison(const CPSDDocument& left, const std::string& leftPath, const CPSDDocument& right,
-                  const std::string& rightPath, const CliOptions& options) {
+int RunComparison(OutputSink& out, const CPSDDocument& left, const std::string& leftPath, const CPSDDocument& right,
+                  const std::string& rightPath, const CliOptions& options, int columns) {
   DocumentComparison comparison;
   if (!CompareDocuments(left, right, comparison)) {
-    std::fprintf(stderr, "tandrel-diff: out of memory comparing '%s' and '%s'\n", leftPath.c_str(), rightPath.c_str());
+    std::fprintf(stderr, "tandrel-diff: out of memory comparing '%s' and '%s'\n", CleanTerminalText(leftPath).c_str(),
+                 CleanTerminalText(rightPath).c_str());
     return 2;
   }
   const uint32_t mask = FilterMaskFromName(options.filter);
@@ -194,20 +242,21 @@ int RunComparison(const CPSDDocument& left, const std::string& leftPath, const C
   std::optional<CRowExplainer> explainer;
   if (options.explain) explainer.emplace(&left, &right);
   CRowExplainer* changes = explainer ? &*explainer : nullptr;
-  const std::string out =
-      options.json ? ComparisonToJson(comparison, left, leftPath, right, rightPath, mask, changes)
-                   : ComparisonToText(comparison, leftPath, rightPath, mask, OutputColumns(), changes);
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  if (options.json)
+    WriteComparisonJson(out, comparison, left, leftPath, right, rightPath, mask, changes);
+  else
+    WriteComparisonText(out, comparison, leftPath, rightPath, mask, columns, changes);
   return ComparisonExitStatus(comparison);
 }
 
-int OutputColumns() {
+int TerminalColumns() {
+  if (!isatty(STDOUT_FILENO)) return 0;
   if (const char* env = std::getenv("COLUMNS")) {
     const int value = std::atoi(env);
     if (value > 0) return value;
   }
   winsize size{};
-  if (isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
   return 80;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli_options.h"
+#include "output_sink.h"
 #include "compare/layer_alignment.h"
 #include "compare/row_changes.h"
 #include "psd/psd_document.h"
@@ -30,29 +31,33 @@ int ComparisonExitStatus(const DocumentComparison& comparison);
 // or the effect's display name; nothing for a placeholder.
 std::optional<std::string> RowLabel(const CLayerItem& row);
 
-// Side by side text for a terminal of `columns` columns: a status column and
-// the left and right labels indented by depth, placeholders blank, groups
-// marked with a trailing "/". Only rows that pass the filter are printed.
-// With an explainer, each row is followed by one indented line per change.
-std::string ComparisonToText(const DocumentComparison& comparison, const std::string& leftPath,
-                             const std::string& rightPath, uint32_t filterMask, int columns,
-                             CRowExplainer* explainer = nullptr);
+// Side by side text: a status column and the left and right labels indented
+// by depth, placeholders blank, groups marked with a trailing "/". Only rows
+// that pass the filter are printed. `columns` > 0 fits every line to that
+// many columns (at least 40, at most 1000), cutting long names with '~'; 0
+// prints every name in full. With an explainer, each row is followed by one
+// indented line per change, cleaned and fitted like the names.
+void WriteComparisonText(OutputSink& out, const DocumentComparison& comparison, const std::string& leftPath,
+                         const std::string& rightPath, uint32_t filterMask, int columns,
+                         CRowExplainer* explainer = nullptr);
 
 // {"left": DOC, "right": DOC, "rows": [...], "summary": {"rows": n, "differences": n}}.
 // rows holds the rows that pass the filter; summary counts every row of the
 // comparison, so it agrees with the exit status whatever the filter. With
 // an explainer every row also holds "changes" (an empty list when none).
-std::string ComparisonToJson(const DocumentComparison& comparison, const CPSDDocument& left,
-                             const std::string& leftPath, const CPSDDocument& right, const std::string& rightPath,
-                             uint32_t filterMask, CRowExplainer* explainer = nullptr);
+void WriteComparisonJson(OutputSink& out, const DocumentComparison& comparison, const CPSDDocument& left,
+                         const std::string& leftPath, const CPSDDocument& right, const std::string& rightPath,
+                         uint32_t filterMask, CRowExplainer* explainer = nullptr);
 
-// The two-file form: compares, prints text or JSON to standard output and
-// returns the exit status (0 all same, 1 any difference, 2 out of memory).
-int RunComparison(const CPSDDocument& left, const std::string& leftPath, const CPSDDocument& right,
-                  const std::string& rightPath, const CliOptions& options);
+// The two-file form: compares, writes text (fitted to `columns`, 0: no
+// limit) or JSON and returns the exit status (0 all same, 1 any difference,
+// 2 out of memory).
+int RunComparison(OutputSink& out, const CPSDDocument& left, const std::string& leftPath, const CPSDDocument& right,
+                  const std::string& rightPath, const CliOptions& options, int columns);
 
-// Width of the terminal on standard output: $COLUMNS, else the terminal's
-// own size, else 80.
-int OutputColumns();
+// Columns for the side-by-side text when no --width is given: on a terminal
+// $COLUMNS, else the terminal's own width, else 80; 0 (no limit) when
+// standard output is not a terminal.
+int TerminalColumns();
 
 }  // namespace tandrel

@@ -1,8 +1,12 @@
 #include "document_output.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "effects_output.h"
+#include "indentation.h"
+#include "terminal_text.h"
 #include "psd/text_encoding.h"
 
 namespace tandrel {
@@ -19,8 +23,30 @@ std::string RectText(const PsdRect& r) {
   return text;
 }
 
-void WriteLayerJson(JsonWriter& json, const CPSDLayer& layer) {
-  json.BeginObject();
+// Visits a layer forest top-most first, parents before their members, on an
+// own stack so that any nesting depth is safe. `enter(layer, depth)` is called
+// for each layer; `leave(layer)` after a group's members.
+template <typename Enter, typename Leave>
+void WalkLayers(const CPointerArray<CPSDLayer>& roots, Enter enter, Leave leave) {
+  struct Level {
+    const CPSDLayer* group;  // nullptr for the roots
+    std::vector<CPSDLayer*>::const_iterator next, end;
+  };
+  std::vector<Level> stack{{nullptr, roots.begin(), roots.end()}};
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    if (level.next == level.end) {
+      if (level.group) leave(*level.group);
+      stack.pop_back();
+      continue;
+    }
+    const CPSDLayer* layer = *level.next++;
+    enter(*layer, static_cast<int>(stack.size()) - 1);
+    if (layer->IsGroup()) stack.push_back({layer, layer->children.begin(), layer->children.end()});
+  }
+}
+
+void WriteLayerJsonFields(JsonWriter& json, const CPSDLayer& layer) {
   json.Field("name", Cp1251ToUtf8(layer.name));
   json.Field("kind", layer.IsGroup() ? "group" : "layer");
   json.Field("visible", layer.IsVisible());
@@ -30,7 +56,7 @@ void WriteLayerJson(JsonWriter& json, const CPSDLayer& layer) {
   json.Field("blendMode", PrintableKey(layer.blendModeKey));
   json.Key("channels").BeginArray();
   for (const CPSDChannel& channel : layer.channels) {
-    json.BeginObject()
+    json.BeginInlineObject()
         .Field("id", channel.id)
         .Field("compression", channel.compression)
         .Field("bytes", channel.length)
@@ -40,7 +66,7 @@ void WriteLayerJson(JsonWriter& json, const CPSDLayer& layer) {
   json.EndArray();
   json.Key("layerMask");
   if (layer.layerMask) {
-    json.BeginObject().Key("rect");
+    json.BeginInlineObject().Key("rect");
     WriteRect(json, layer.layerMask->rect);
     json.Field("decoded", layer.layerMask->HasPlane()).EndObject();
   } else {
@@ -49,38 +75,32 @@ void WriteLayerJson(JsonWriter& json, const CPSDLayer& layer) {
   json.Field("vectorMask", layer.vectorMask != nullptr);
   json.Key("effects");
   WriteEffectsJson(json, layer.effects.get());
-  if (layer.IsGroup()) {
-    json.Key("children").BeginArray();
-    for (const CPSDLayer* child : layer.children) WriteLayerJson(json, *child);
-    json.EndArray();
-  }
-  json.EndObject();
 }
 
-void AppendLayerText(std::string& out, const CPSDLayer& layer, int depth) {
-  out.append(size_t(depth) * 2 + 2, ' ');
-  out += layer.IsGroup() ? "[group] " : "[layer] ";
-  out += TerminalText(layer.name);
-  if (!layer.IsVisible()) out += "  (hidden)";
-  out += "  ";
-  out += RectText(layer.rect);
-  out += "  opacity ";
-  out += std::to_string(layer.opacity);
-  out += "  ";
-  out += PrintableKey(layer.blendModeKey);
-  out += "  channels";
+void WriteLayerText(OutputSink& out, const CPSDLayer& layer, int depth) {
+  out.Spaces(IndentSpaces(depth) + 2);
+  out.Write(DepthMarker(depth));
+  out.Write(layer.IsGroup() ? "[group] " : "[layer] ");
+  out.Write(TerminalText(layer.name));
+  if (!layer.IsVisible()) out.Write("  (hidden)");
+  out.Write("  ");
+  out.Write(RectText(layer.rect));
+  out.Write("  opacity ");
+  out.Write(std::to_string(layer.opacity));
+  out.Write("  ");
+  out.Write(PrintableKey(layer.blendModeKey));
+  out.Write("  channels");
   for (const CPSDChannel& channel : layer.channels) {
-    out += ' ';
-    out += std::to_string(channel.id);
+    out.Put(' ');
+    out.Write(std::to_string(channel.id));
   }
   if (layer.layerMask) {
-    out += "  mask ";
-    out += RectText(layer.layerMask->rect);
+    out.Write("  mask ");
+    out.Write(RectText(layer.layerMask->rect));
   }
-  if (layer.vectorMask) out += "  vector mask";
-  out += '\n';
-  WriteEffectsText(out, layer.effects.get(), depth + 2);
-  for (const CPSDLayer* child : layer.children) AppendLayerText(out, *child, depth + 1);
+  if (layer.vectorMask) out.Write("  vector mask");
+  out.Put('\n');
+  WriteEffectsText(out, layer.effects.get(), std::min(depth, kMaxIndentLevels) + 2);
 }
 
 }  // namespace
@@ -109,10 +129,10 @@ const char* CompressionName(uint16_t compression) {
   }
 }
 
-void WriteDocumentJson(JsonWriter& json, const CPSDDocument& document, const std::string& path) {
-  json.BeginObject()
-      .Field("path", path)
-      .Field("width", document.width)
+void WriteDocumentJson(JsonWriter& json, const CPSDDocument& document, const std::string* path) {
+  json.BeginObject();
+  if (path) json.Field("path", *path);
+  json.Field("width", document.width)
       .Field("height", document.height)
       .Field("depth", document.depth)
       .Field("colorMode", document.colorMode)
@@ -124,28 +144,40 @@ void WriteDocumentJson(JsonWriter& json, const CPSDDocument& document, const std
       .EndObject();
 }
 
-std::string DocumentToJson(const CPSDDocument& document, const std::string& path) {
-  std::string out;
+void WriteDocumentJson(OutputSink& out, const CPSDDocument& document, const std::string* path) {
   JsonWriter json(out);
   json.BeginObject().Key("document");
   WriteDocumentJson(json, document, path);
   json.Key("layers").BeginArray();
-  for (const CPSDLayer* layer : document.RootLayers()) WriteLayerJson(json, *layer);
+  WalkLayers(
+      document.RootLayers(),
+      [&](const CPSDLayer& layer, int) {
+        json.BeginObject();
+        WriteLayerJsonFields(json, layer);
+        if (layer.IsGroup())
+          json.Key("children").BeginArrayOfLines();
+        else
+          json.EndObject();
+      },
+      [&](const CPSDLayer&) { json.EndArray().EndObject(); });
   json.EndArray().EndObject();
-  return out;
 }
 
-std::string DocumentToText(const CPSDDocument& document, const std::string& path) {
-  std::string out = path + "\n";
-  out += "  " + std::to_string(document.width) + " x " + std::to_string(document.height) + " pixels, " +
-         std::to_string(document.depth) + "-bit " + ColorModeName(document.colorMode) + ", " +
-         std::to_string(document.channelCount) + " channels, composite " +
-         CompressionName(document.compositeCompression) + "\n";
-  out += "  " + std::to_string(document.layers.size()) + " layer records" +
-         (document.mergedAlphaIsTransparency ? ", merged alpha is transparency" : "") + "\n";
-  out += "Layers (top-most first):\n";
-  for (const CPSDLayer* layer : document.RootLayers()) AppendLayerText(out, *layer, 0);
-  return out;
+void WriteDocumentText(OutputSink& out, const CPSDDocument& document, const std::string* path) {
+  if (path) {
+    out.Write(CleanTerminalText(*path));
+    out.Put('\n');
+  }
+  out.Write("  " + std::to_string(document.width) + " x " + std::to_string(document.height) + " pixels, " +
+            std::to_string(document.depth) + "-bit " + ColorModeName(document.colorMode) + ", " +
+            std::to_string(document.channelCount) + " channels, composite " +
+            CompressionName(document.compositeCompression) + "\n");
+  out.Write("  " + std::to_string(document.layers.size()) + " layer records" +
+            (document.mergedAlphaIsTransparency ? ", merged alpha is transparency" : "") + "\n");
+  out.Write("Layers (top-most first):\n");
+  WalkLayers(
+      document.RootLayers(), [&](const CPSDLayer& layer, int depth) { WriteLayerText(out, layer, depth); },
+      [](const CPSDLayer&) {});
 }
 
 }  // namespace tandrel

@@ -1,5 +1,6 @@
 #include "effects_output.h"
 
+#include "compare/change_text.h"
 #include "effects/psd_layer_effects.h"
 #include "psd/text_encoding.h"
 
@@ -24,7 +25,7 @@ void WriteGradient(JsonWriter& json, const CGradientFill* gradient) {
     return;
   }
   json.BeginObject();
-  json.Field("form", CodeText(gradient->form));
+  json.Field("form", PrintableCode(gradient->form));
   json.Key("name");
   WriteText(json, gradient->name);
   if (const auto* custom = dynamic_cast<const CGradientFillCstS*>(gradient)) {
@@ -33,7 +34,7 @@ void WriteGradient(JsonWriter& json, const CGradientFill* gradient) {
     for (const ColorStop& stop : custom->colorStops) {
       json.BeginObject().Key("color");
       WriteColor(json, stop.color);
-      json.Field("stopType", CodeText(stop.stopType))
+      json.Field("stopType", PrintableCode(stop.stopType))
           .Field("location", stop.location)
           .Field("midpoint", stop.midpoint)
           .EndObject();
@@ -53,7 +54,7 @@ void WriteGradient(JsonWriter& json, const CGradientFill* gradient) {
         .Field("vectorColor", noise->vectorColor)
         .Field("randomSeed", noise->randomSeed)
         .Field("roughness", noise->roughness)
-        .Field("colorModel", CodeText(noise->colorModel));
+        .Field("colorModel", PrintableCode(noise->colorModel));
     json.Key("minimum");
     WriteColor(json, noise->minimum);
     json.Key("maximum");
@@ -74,7 +75,7 @@ class JsonFieldWriter : public CEffectFieldVisitor {
  public:
   explicit JsonFieldWriter(JsonWriter& json) : json_(json) {}
   void Number(const char* name, int64_t value) override { json_.Field(name, value); }
-  void Code(const char* name, uint32_t code) override { json_.Field(name, CodeText(code)); }
+  void Code(const char* name, uint32_t code) override { json_.Field(name, PrintableCode(code)); }
   void Color(const char* name, const EffectColor& color) override {
     json_.Key(name);
     WriteColor(json_, color);
@@ -98,14 +99,6 @@ class JsonFieldWriter : public CEffectFieldVisitor {
 
 }  // namespace
 
-std::string CodeText(uint32_t code) {
-  std::string text = CodeToString(code);
-  while (!text.empty() && text.back() == '\0') text.pop_back();
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
-  return text;
-}
-
 void WriteEffectsJson(JsonWriter& json, const CPSDLayerEffects* effects) {
   if (!effects) {
     json.Null();
@@ -119,7 +112,7 @@ void WriteEffectsJson(JsonWriter& json, const CPSDLayerEffects* effects) {
     json.BeginObject()
         .Field("slot", slot)
         .Field("name", effect->DisplayName())
-        .Field("classKey", CodeText(effect->classKey))
+        .Field("classKey", PrintableCode(effect->classKey))
         .Field("enabled", effect->enabled != 0);
     json.Key("fields").BeginObject();
     JsonFieldWriter writer(json);
@@ -129,17 +122,17 @@ void WriteEffectsJson(JsonWriter& json, const CPSDLayerEffects* effects) {
   json.EndArray().EndObject();
 }
 
-void WriteEffectsText(std::string& out, const CPSDLayerEffects* effects, int indent) {
+void WriteEffectsText(OutputSink& out, const CPSDLayerEffects* effects, int indent) {
   if (!effects) return;
   const size_t pad = static_cast<size_t>(indent < 0 ? 0 : indent) * 2;
-  out.append(pad, ' ');
-  out += effects->masterSwitch ? "Effects: on\n" : "Effects: off\n";
+  out.Spaces(pad);
+  out.Write(effects->masterSwitch ? "Effects: on\n" : "Effects: off\n");
   for (int32_t slot = 0; slot < kEffectKindCount; ++slot) {
     const CPSDEffect* effect = effects->GetEffect(slot);
     if (!effect) continue;
-    out.append(pad + 2, ' ');
-    out += effect->DisplayName();
-    out += effect->enabled ? ": on\n" : ": off\n";
+    out.Spaces(pad + 2);
+    out.Write(effect->DisplayName());
+    out.Write(effect->enabled ? ": on\n" : ": off\n");
   }
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "json_writer.h"
+#include "output_sink.h"
 
 namespace tandrel {
 
@@ -15,10 +16,6 @@ void WriteEffectsJson(JsonWriter& json, const CPSDLayerEffects* effects);
 // "Effects: on|off" and one line per effect ("Drop Shadow: on"), indented by
 // `indent` levels of two spaces (effects one level deeper); nothing without
 // an effects set.
-void WriteEffectsText(std::string& out, const CPSDLayerEffects* effects, int indent);
-
-// A four-character code as text: trailing zero bytes dropped, other bytes
-// outside printable ASCII shown as '?'.
-std::string CodeText(uint32_t code);
+void WriteEffectsText(OutputSink& out, const CPSDLayerEffects* effects, int indent);
 
 }  // namespace tandrel

@@ -1,14 +1,18 @@
 #include "json_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#include "indentation.h"
+#include "psd/text_encoding.h"
 
 namespace tandrel {
 
 void JsonWriter::NewLine() {
   if (!pretty_) return;
-  out_ += '\n';
-  out_.append(levels_.size() * 2, ' ');
+  out_.Put('\n');
+  out_.Spaces(IndentSpaces(static_cast<int>(std::min<size_t>(levels_.size(), kMaxIndentLevels))));
 }
 
 void JsonWriter::BeforeValue() {
@@ -18,38 +22,53 @@ void JsonWriter::BeforeValue() {
   }
   if (levels_.empty()) return;
   Level& level = levels_.back();
-  if (!level.empty) out_ += level.inlineItems && pretty_ ? ", " : ",";
+  if (!level.empty) out_.Write(level.inlineItems && pretty_ ? ", " : ",");
   level.empty = false;
   if (!level.inlineItems) NewLine();
 }
 
-JsonWriter& JsonWriter::BeginObject() {
+bool JsonWriter::NextLevelInline() const {
+  return levels_.size() >= static_cast<size_t>(kMaxIndentLevels) || (!levels_.empty() && levels_.back().inlineItems);
+}
+
+void JsonWriter::Open(char bracket, bool isObject, bool inlineItems) {
   BeforeValue();
-  out_ += '{';
-  levels_.push_back({true});
+  out_.Put(bracket);
+  levels_.push_back({isObject, true, inlineItems});
+}
+
+JsonWriter& JsonWriter::BeginObject() {
+  Open('{', true, NextLevelInline());
+  return *this;
+}
+
+JsonWriter& JsonWriter::BeginInlineObject() {
+  Open('{', true, true);
   return *this;
 }
 
 JsonWriter& JsonWriter::EndObject() {
   const bool empty = levels_.back().empty;
+  const bool inlineItems = levels_.back().inlineItems;
   levels_.pop_back();
-  if (!empty) NewLine();
-  out_ += '}';
-  if (levels_.empty() && pretty_) out_ += '\n';
+  if (!empty && !inlineItems) NewLine();
+  out_.Put('}');
+  if (levels_.empty() && pretty_) out_.Put('\n');
   return *this;
 }
 
 JsonWriter& JsonWriter::BeginArray() {
-  BeforeValue();
-  out_ += '[';
-  levels_.push_back({false});
+  Open('[', false, NextLevelInline());
+  return *this;
+}
+
+JsonWriter& JsonWriter::BeginArrayOfLines() {
+  Open('[', false, false);
   return *this;
 }
 
 JsonWriter& JsonWriter::BeginInlineArray() {
-  BeforeValue();
-  out_ += '[';
-  levels_.push_back({false, true, true});
+  Open('[', false, true);
   return *this;
 }
 
@@ -58,14 +77,14 @@ JsonWriter& JsonWriter::EndArray() {
   const bool inlineItems = levels_.back().inlineItems;
   levels_.pop_back();
   if (!empty && !inlineItems) NewLine();
-  out_ += ']';
+  out_.Put(']');
   return *this;
 }
 
 JsonWriter& JsonWriter::Key(std::string_view key) {
   BeforeValue();
   WriteEscaped(key);
-  out_ += pretty_ ? ": " : ":";
+  out_.Write(pretty_ ? ": " : ":");
   afterKey_ = true;
   return *this;
 }
@@ -76,55 +95,56 @@ JsonWriter& JsonWriter::String(std::string_view text) {
   return *this;
 }
 
-void JsonWriter::WriteEscaped(std::string_view text) {
-  out_ += '"';
-  for (const char c : text) {
+void JsonWriter::WriteEscaped(std::string_view raw) {
+  scratch_ = SanitizeUtf8(raw);
+  out_.Put('"');
+  for (const char c : scratch_) {
     switch (c) {
-      case '"': out_ += "\\\""; break;
-      case '\\': out_ += "\\\\"; break;
-      case '\n': out_ += "\\n"; break;
-      case '\r': out_ += "\\r"; break;
-      case '\t': out_ += "\\t"; break;
+      case '"': out_.Write("\\\""); break;
+      case '\\': out_.Write("\\\\"); break;
+      case '\n': out_.Write("\\n"); break;
+      case '\r': out_.Write("\\r"); break;
+      case '\t': out_.Write("\\t"); break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           char escaped[8];
           std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
-          out_ += escaped;
+          out_.Write(escaped);
         } else {
-          out_ += c;
+          out_.Put(c);
         }
     }
   }
-  out_ += '"';
+  out_.Put('"');
 }
 
 JsonWriter& JsonWriter::Int(int64_t value) {
   BeforeValue();
-  out_ += std::to_string(value);
+  out_.Write(std::to_string(value));
   return *this;
 }
 
 JsonWriter& JsonWriter::Number(double value) {
   BeforeValue();
   if (!std::isfinite(value)) {
-    out_ += "null";  // JSON has no NaN or infinity
+    out_.Write("null");  // JSON has no NaN or infinity
     return *this;
   }
   char text[32];
   std::snprintf(text, sizeof text, "%.17g", value);
-  out_ += text;
+  out_.Write(text);
   return *this;
 }
 
 JsonWriter& JsonWriter::Bool(bool value) {
   BeforeValue();
-  out_ += value ? "true" : "false";
+  out_.Write(value ? "true" : "false");
   return *this;
 }
 
 JsonWriter& JsonWriter::Null() {
   BeforeValue();
-  out_ += "null";
+  out_.Write("null");
   return *this;
 }
 

@@ -1,58 +1,119 @@
 // tandrel-diff: the comparison on the command line.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "cli_options.h"
 #include "compare_output.h"
 #include "document_output.h"
+#include "output_sink.h"
 #include "png_output.h"
 #include "psd/psd_document.h"
-#include "psd/text_encoding.h"
+#include "terminal_text.h"
 
 namespace tandrel {
 namespace {
 
 constexpr int kExitSame = 0;
 constexpr int kExitUsage = 2;
-constexpr int kExitCannotOpen = 2;
+constexpr int kExitTrouble = 2;  // a file cannot be read or written
 
-std::unique_ptr<CPSDDocument> LoadOrReport(const std::string& path) {
-  auto document = std::make_unique<CPSDDocument>();
-  if (document->Load(path)) return document;
-  // The reason can hold a layer name from the file.
-  std::fprintf(stderr, "tandrel-diff: cannot open '%s': %s\n", path.c_str(),
-               TerminalText(document->LoadError().ToString()).c_str());
+constexpr const char* kStandardInput = "-";
+
+// A loaded document with the bytes it was read from when they came from
+// standard input, kept for as long as the document.
+struct LoadedFile {
+  std::vector<uint8_t> bytes;
+  std::unique_ptr<CPSDDocument> document;
+};
+
+void Report(const std::string& message) { std::fprintf(stderr, "tandrel-diff: %s\n", message.c_str()); }
+
+bool ReadStandardInput(std::vector<uint8_t>& bytes, std::string& reason) {
+  uint8_t chunk[1 << 16];
+  size_t n;
+  try {
+    while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+  } catch (const std::bad_alloc&) {
+    reason = "out of memory reading standard input";
+    return false;
+  }
+  if (!std::ferror(stdin)) return true;
+  reason = std::string("cannot read standard input: ") + std::strerror(errno);
+  return false;
+}
+
+std::unique_ptr<LoadedFile> LoadOrReport(const std::string& path) {
+  auto file = std::make_unique<LoadedFile>();
+  file->document = std::make_unique<CPSDDocument>();
+  std::string reason;
+  if (path == kStandardInput) {
+    if (ReadStandardInput(file->bytes, reason) && file->document->LoadFromMemory(file->bytes.data(), file->bytes.size()))
+      return file;
+  } else if (file->document->Load(path)) {
+    return file;
+  }
+  // The reason can hold a layer name from the file, the path anything.
+  if (reason.empty()) reason = file->document->LoadError().ToString();
+  Report("cannot open '" + CleanTerminalText(path) + "': " + CleanTerminalText(reason));
   return nullptr;
 }
 
+int Finish(OutputSink& out, int status) {
+  std::string error;
+  if (out.Finish(error)) return status;
+  Report(error);
+  return kExitTrouble;
+}
+
 int Run(const CliOptions& options) {
+  OutputSink out(stdout, "standard output");
   if (options.files.size() == 2) {
-    std::unique_ptr<CPSDDocument> left = LoadOrReport(options.files[0]);
-    std::unique_ptr<CPSDDocument> right = LoadOrReport(options.files[1]);
-    if (!left || !right) return kExitCannotOpen;
-    const int status = RunComparison(*left, options.files[0], *right, options.files[1], options);
+    const std::unique_ptr<LoadedFile> left = LoadOrReport(options.files[0]);
+    const std::unique_ptr<LoadedFile> right = LoadOrReport(options.files[1]);
+    if (!left || !right) return kExitTrouble;
     std::string error;
-    if (!options.pngDir.empty() && !WritePngs(options.pngDir, *left, *right, error)) {
-      std::fprintf(stderr, "tandrel-diff: %s\n", error.c_str());
-      return kExitCannotOpen;
+    if (options.pngGiven &&
+        !CheckPngTargets(options.pngDir, {{*left->document, options.files[0]}, {*right->document, options.files[1]}},
+                         error)) {
+      Report(error);
+      return kExitTrouble;
     }
-    return status;
+    const int columns = options.width >= 0 ? options.width : TerminalColumns();
+    const int status =
+        RunComparison(out, *left->document, options.files[0], *right->document, options.files[1], options, columns);
+    if (options.pngGiven && !WritePngs(options.pngDir, {*left->document, options.files[0]},
+                                       {*right->document, options.files[1]}, error)) {
+      Finish(out, status);
+      Report(error);
+      return kExitTrouble;
+    }
+    return Finish(out, status);
   }
   const std::string& path = options.files[0];
-  std::unique_ptr<CPSDDocument> document = LoadOrReport(path);
-  if (!document) return kExitCannotOpen;
-  const std::string out = options.json ? DocumentToJson(*document, path) : DocumentToText(*document, path);
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  if (!options.pngDir.empty()) {
-    std::string error;
-    const std::string name = std::filesystem::path(path).stem().string();
-    if (!WritePngs(options.pngDir, *document, name, error)) {
-      std::fprintf(stderr, "tandrel-diff: %s\n", error.c_str());
-      return kExitCannotOpen;
-    }
+  const std::unique_ptr<LoadedFile> file = LoadOrReport(path);
+  if (!file) return kExitTrouble;
+  std::string error;
+  if (options.pngGiven && !CheckPngTargets(options.pngDir, {{*file->document, path}}, error)) {
+    Report(error);
+    return kExitTrouble;
   }
-  return kExitSame;
+  // The textconv text leaves the path out: git hands over a temporary file.
+  const std::string* shownPath = options.textconv ? nullptr : &path;
+  if (options.json)
+    WriteDocumentJson(out, *file->document, shownPath);
+  else
+    WriteDocumentText(out, *file->document, shownPath);
+  if (options.pngGiven && !WritePngs(options.pngDir, {*file->document, path}, error)) {
+    Finish(out, kExitSame);
+    Report(error);
+    return kExitTrouble;
+  }
+  return Finish(out, kExitSame);
 }
 
 }  // namespace
@@ -63,16 +124,13 @@ int main(int argc, char** argv) {
   CliOptions options;
   std::string error;
   if (!ParseArguments(argc, argv, options, error)) {
-    std::fprintf(stderr, "tandrel-diff: %s\nTry 'tandrel-diff --help'.\n", error.c_str());
+    std::fprintf(stderr, "tandrel-diff: %s\nTry 'tandrel-diff --help'.\n", CleanTerminalText(error).c_str());
     return kExitUsage;
   }
-  if (options.help) {
-    std::fputs(kUsageText, stdout);
-    return 0;
-  }
-  if (options.version) {
-    std::printf("tandrel-diff %s\n", TANDREL_VERSION);
-    return 0;
+  if (options.help || options.version) {
+    OutputSink out(stdout, "standard output");
+    out.Write(options.help ? std::string(kUsageText) : std::string("tandrel-diff ") + TANDREL_VERSION + "\n");
+    return Finish(out, kExitSame);
   }
   return Run(options);
 }

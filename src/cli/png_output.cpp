@@ -6,142 +6,210 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 
+#include "compare/layer_alignment.h"
 #include "compare/layer_item.h"
 #include "imaging/layer_item_factory.h"
-#include "imaging/layer_row_thumbnails.h"
 #include "psd/psd_document.h"
 #include "psd/psd_layer.h"
+#include "terminal_text.h"
 
 namespace tandrel {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr int32_t kGap = 10;          // between the images of one row, as the rows show them
 constexpr int32_t kRowSpacing = 2;    // between rows
 constexpr uint8_t kBackground = 0xF0;  // button face
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
+std::string Quoted(const std::string& path) { return "'" + CleanTerminalText(path) + "'"; }
 
-}  // namespace
-
-bool WritePng(const std::string& path, int32_t w, int32_t h, const uint8_t* pixels, bool keepAlpha,
-              std::string& error) {
-  if (w <= 0 || h <= 0 || !pixels) {
-    error = "no image for " + path;
-    return false;
-  }
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    error = "cannot write '" + path + "': " + std::strerror(errno);
-    return false;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    error = "out of memory writing '" + path + "'";
-    return false;
-  }
-  const int channels = keepAlpha ? 4 : 3;
-  std::vector<uint8_t> row(static_cast<size_t>(w) * channels);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    error = "cannot write '" + path + "'";
-    return false;
-  }
-  png_init_io(png, file.get());
+// libpng reports errors by long jump; this keeps that jump in one frame
+// that holds no C++ object needing destruction after it.
+bool EncodeRows(png_structp png, png_infop info, std::FILE* file, int32_t w, int32_t h, const PngRowSource& rows,
+                bool keepAlpha, uint8_t* converted) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
                keepAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
+  const int channels = keepAlpha ? 4 : 3;
   for (int32_t y = 0; y < h; ++y) {
-    const uint8_t* p = pixels + static_cast<size_t>(y) * w * 4;
-    uint8_t* o = row.data();
+    const uint8_t* p = rows(y);
+    uint8_t* o = converted;
     for (int32_t x = 0; x < w; ++x, p += 4, o += channels) {
       o[0] = p[2];
       o[1] = p[1];
       o[2] = p[0];
       if (keepAlpha) o[3] = p[3];
     }
-    png_write_row(png, row.data());
+    png_write_row(png, converted);
   }
   png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) {
-    error = "cannot write '" + path + "': " + std::strerror(errno);
-    return false;
-  }
   return true;
-}
-
-namespace {
-
-bool WriteSide(const std::string& dir, const std::string& name, const CPSDDocument& doc, const LayerItemList& rows,
-               std::string& error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) {
-    error = "cannot create '" + dir + "': " + ec.message();
-    return false;
-  }
-  const std::string base = (fs::path(dir) / name).string();
-
-  const int64_t size = doc.GetCompositePixels(CPSDDocument::kPixelFormat32, 16, nullptr);
-  if (size > 0) {
-    std::vector<uint8_t> composite(static_cast<size_t>(size));
-    doc.GetCompositePixels(CPSDDocument::kPixelFormat32, 16, composite.data());
-    if (!WritePng(base + ".png", doc.width, doc.height, composite.data(), false, error)) return false;
-  }
-
-  // One line per layer row, placeholders included.
-  std::vector<const CLayerItem_Layer*> lines;
-  for (const auto& row : rows)
-    if (row->kind == CLayerItem::kKindLayer) lines.push_back(static_cast<const CLayerItem_Layer*>(row.get()));
-  int32_t tw, th;
-  CLayerItemFactory::ThumbnailSize(doc.width, doc.height, tw, th);
-  if (lines.empty() || tw == 0) return true;
-  const int32_t stripWidth = 3 * tw + 2 * kGap;
-  const int32_t stripHeight = static_cast<int32_t>(lines.size()) * (th + kRowSpacing) - kRowSpacing;
-  std::vector<uint8_t> strip(static_cast<size_t>(stripWidth) * stripHeight * 4, kBackground);
-  auto place = [&](const std::vector<uint8_t>& image, int32_t x, int32_t y) {
-    if (image.size() != static_cast<size_t>(tw) * th * 4) return;
-    for (int32_t r = 0; r < th; ++r)
-      std::memcpy(&strip[(static_cast<size_t>(y + r) * stripWidth + x) * 4], &image[static_cast<size_t>(r) * tw * 4],
-                  static_cast<size_t>(tw) * 4);
-  };
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const int32_t y = static_cast<int32_t>(i) * (th + kRowSpacing);
-    place(lines[i]->layerThumbnail, 0, y);
-    for (size_t m = 0; m < lines[i]->maskThumbnails.size() && m < 2; ++m)
-      place(lines[i]->maskThumbnails[m], static_cast<int32_t>(m + 1) * (tw + kGap), y);
-  }
-  return WritePng(base + "-thumbnails.png", stripWidth, stripHeight, strip.data(), false, error);
 }
 
 }  // namespace
 
-bool WritePngs(const std::string& dir, const CPSDDocument& document, const std::string& name, std::string& error) {
-  LayerItemList rows;
-  if (!BuildComparisonWithThumbnails(&document, nullptr, false, rows)) {
-    error = "out of memory";
+bool WritePng(const std::string& path, int32_t w, int32_t h, const PngRowSource& rows, bool keepAlpha,
+              std::string& error) {
+  if (w <= 0 || h <= 0 || !rows) {
+    error = "no image for " + Quoted(path);
     return false;
   }
-  return WriteSide(dir, name, document, rows, error);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    error = "cannot write " + Quoted(path) + ": " + std::strerror(errno);
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<uint8_t> converted(static_cast<size_t>(w) * 4);
+  bool ok = info && EncodeRows(png, info, file, w, h, rows, keepAlpha, converted.data());
+  png_destroy_write_struct(&png, &info);
+  errno = 0;
+  if (ok && (std::fflush(file) != 0 || std::ferror(file))) ok = false;
+  const int flushError = errno;
+  if (std::fclose(file) != 0 && ok) ok = false;
+  if (ok) return true;
+  const int reason = flushError != 0 ? flushError : errno;
+  error = "cannot write " + Quoted(path) + (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string());
+  std::error_code ignored;
+  fs::remove(path, ignored);
+  return false;
 }
 
-bool WritePngs(const std::string& dir, const CPSDDocument& left, const CPSDDocument& right, std::string& error) {
-  LayerItemList leftRows, rightRows;
-  if (!BuildComparisonWithThumbnails(&left, &right, false, leftRows) ||
-      !BuildComparisonWithThumbnails(&right, &left, true, rightRows)) {
+namespace {
+
+bool MakeFolder(const std::string& dir, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!ec) return true;
+  error = "cannot create " + Quoted(dir) + ": " + ec.message();
+  return false;
+}
+
+bool WriteComposite(const std::string& path, const CPSDDocument& doc, std::string& error) {
+  const int64_t size = doc.GetCompositePixels(CPSDDocument::kPixelFormat32, 16, nullptr);
+  if (size <= 0) return true;
+  std::vector<uint8_t> composite;
+  try {
+    composite.resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    error = "out of memory for the composite of " + Quoted(path);
+    return false;
+  }
+  doc.GetCompositePixels(CPSDDocument::kPixelFormat32, 16, composite.data());
+  const size_t stride = static_cast<size_t>(doc.width) * 4;
+  return WritePng(
+      path, doc.width, doc.height, [&](int32_t y) { return composite.data() + static_cast<size_t>(y) * stride; },
+      false, error);
+}
+
+// One line per layer row, placeholders included, made as the PNG takes its
+// rows: only one line's thumbnails are held at a time.
+bool WriteThumbnailStrip(const std::string& path, const CPSDDocument& doc, const LayerItemList& rows,
+                         std::string& error) {
+  std::vector<const CLayerItem*> lines;
+  for (const auto& row : rows)
+    if (row->kind == CLayerItem::kKindLayer) lines.push_back(row.get());
+  CLayerItemFactory factory;
+  factory.Prepare(doc);
+  const int32_t tw = factory.ThumbWidth(), th = factory.ThumbHeight();
+  if (lines.empty() || tw <= 0 || th <= 0) return true;
+  const int32_t stripWidth = 3 * tw + 2 * kGap;
+  const int64_t stripHeight = static_cast<int64_t>(lines.size()) * (th + kRowSpacing) - kRowSpacing;
+  if (stripHeight > INT32_MAX) {
+    error = "too many layers for one image in " + Quoted(path);
+    return false;
+  }
+  const size_t stride = static_cast<size_t>(stripWidth) * 4;
+  std::vector<uint8_t> band(stride * static_cast<size_t>(th));
+  const std::vector<uint8_t> spacing(stride, kBackground);
+  LayerThumbnails thumbnails;
+  size_t bandLine = lines.size();
+  auto place = [&](const std::vector<uint8_t>& image, int32_t x) {
+    if (image.size() != static_cast<size_t>(tw) * th * 4) return;
+    for (int32_t r = 0; r < th; ++r)
+      std::memcpy(&band[static_cast<size_t>(r) * stride + static_cast<size_t>(x) * 4],
+                  &image[static_cast<size_t>(r) * tw * 4], static_cast<size_t>(tw) * 4);
+  };
+  auto row = [&](int32_t y) -> const uint8_t* {
+    const size_t line = static_cast<size_t>(y / (th + kRowSpacing));
+    const int32_t r = y % (th + kRowSpacing);
+    if (r >= th) return spacing.data();
+    if (line != bandLine) {
+      bandLine = line;
+      std::memset(band.data(), kBackground, band.size());
+      const CPSDLayer* record = lines[line]->ownRecord;
+      // A row whose thumbnails cannot be had is shown without them.
+      if (record && factory.RenderThumbnails(*record, thumbnails)) {
+        place(thumbnails.layer, 0);
+        for (int m = 0; m < thumbnails.maskCount && m < 2; ++m) place(thumbnails.masks[m], (m + 1) * (tw + kGap));
+      }
+    }
+    return band.data() + static_cast<size_t>(r) * stride;
+  };
+  const bool written = WritePng(path, stripWidth, static_cast<int32_t>(stripHeight), row, false, error);
+  factory.Release();
+  return written;
+}
+
+bool WriteSide(const std::string& base, const CPSDDocument& doc, const LayerItemList& rows, std::string& error) {
+  return WriteComposite(base + ".png", doc, error) && WriteThumbnailStrip(base + "-thumbnails.png", doc, rows, error);
+}
+
+}  // namespace
+
+std::string PngName(const std::string& path) {
+  if (path == "-") return "stdin";
+  return fs::path(path).stem().string();
+}
+
+bool CheckPngTargets(const std::string& dir, const std::vector<PngInput>& inputs, std::string& error) {
+  std::vector<std::string> bases;
+  if (inputs.size() == 1)
+    bases = {(fs::path(dir) / PngName(inputs[0].path)).string()};
+  else
+    bases = {(fs::path(dir) / "left").string(), (fs::path(dir) / "right").string()};
+  for (const std::string& base : bases) {
+    for (const std::string& output : {base + ".png", base + "-thumbnails.png"}) {
+      for (const PngInput& input : inputs) {
+        std::error_code ec;
+        if (input.path != "-" && fs::equivalent(output, input.path, ec)) {
+          error = "--png would write " + Quoted(output) + " over the input file " + Quoted(input.path) +
+                  "; choose another folder";
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+bool WritePngs(const std::string& dir, const PngInput& input, std::string& error) {
+  if (!CheckPngTargets(dir, {input}, error)) return false;
+  LayerItemList rows;
+  if (!BuildComparison(&input.document, nullptr, false, rows)) {
     error = "out of memory";
     return false;
   }
-  return WriteSide(dir, "left", left, leftRows, error) && WriteSide(dir, "right", right, rightRows, error);
+  return MakeFolder(dir, error) && WriteSide((fs::path(dir) / PngName(input.path)).string(), input.document, rows, error);
+}
+
+bool WritePngs(const std::string& dir, const PngInput& left, const PngInput& right, std::string& error) {
+  if (!CheckPngTargets(dir, {left, right}, error)) return false;
+  LayerItemList leftRows, rightRows;
+  if (!BuildComparison(&left.document, &right.document, false, leftRows) ||
+      !BuildComparison(&right.document, &left.document, true, rightRows)) {
+    error = "out of memory";
+    return false;
+  }
+  return MakeFolder(dir, error) && WriteSide((fs::path(dir) / "left").string(), left.document, leftRows, error) &&
+         WriteSide((fs::path(dir) / "right").string(), right.document, rightRows, error);
 }
 
 }  // namespace tandrel

@@ -2,6 +2,7 @@
 // tandrel-diff --png DIR: each loaded file's composite and its layer rows'
 // thumbnail strips as PNG files, to look at what the window will show.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,21 +10,42 @@ namespace tandrel {
 
 class CPSDDocument;
 
-// Writes a w x h image of blue, green, red, alpha pixels as an 8-bit RGB
-// PNG (RGBA with keepAlpha). False with `error` set when it cannot.
-bool WritePng(const std::string& path, int32_t w, int32_t h, const uint8_t* pixels, bool keepAlpha,
+// Gives row y (0 at the top) of an image as blue, green, red, alpha pixels;
+// the pointer stays valid until the next call.
+using PngRowSource = std::function<const uint8_t*(int32_t y)>;
+
+// Writes a w x h image, row by row as `rows` gives them, as an 8-bit RGB PNG
+// (RGBA with keepAlpha). False with `error` naming the file when it cannot;
+// a file left incomplete is removed.
+bool WritePng(const std::string& path, int32_t w, int32_t h, const PngRowSource& rows, bool keepAlpha,
               std::string& error);
 
-// The one-file form: DIR/<name>.png, the composite (not written for a
+// A loaded file and the path it was read from ("-" for standard input).
+struct PngInput {
+  const CPSDDocument& document;
+  const std::string& path;
+};
+
+// The one-file form's file name: the input's name without its extension,
+// "stdin" for standard input ("-").
+std::string PngName(const std::string& path);
+
+// Whether the files --png would write for these inputs (one: named after
+// it, two: left and right) are all other than the inputs. False with
+// `error` naming both when one would be written over an input.
+bool CheckPngTargets(const std::string& dir, const std::vector<PngInput>& inputs, std::string& error);
+
+// The one-file form: DIR/<PngName>.png, the composite (not written for a
 // document without a composite image, such as depth 32), and
-// DIR/<name>-thumbnails.png, one line per layer row of the list, top-most
+// DIR/<PngName>-thumbnails.png, one line per layer row of the list, top-most
 // first: the layer thumbnail, then its mask thumbnails 10 pixels apart.
-// Creates DIR when missing. False with `error` set when a file cannot be written.
-bool WritePngs(const std::string& dir, const CPSDDocument& document, const std::string& name, std::string& error);
+// Creates DIR when missing. Refuses, before writing anything, when a file it
+// would write is the input. False with `error` set when a file cannot be written.
+bool WritePngs(const std::string& dir, const PngInput& input, std::string& error);
 
 // The two-file form: DIR/left.png, DIR/right.png and their thumbnail strips,
 // whose lines follow the aligned rows of both lists (a placeholder row opposite
 // a layer is an empty line), so that the two strips correspond line by line.
-bool WritePngs(const std::string& dir, const CPSDDocument& left, const CPSDDocument& right, std::string& error);
+bool WritePngs(const std::string& dir, const PngInput& left, const PngInput& right, std::string& error);
 
 }  // namespace tandrel

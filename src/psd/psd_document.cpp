@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -62,26 +63,33 @@ bool CPSDDocument::Load(const std::string& path, const PsdLimits& limits) {
     loadError_.message = std::string("cannot open the file: ") + std::strerror(errno);
     return false;
   }
+  struct stat info {};
+  if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fclose(file);
+    loadError_.message = "is a folder";
+    return false;
+  }
   std::vector<uint8_t>& bytes = fileBytes_;
   bool readOk = true;
+  int readError = ENOMEM;
   try {
     // One read of the whole file where its size is known; the loop covers
     // files that grow or report no size.
-    struct stat info {};
-    if (fstat(fileno(file), &info) == 0 && info.st_size > 0) bytes.resize(size_t(info.st_size));
+    if (S_ISREG(info.st_mode) && info.st_size > 0) bytes.resize(size_t(info.st_size));
     size_t used = std::fread(bytes.data(), 1, bytes.size(), file);
     bytes.resize(used);
     uint8_t chunk[1 << 16];
     size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
     readOk = !std::ferror(file);
+    if (!readOk) readError = errno;
   } catch (const std::bad_alloc&) {
     readOk = false;
   }
   std::fclose(file);
   if (!readOk) {
     Clear();
-    loadError_.message = "cannot read the file";
+    loadError_.message = std::string("cannot read the file: ") + std::strerror(readError);
     return false;
   }
   return LoadFileBytes(limits);

@@ -18,7 +18,9 @@ std::string PsdLoadError::ToString() const {
   std::string text;
   if (!context.empty()) text = context + ": ";
   text += message;
-  text += " (at offset " + std::to_string(offset) + ")";
+  // Without a section the failure is about the file as a whole (it cannot be
+  // opened or read), where an offset says nothing.
+  if (!context.empty()) text += " (at offset " + std::to_string(offset) + ")";
   return text;
 }
 

@@ -42,6 +42,9 @@ class CPSDStream {
   // Direct access to the next n bytes without copying (for zlib input), or
   // nullptr (with the failure recorded) when fewer than n bytes are left.
   const uint8_t* Take(uint64_t n);
+  // The next n bytes without moving past them, or nullptr when fewer are
+  // left (nothing recorded).
+  const uint8_t* Peek(uint64_t n) const { return n <= Remaining() ? data_ + position_ : nullptr; }
 
   uint64_t Position() const { return position_; }
   uint64_t Size() const { return size_; }

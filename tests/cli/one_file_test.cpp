@@ -69,30 +69,6 @@ TEST_F(OneFileTest, TextIndentsGroupMembers) {
   EXPECT_NE(result.out.find("  [layer] Bottom?[2J"), std::string::npos) << result.out;
 }
 
-TEST_F(OneFileTest, FailuresExitWithTwoAndSayWhy) {
-  std::vector<uint8_t> broken = BuildPsd(SmallDesign());
-  broken[0] = 'X';
-  const std::string path = Write("broken.psd", broken);
-  struct Case {
-    std::vector<std::string> args;
-    const char* err;
-  };
-  const std::vector<Case> cases = {
-      {{path}, "tandrel-diff: cannot open '"},
-      {{(folder_ / "missing.psd").string()}, "No such file"},
-      {{"--bogus", path}, "unknown option '--bogus'"},
-      {{}, "expected one or two PSD files"},
-      {{"--filter", "some", path}, "--filter takes all, differences or matches"},
-  };
-  for (const Case& c : cases) {
-    const auto result = RunDiffTool(c.args);
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
-    EXPECT_TRUE(result.out.empty());
-  }
-  EXPECT_NE(RunDiffTool({path}).err.find("file header: not a PSD file"), std::string::npos);
-}
-
 TEST_F(OneFileTest, HelpDescribesTheCommandLine) {
   const auto result = RunDiffTool({"--help"});
   EXPECT_EQ(result.exitCode, 0);

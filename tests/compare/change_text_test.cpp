@@ -53,6 +53,9 @@ TEST(ChangeText, NamesOfBlendModesAndCodes) {
   EXPECT_EQ(BlendModeName(3), "Multiply");
   EXPECT_EQ(BlendModeName(-1), "unknown");
   EXPECT_EQ(PrintableCode(MakeCode("Out\x7F")), "Out?");
+  EXPECT_EQ(PrintableCode(MakeCode("In  ")), "In  ");
+  EXPECT_EQ(PrintableCode(0x496E0000u), "In");
+  EXPECT_EQ(PrintableCode(0x41FF0142u), "A??B");
   EXPECT_EQ(QuotedText(std::nullopt), "none");
   EXPECT_EQ(QuotedText(std::u16string(u"\u00E9t\u00E9")), "\"\u00E9t\u00E9\"");
 }

@@ -117,7 +117,7 @@ TEST_F(DiffCommand, UnreadableFileExitsTwo) {
 
 TEST_F(DiffCommand, TextFitsTheTerminalWidth) {
   for (int columns : {80, 160}) {
-    const ToolResult result = RunDiffTool(Pair(), {"COLUMNS=" + std::to_string(columns)});
+    const ToolResult result = RunDiffTool(Pair({"--width", std::to_string(columns)}));
     EXPECT_EQ(result.exitCode, 1);
     size_t start = 0;
     int lines = 0;
@@ -143,7 +143,7 @@ TEST(DiffCommandText, ControlCharactersAndLongNames) {
   DocumentSpec right;
   right.layers = {PlainLayer(std::string(100, 'n'), r)};
   const std::string leftFile = WriteFixture("names_left", left), rightFile = WriteFixture("names_right", right);
-  const ToolResult result = RunDiffTool({leftFile, rightFile}, {"COLUMNS=80"});
+  const ToolResult result = RunDiffTool({"--width", "80", leftFile, rightFile});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << result.out;
   EXPECT_EQ(result.out.find('\x07'), std::string::npos) << result.out;

@@ -96,7 +96,7 @@ std::string ExplainCommand::leftPath_;
 std::string ExplainCommand::rightPath_;
 
 TEST_F(ExplainCommand, TextListsEachChangeUnderItsRow) {
-  const ToolResult result = RunDiffTool(Pair({"--explain"}), {"COLUMNS=80"});
+  const ToolResult result = RunDiffTool(Pair({"--explain", "--width", "80"}));
   EXPECT_EQ(result.exitCode, 1) << result.err;
   for (const char* line : {
            "onlyRight                                   | Logo\n"
@@ -141,10 +141,29 @@ TEST_F(ExplainCommand, JsonGainsChangesAndNothingElse) {
 }
 
 TEST_F(ExplainCommand, FilteredRowsOnly) {
-  const ToolResult result = RunDiffTool(Pair({"--explain", "--filter", "matches"}), {"COLUMNS=80"});
+  const ToolResult result = RunDiffTool(Pair({"--explain", "--filter", "matches", "--width", "80"}));
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.out.find("opacity: 100%"), std::string::npos) << result.out;
   EXPECT_EQ(result.out.find("rect:"), std::string::npos) << result.out;
+}
+
+// Change lines follow the names' width rule: fitted (and never wider than
+// the text) with --width, in full when the output is not a terminal.
+TEST_F(ExplainCommand, ChangeLinesFitTheWidthLikeNames) {
+  const ToolResult narrow = RunDiffTool(Pair({"--explain", "--width", "40"}));
+  EXPECT_EQ(narrow.exitCode, 1) << narrow.err;
+  size_t start = 0;
+  for (size_t end = narrow.out.find('\n'); end != std::string::npos; end = narrow.out.find('\n', start)) {
+    int columns = 0;  // ASCII and the arrow: one column per character
+    for (size_t i = start; i < end; ++i) columns += (static_cast<unsigned char>(narrow.out[i]) & 0xC0) != 0x80;
+    EXPECT_LE(columns, 40) << narrow.out.substr(start, end - start);
+    start = end + 1;
+  }
+  EXPECT_NE(narrow.out.find("Drop Shadow dist"), std::string::npos) << narrow.out;
+  EXPECT_EQ(narrow.out.find("Drop Shadow distance: 3 px \u2192 5 px"), std::string::npos) << narrow.out;
+
+  const ToolResult piped = RunDiffTool(Pair({"--explain"}));
+  EXPECT_NE(piped.out.find("Drop Shadow distance: 3 px \u2192 5 px\n"), std::string::npos) << piped.out;
 }
 
 TEST_F(ExplainCommand, NeedsTwoFiles) {

@@ -13,17 +13,17 @@ using testing::BlockResult;
 using testing::ReadBlock;
 
 std::string Json(const CPSDLayerEffects* effects) {
-  std::string out;
+  OutputSink out;
   JsonWriter json(out, false);
   WriteEffectsJson(json, effects);
-  return out;
+  return out.Text();
 }
 
 TEST(EffectsOutput, NullWithoutAnEffectsSet) {
   EXPECT_EQ(Json(nullptr), "null");
-  std::string text = "x";
+  OutputSink text;
   WriteEffectsText(text, nullptr, 2);
-  EXPECT_EQ(text, "x");
+  EXPECT_EQ(text.Text(), "");
 }
 
 TEST(EffectsOutput, JsonHoldsEveryStoredField) {
@@ -62,21 +62,18 @@ TEST(EffectsOutput, TextListsTheHeaderAndEachEffectWithOnOff) {
   BlockResult r = ReadBlock(Lfx2Block(EffectsRoot(
       {{"DrSh", Obj({{"enab", Bool(true)}})}, {"FrFX", Obj({{"enab", Bool(false)}})}}, true)));
   ASSERT_TRUE(r.ok);
-  std::string text;
+  OutputSink text;
   WriteEffectsText(text, r.set.get(), 2);
-  EXPECT_EQ(text, "    Effects: on\n      Drop Shadow: on\n      Stroke: off\n");
+  EXPECT_EQ(text.Text(), "    Effects: on\n      Drop Shadow: on\n      Stroke: off\n");
   r.set->masterSwitch = 0;
-  text.clear();
-  WriteEffectsText(text, r.set.get(), 0);
-  EXPECT_EQ(text, "Effects: off\n  Drop Shadow: on\n  Stroke: off\n");
+  OutputSink off;
+  WriteEffectsText(off, r.set.get(), 0);
+  EXPECT_EQ(off.Text(), "Effects: off\n  Drop Shadow: on\n  Stroke: off\n");
 }
 
 TEST(EffectsOutput, TextConversions) {
   EXPECT_EQ(Utf16ToUtf8(u"A\u00e9\u20ac\U0001F600"), "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
   EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");
-  EXPECT_EQ(CodeText(MakeCode("In  ")), "In  ");
-  EXPECT_EQ(CodeText(0x496E0000u), "In");
-  EXPECT_EQ(CodeText(0x41FF0142u), "A??B");
 }
 
 }  // namespace
