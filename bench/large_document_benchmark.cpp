@@ -4,7 +4,9 @@
 // another and one effect value. Rows, side by side for each pair: reading the
 // bytes only, a bare single-threaded decode of every layer channel into one
 // reused buffer (PackBits, and inflate), loading both, comparing, thumbnails,
-// and loading plus every row's thumbnails as the window does.
+// and loading plus every row's thumbnails as the window does. Times are wall
+// clock, since loading and thumbnails run on several threads; the CPU column
+// is the whole process's, every thread's.
 //
 // TANDREL_BENCH_DIR keeps the generated files there (and reuses them), so
 // that tandrel-diff can be timed on the same pair; see
@@ -24,7 +26,9 @@
 #include "compare/layer_alignment.h"
 #include "fixtures/descriptor_builder.h"
 #include "fixtures/psd_builder.h"
+#include "generated_documents.h"
 #include "imaging/layer_row_thumbnails.h"
+#include "platform/file_bytes.h"
 #include "psd/channel_decoders.h"
 #include "psd/psd_document.h"
 
@@ -33,9 +37,8 @@ namespace {
 
 using namespace fixtures;
 
-constexpr int32_t kWidth = 4000;
-constexpr int32_t kHeight = 3000;
-constexpr int kLayers = 200;
+using namespace bench;
+
 constexpr int kMovedLayer = 57;
 constexpr int kRepaintedLayer = 120;  // a large layer: one pixel in its last row
 constexpr int kEffectLayer = 33;
@@ -70,29 +73,9 @@ std::vector<uint8_t> MakePlane(const PsdRect& r, int id, int seed) {
   return plane;
 }
 
-// Every tenth layer large (the document or more), every fifth of the rest
-// medium, the others small.
-PsdRect LayerRect(int k) {
-  const int32_t x = (k * 397) % (kWidth - 500), y = (k * 211) % (kHeight - 400);
-  if (k % 10 == 0) {
-    const int32_t out = (k / 10) % 3 == 0 ? 0 : 300;
-    return {-out, -out / 2, kWidth + out, kHeight + out / 2};
-  }
-  if (k % 5 == 0) return {x - 200, y - 100, x + 600, y + 500};
-  return {x, y, x + 40 + (k * 37) % 260, y + 30 + (k * 53) % 200};
-}
-
 uint16_t LayerCompression(int k, Mix mix) {
   if (mix == kMostlyZip) return k % 5 == 4 ? 1 : 2;
   return k % 5 == 3 ? 2 : 1;
-}
-
-std::vector<uint8_t> Deflate(const std::vector<uint8_t>& plane) {
-  uLongf size = compressBound(uLong(plane.size()));
-  std::vector<uint8_t> out(size);
-  if (compress2(out.data(), &size, plane.data(), uLong(plane.size()), 1) != Z_OK) throw std::runtime_error("zlib");
-  out.resize(size);
-  return out;
 }
 
 LayerSpec MakeLayer(int k, Mix mix, bool right) {
@@ -100,16 +83,11 @@ LayerSpec MakeLayer(int k, Mix mix, bool right) {
   layer.name = "Layer " + std::to_string(k);
   layer.rect = LayerRect(k);
   if (right && k == kMovedLayer) layer.rect = {layer.rect.left + 1, layer.rect.top, layer.rect.right + 1, layer.rect.bottom};
-  const uint16_t compression = LayerCompression(k, mix);
-  for (int id = -1; id < 3; ++id) {
-    ChannelSpec& channel = layer.channels.emplace_back();
-    channel.id = int16_t(id);
-    channel.compression = compression;
+  AddChannels(layer, LayerCompression(k, mix), [&](int id) {
     std::vector<uint8_t> plane = MakePlane(LayerRect(k), id, k);
     if (right && k == kRepaintedLayer && id == 1) plane[plane.size() - 7] ^= 0x10;
-    channel.encoded = compression == 2 ? Deflate(plane)
-                                       : EncodePlane(plane, 1, uint64_t(layer.rect.Width()), uint64_t(layer.rect.Height()));
-  }
+    return plane;
+  });
   if (k == kEffectLayer) {
     const double opacity = right ? 80 : 75;
     layer.Info("lfx2", Lfx2Block(EffectsRoot({{"DrSh", Obj({{"enab", Bool(true)}, {"Opct", Percent(opacity)}})}})));
@@ -118,16 +96,8 @@ LayerSpec MakeLayer(int k, Mix mix, bool right) {
 }
 
 std::vector<uint8_t> MakeDocument(Mix mix, bool right) {
-  DocumentSpec spec;
-  spec.width = kWidth;
-  spec.height = kHeight;
-  spec.compositeCompression = 1;
-  for (int g = 0; g < kLayers / 20; ++g) {
-    spec.layers.push_back(GroupEnd());
-    for (int i = 0; i < 20; ++i) spec.layers.push_back(MakeLayer(g * 20 + i, mix, right));
-    spec.layers.push_back(GroupLayer("Group " + std::to_string(g)));
-  }
-  return BuildPsd(spec);
+  return MakeGroupedDocument([=](int k) { return MakeLayer(k, mix, right); },
+                             [](int g) { return "Group " + std::to_string(g); });
 }
 
 struct Pair {
@@ -164,14 +134,6 @@ struct Cleanup {
   }
 } cleanup;
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  std::vector<uint8_t> bytes(static_cast<size_t>(in.tellg()));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-  return bytes;
-}
-
 // ---- A bare walk of the generated files to their layer channels, outside
 // the reader: what decoding alone costs. ----
 
@@ -184,8 +146,8 @@ struct BareChannel {
   uint64_t size, rows, rowBytes;
 };
 
-std::vector<BareChannel> BareChannels(const std::vector<uint8_t>& file) {
-  const uint8_t* p = file.data() + 26;
+std::vector<BareChannel> BareChannels(const uint8_t* file) {
+  const uint8_t* p = file + 26;
   p += 4 + BE32(p);  // colour mode data
   p += 4 + BE32(p);  // image resources
   p += 4 + 4;        // layer and mask section, layer info lengths
@@ -217,11 +179,14 @@ std::vector<BareChannel> BareChannels(const std::vector<uint8_t>& file) {
 }
 
 struct LoadedBytes {
-  std::vector<uint8_t> left, right;
+  CFileBytes left, right;
   std::vector<BareChannel> channels;
-  explicit LoadedBytes(Mix mix) : left(ReadAll(Files(mix).left)), right(ReadAll(Files(mix).right)) {
-    channels = BareChannels(left);
-    const std::vector<BareChannel> more = BareChannels(right);
+  explicit LoadedBytes(Mix mix) {
+    std::string error;
+    if (!left.ReadFile(Files(mix).left, error) || !right.ReadFile(Files(mix).right, error))
+      throw std::runtime_error(error);
+    channels = BareChannels(left.data());
+    const std::vector<BareChannel> more = BareChannels(right.data());
     channels.insert(channels.end(), more.begin(), more.end());
   }
 };
@@ -231,11 +196,14 @@ const LoadedBytes& Bytes(Mix mix) {
   return mix == kMostlyRle ? rle : zip;
 }
 
+// Both files read as the reader reads them.
 void BM_ReadBytesOnly(benchmark::State& state) {
   const Pair& files = Files(Mix(state.range(0)));
   int64_t bytes = 0;
   for (auto _ : state) {
-    const std::vector<uint8_t> a = ReadAll(files.left), b = ReadAll(files.right);
+    CFileBytes a, b;
+    std::string error;
+    if (!a.ReadFile(files.left, error) || !b.ReadFile(files.right, error)) state.SkipWithError(error.c_str());
     bytes = int64_t(a.size() + b.size());
     benchmark::DoNotOptimize(a.data());
     benchmark::DoNotOptimize(b.data());
@@ -243,15 +211,23 @@ void BM_ReadBytesOnly(benchmark::State& state) {
   state.counters["files_MB"] = double(bytes) / 1e6;
 }
 
-void BM_BarePackBitsDecode(benchmark::State& state) {
+// Every channel of one compression decoded on this thread into one reused
+// buffer, from bytes already read.
+void BareDecode(benchmark::State& state, uint16_t compression) {
   const LoadedBytes& bytes = Bytes(Mix(state.range(0)));
   std::vector<uint8_t> plane;
   uint64_t decoded = 0;
   for (auto _ : state) {
     decoded = 0;
     for (const BareChannel& c : bytes.channels) {
-      if (c.compression != 1) continue;
+      if (c.compression != compression) continue;
       plane.resize(std::max<size_t>(plane.size(), c.rows * c.rowBytes));
+      if (compression == 2) {
+        uLongf size = uLongf(c.rows * c.rowBytes);
+        uncompress(plane.data(), &size, c.data, uLong(c.size));
+        decoded += size;
+        continue;
+      }
       const uint8_t* packed = c.data + c.rows * 2;
       uint64_t out = 0;
       for (uint64_t row = 0; row < c.rows; ++row) {
@@ -268,23 +244,8 @@ void BM_BarePackBitsDecode(benchmark::State& state) {
   state.counters["decoded_MB"] = double(decoded) / 1e6;
 }
 
-void BM_BareInflate(benchmark::State& state) {
-  const LoadedBytes& bytes = Bytes(Mix(state.range(0)));
-  std::vector<uint8_t> plane;
-  uint64_t decoded = 0;
-  for (auto _ : state) {
-    decoded = 0;
-    for (const BareChannel& c : bytes.channels) {
-      if (c.compression != 2) continue;
-      plane.resize(std::max<size_t>(plane.size(), c.rows * c.rowBytes));
-      uLongf size = uLongf(c.rows * c.rowBytes);
-      uncompress(plane.data(), &size, c.data, uLong(c.size));
-      decoded += size;
-    }
-    benchmark::DoNotOptimize(plane.data());
-  }
-  state.counters["decoded_MB"] = double(decoded) / 1e6;
-}
+void BM_BarePackBitsDecode(benchmark::State& state) { BareDecode(state, 1); }
+void BM_BareInflate(benchmark::State& state) { BareDecode(state, 2); }
 
 void BM_LoadBoth(benchmark::State& state) {
   const Pair& files = Files(Mix(state.range(0)));
@@ -343,13 +304,13 @@ void BM_LoadAndThumbnails(benchmark::State& state) {
 
 void Pairs(benchmark::internal::Benchmark* b) { b->ArgName("zip")->Arg(kMostlyRle)->Arg(kMostlyZip); }
 
-BENCHMARK(BM_ReadBytesOnly)->Apply(Pairs)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BarePackBitsDecode)->Apply(Pairs)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_BareInflate)->Apply(Pairs)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_LoadBoth)->Apply(Pairs)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Compare)->Apply(Pairs)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_CompareWithThumbnails)->Apply(Pairs)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_LoadAndThumbnails)->Apply(Pairs)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadBytesOnly)->Apply(Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
+BENCHMARK(BM_BarePackBitsDecode)->Apply(Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
+BENCHMARK(BM_BareInflate)->Apply(Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
+BENCHMARK(BM_LoadBoth)->Apply(Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
+BENCHMARK(BM_Compare)->Apply(Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
+BENCHMARK(BM_CompareWithThumbnails)->Apply(Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
+BENCHMARK(BM_LoadAndThumbnails)->Apply(Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
 
 }  // namespace
 }  // namespace tandrel

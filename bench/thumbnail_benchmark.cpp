@@ -4,7 +4,6 @@
 // layer row's thumbnails, the fast way and the straightforward way.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +15,7 @@
 
 #include "compare/layer_alignment.h"
 #include "fixtures/psd_builder.h"
+#include "generated_documents.h"
 #include "imaging/layer_item_factory.h"
 #include "imaging/layer_row_thumbnails.h"
 #include "psd/psd_document.h"
@@ -24,20 +24,7 @@ namespace tandrel {
 namespace {
 
 using namespace fixtures;
-
-constexpr int32_t kWidth = 4000;
-constexpr int32_t kHeight = 3000;
-constexpr int kGroups = 10;
-constexpr int kLayersPerGroup = 20;
-
-// A fast ZIP encoding (level 1) keeps the generation short.
-std::vector<uint8_t> Deflate(const std::vector<uint8_t>& plane) {
-  uLongf size = compressBound(uLong(plane.size()));
-  std::vector<uint8_t> out(size);
-  if (compress2(out.data(), &size, plane.data(), uLong(plane.size()), 1) != Z_OK) throw std::runtime_error("zlib");
-  out.resize(size);
-  return out;
-}
+using namespace bench;
 
 // Blocks of flat colour with a soft edge of transparency: runs for RLE,
 // repetition for ZIP, and every pixel written.
@@ -58,50 +45,20 @@ std::vector<uint8_t> MakePlane(const PsdRect& r, int id, int seed) {
   return plane;
 }
 
-LayerSpec MakeLayer(const std::string& name, const PsdRect& rect, uint16_t compression, int seed) {
-  LayerSpec layer;
-  layer.name = name;
-  layer.rect = rect;
-  for (int id = -1; id < 3; ++id) {
-    ChannelSpec& channel = layer.channels.emplace_back();
-    channel.id = int16_t(id);
-    channel.compression = compression;
-    const std::vector<uint8_t> plane = MakePlane(rect, id, seed);
-    channel.encoded = compression == 2 ? Deflate(plane) : EncodePlane(plane, 1, uint64_t(rect.Width()), uint64_t(rect.Height()));
-  }
-  return layer;
-}
-
-// Layer k of 200: every tenth large (the whole document or more, some hanging
-// out), every fifth of the rest medium, the others small; alternately RLE and
-// ZIP. The right document moves, renames and repaints a few.
-PsdRect LayerRect(int k) {
-  const int32_t x = (k * 397) % (kWidth - 500), y = (k * 211) % (kHeight - 400);
-  if (k % 10 == 0) {
-    const int32_t out = (k / 10) % 3 == 0 ? 0 : 300;
-    return {-out, -out / 2, kWidth + out, kHeight + out / 2};
-  }
-  if (k % 5 == 0) return {x - 200, y - 100, x + 600, y + 500};
-  return {x, y, x + 40 + (k * 37) % 260, y + 30 + (k * 53) % 200};
-}
-
+// Alternately RLE and ZIP. The right document moves, renames and repaints a
+// few, and orders the group names differently.
 std::vector<uint8_t> MakeDocument(bool right) {
-  DocumentSpec spec;
-  spec.width = kWidth;
-  spec.height = kHeight;
-  spec.compositeCompression = 1;
-  for (int g = 0; g < kGroups; ++g) {
-    spec.layers.push_back(GroupEnd());
-    for (int i = 0; i < kLayersPerGroup; ++i) {
-      const int k = g * kLayersPerGroup + i;
-      std::string name = "Layer " + std::to_string(k);
-      if (right && k % 37 == 0) name += " renamed";
-      const int seed = right && k % 23 == 0 ? k + 1 : k;
-      spec.layers.push_back(MakeLayer(name, LayerRect(k), k % 2 ? 2 : 1, seed));
-    }
-    spec.layers.push_back(GroupLayer("Group " + std::to_string(right ? (g + 3) % kGroups : g)));
-  }
-  return BuildPsd(spec);
+  return MakeGroupedDocument(
+      [right](int k) {
+        LayerSpec layer;
+        layer.name = "Layer " + std::to_string(k);
+        if (right && k % 37 == 0) layer.name += " renamed";
+        layer.rect = LayerRect(k);
+        const int seed = right && k % 23 == 0 ? k + 1 : k;
+        AddChannels(layer, k % 2 ? 2 : 1, [&](int id) { return MakePlane(layer.rect, id, seed); });
+        return layer;
+      },
+      [right](int g) { return "Group " + std::to_string(right ? (g + 3) % kGroups : g); });
 }
 
 struct Files {
@@ -133,14 +90,6 @@ struct LoadedPair {
 const LoadedPair& Loaded() {
   static LoadedPair pair;
   return pair;
-}
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  std::vector<uint8_t> bytes(static_cast<size_t>(in.tellg()));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-  return bytes;
 }
 
 void BM_ReadBytesOnly(benchmark::State& state) {

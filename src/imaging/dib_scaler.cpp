@@ -91,11 +91,19 @@ bool CDibScaler::Scale(int32_t srcW, int32_t srcH, int srcBits, const uint8_t* s
 
 bool CDibScaler::ScalePlaced(int32_t srcW, int32_t srcH, const PsdRect& placedRect, const uint8_t* placed,
                              const uint8_t background[4], int32_t dstW, int32_t dstH, uint8_t* dst) {
+  if (!placedRect.IsEmpty() && !placed) return false;
+  const int64_t placedRow = int64_t{placedRect.Width()} * 4;
+  return ScalePlacedRows(
+      srcW, srcH, placedRect, [placed, placedRow](int32_t k) { return placed + k * placedRow; }, background, dstW,
+      dstH, dst);
+}
+
+bool CDibScaler::ScalePlacedRows(int32_t srcW, int32_t srcH, const PsdRect& placedRect, const RowSource& rowAt,
+                                 const uint8_t background[4], int32_t dstW, int32_t dstH, uint8_t* dst) {
   if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0 || !dst) return false;
   if (srcW > kMaxSourceWidth) return false;
   const bool hasPlaced = !placedRect.IsEmpty();
-  if (hasPlaced && (!placed || placedRect.left < 0 || placedRect.top < 0 || placedRect.right > srcW ||
-                    placedRect.bottom > srcH))
+  if (hasPlaced && (placedRect.left < 0 || placedRect.top < 0 || placedRect.right > srcW || placedRect.bottom > srcH))
     return false;
 
   // Everything the placed image does not reach keeps the background.
@@ -135,7 +143,6 @@ bool CDibScaler::ScalePlaced(int32_t srcW, int32_t srcH, const PsdRect& placedRe
     for (int32_t n = 0; n < span.count; ++n) span.weightSum += span.weights[n];
   }
 
-  const int64_t placedRow = placedRect.Width() * 4;
   const int64_t denominator = S_x * S_y;
   int64_t bg[4];
   for (int c = 0; c < 4; ++c) bg[c] = background[c];
@@ -148,7 +155,8 @@ bool CDibScaler::ScalePlaced(int32_t srcW, int32_t srcH, const PsdRect& placedRe
     for (int32_t kk = 0; kk < kCount; ++kk) {
       const int32_t k = k0 + kk;
       if (k < placedRect.top || k >= placedRect.bottom) continue;
-      const uint8_t* srcRow = placed + (int64_t{k} - placedRect.top) * placedRow;
+      const uint8_t* srcRow = rowAt(k - placedRect.top);
+      if (!srcRow) continue;
       // Horizontal pass over this source row: sums of weight x (value - background).
       // Each sum of weight x value is at most 255 x srcW, which fits 32 bits.
       for (size_t ci = 0; ci < cols; ++ci) {

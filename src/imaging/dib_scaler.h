@@ -5,6 +5,7 @@
 // integers and the sums exact, so the result is the same on every machine and
 // in every build. Colour and alpha go through the same filter.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "psd/psd_rect.h"
@@ -29,6 +30,14 @@ class CDibScaler {
   // placedRect must lie inside 0, 0, srcW, srcH (an empty one is allowed).
   bool ScalePlaced(int32_t srcW, int32_t srcH, const PsdRect& placedRect, const uint8_t* placed,
                    const uint8_t background[4], int32_t dstW, int32_t dstH, uint8_t* dst);
+
+  // The same with the placed image's rows handed out one at a time:
+  // rowAt(k) gives row k of the placed image (0 is its top row). Rows are
+  // asked for in order (one row may be asked for several times running), so
+  // a caller can make them a few at a time. A null row counts as background.
+  using RowSource = std::function<const uint8_t*(int32_t row)>;
+  bool ScalePlacedRows(int32_t srcW, int32_t srcH, const PsdRect& placedRect, const RowSource& rowAt,
+                       const uint8_t background[4], int32_t dstW, int32_t dstH, uint8_t* dst);
 
   // Frees the work buffers.
   void Release();

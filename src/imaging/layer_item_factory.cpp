@@ -1,5 +1,6 @@
 #include "imaging/layer_item_factory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -64,6 +65,26 @@ bool CLayerItemFactory::ScaleToThumb(const PsdRect& rect, const uint8_t* pixels,
   return scaler_.ScalePlaced(docWidth_, docHeight_, rect, pixels, bg, thumbWidth_, thumbHeight_, thumb);
 }
 
+bool CLayerItemFactory::ScaleConvertedArea(const PsdRect& clip, uint8_t background, uint8_t* thumb) {
+  // A band keeps the work memory small and in cache, whatever the layer's size.
+  constexpr int32_t kBandRows = 32;
+  const int64_t rowBytes = int64_t{clip.Width()} * 4;
+  const int32_t height = clip.Height();
+  if (!Grow(image_, uint64_t(rowBytes) * kBandRows)) return false;
+  int32_t bandTop = 0, bandRows = 0;
+  auto rowAt = [&](int32_t k) -> const uint8_t* {
+    if (k < bandTop || k >= height) return nullptr;  // never asked: rows come in order
+    while (k >= bandTop + bandRows) {
+      bandTop += bandRows;
+      bandRows = std::min(kBandRows, height - bandTop);
+      converter_.ConvertRows(bandRows, image_.data(), rowBytes);
+    }
+    return image_.data() + int64_t{k - bandTop} * rowBytes;
+  };
+  const uint8_t bg[4] = {background, background, background, background};
+  return scaler_.ScalePlacedRows(docWidth_, docHeight_, clip, rowAt, bg, thumbWidth_, thumbHeight_, thumb);
+}
+
 bool CLayerItemFactory::RenderThumbnails(const CPSDLayer& layer, LayerThumbnails& out) {
   out = LayerThumbnails();
   if (thumbWidth_ <= 0 || thumbHeight_ <= 0 || docWidth_ <= 0 || docHeight_ <= 0) return false;
@@ -114,9 +135,8 @@ bool CLayerItemFactory::RenderLayerImage(const CPSDLayer& layer, uint8_t* thumb)
     // nothing to the scaled sums and leaves the checkerboard alone.
     PsdRect clip;
     if (!IntersectRects(layer.rect, docRect, clip)) return true;
-    if (!Grow(image_, uint64_t(clip.Width()) * uint64_t(clip.Height()) * 4)) return false;
-    if (!ConvertLayerArea(layer, clip, image_.data(), clip.Width() * 4)) return true;
-    if (!ScaleToThumb(clip, image_.data(), 0, thumb_.data())) return false;
+    if (!converter_.OpenLayer(layer, clip)) return true;
+    if (!ScaleConvertedArea(clip, 0, thumb_.data())) return false;
   }
   BlendOver(thumbRect, thumb, thumbRect, thumb_.data());
   return true;
@@ -141,9 +161,7 @@ bool CLayerItemFactory::RenderMask(const CPSDLayer& layer, uint8_t* thumb) {
   } else {
     PsdRect clip;
     if (IntersectRects(maskRect, docRect, clip)) {
-      if (!Grow(image_, uint64_t(clip.Width()) * uint64_t(clip.Height()) * 4)) return false;
-      if (ConvertMaskArea(layer, clip, image_.data(), clip.Width() * 4))
-        return ScaleToThumb(clip, image_.data(), 0xFF, thumb);
+      if (converter_.OpenMask(layer, clip)) return ScaleConvertedArea(clip, 0xFF, thumb);
     }
   }
   // No mask pixels inside the document: the mask shows as all revealing.

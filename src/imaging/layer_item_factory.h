@@ -10,6 +10,7 @@
 
 #include "imaging/dib_scaler.h"
 #include "imaging/dib_surface.h"
+#include "psd/pixels.h"
 
 namespace tandrel {
 
@@ -63,15 +64,19 @@ class CLayerItemFactory {
   bool Grow(std::vector<uint8_t>& buffer, uint64_t bytes);
   // Scales a placed image over a document of `background` into thumb.
   bool ScaleToThumb(const PsdRect& rect, const uint8_t* pixels, uint8_t background, uint8_t* thumb);
+  // Scales the area `clip` that converter_ was opened on, over a document of
+  // `background`, into thumb; the area is converted a band of rows at a time.
+  bool ScaleConvertedArea(const PsdRect& clip, uint8_t background, uint8_t* thumb);
 
   int32_t docWidth_ = 0, docHeight_ = 0;
   int32_t thumbWidth_ = 0, thumbHeight_ = 0;
   Path path_ = Path::kFast;
 
-  std::vector<uint8_t> image_;     // a layer or mask image
+  std::vector<uint8_t> image_;     // a layer or mask image, or a band of its rows
   std::vector<uint8_t> document_;  // a document-size image (straightforward path only)
   std::vector<uint8_t> thumb_;     // a thumbnail-size image
   CDibScaler scaler_;
+  CAreaRowConverter converter_;
   CDibSurface surface_;
 };
 

@@ -248,21 +248,6 @@ bool ReadStoredPlane(CPSDStream& file, uint64_t compressedSize, uint64_t rowByte
   }
 }
 
-bool DecodePlane(CPSDStream& file, uint64_t compressedSize, uint64_t rowBytes, uint64_t rows, uint16_t compression,
-                 std::vector<uint8_t>& plane, uint64_t& consumed) {
-  StoredPlane stored;
-  const uint64_t start = file.Position();
-  if (!ReadStoredPlane(file, compressedSize, rowBytes, rows, compression, stored, consumed)) return false;
-  std::string message;
-  uint64_t offset = 0;
-  if (stored.bytes && stored.compression != kCompressionRaw && !CheckStoredPlane(stored, message, offset))
-    return file.FailAt(start + offset, message);
-  DecodeStoredPlane(stored, plane);
-  // A ZIP plane with nothing stored reads as zero.
-  if (!stored.bytes) plane.assign(rows * rowBytes, 0);
-  return true;
-}
-
 bool CheckStoredPlane(StoredPlane& plane, std::string& message, uint64_t& offset) {
   switch (plane.compression) {
     case kCompressionRLE:

@@ -43,11 +43,6 @@ struct StoredPlane {
 bool ReadStoredPlane(CPSDStream& file, uint64_t compressedSize, uint64_t rowBytes, uint64_t rows, uint16_t compression,
                      StoredPlane& plane, uint64_t& consumed);
 
-// Decodes one plane from the stream into `plane` (rows x rowBytes, zero where
-// the data produces less), checking it as ReadStoredPlane does.
-bool DecodePlane(CPSDStream& file, uint64_t compressedSize, uint64_t rowBytes, uint64_t rows, uint16_t compression,
-                 std::vector<uint8_t>& plane, uint64_t& consumed);
-
 // The full check of a stored plane's data: every PackBits row, or the whole
 // ZIP stream inflated through a small window. On failure `message` and
 // `offset` (into the stored data) say what the reader reports.

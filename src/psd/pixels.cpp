@@ -1,6 +1,7 @@
 // The composite image, a layer's image and a layer's mask as 32-bit pixels.
 #include "psd/pixels.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -45,10 +46,8 @@ bool AnyPlane(const PixelJob& job) {
 }
 
 // The planes of a layer: channels 0..3 and -1; for a repeated id the later
-// channel counts, and a channel without a decoded plane reads as absent.
-// With decode false the planes are only looked for: the job tells which
-// exist but must not be converted.
-PixelJob LayerJob(const CPSDLayer& layer, bool decode) {
+// channel counts. A job whose planes are all absent has no image.
+PixelJob LayerJobBase(const CPSDLayer& layer) {
   const CPSDDocument& doc = *layer.document;
   PixelJob job;
   job.colorMode = doc.colorMode;
@@ -56,11 +55,15 @@ PixelJob LayerJob(const CPSDLayer& layer, bool decode) {
   job.planeWidth = layer.rect.Width();
   job.palette = doc.colorModeData.data();
   job.paletteSize = doc.colorModeData.size();
-  const uint64_t planeSize = PlaneSize(layer.rect, doc.depth);
+  return job;
+}
+
+// Which channel gives each slot (colours 0..3, then alpha), -1 for none.
+void LayerSources(const CPSDLayer& layer, int source[5]) {
+  const CPSDDocument& doc = *layer.document;
   const int colors = doc.ColorChannelCount();
   const bool takesAlpha = doc.colorMode != kColorModeBitmap && doc.colorMode != kColorModeIndexed;
-  // For a repeated id the later channel counts: decode only that one.
-  int source[5] = {-1, -1, -1, -1, -1};  // colours 0..3, then alpha
+  for (int slot = 0; slot < 5; ++slot) source[slot] = -1;
   for (size_t k = 0; k < layer.channels.size(); ++k) {
     const int16_t id = layer.channels[k].id;
     if (id >= 0 && id < 4 && id < colors)
@@ -68,12 +71,22 @@ PixelJob LayerJob(const CPSDLayer& layer, bool decode) {
     else if (id == -1 && takesAlpha)
       source[4] = int(k);
   }
+}
+
+const uint8_t*& Slot(PixelJob& job, int slot) { return slot < 4 ? job.color[slot] : job.alpha; }
+
+// With decode false the planes are only looked for: the job tells which
+// exist but must not be converted.
+PixelJob LayerJob(const CPSDLayer& layer, bool decode) {
+  PixelJob job = LayerJobBase(layer);
+  const uint64_t planeSize = PlaneSize(layer.rect, layer.document->depth);
+  int source[5];
+  LayerSources(layer, source);
   DecodedPlanes& planes = ThreadPlanes();
   for (int slot = 0; slot < 5; ++slot) {
     if (source[slot] < 0) continue;
-    const uint8_t* p =
+    Slot(job, slot) =
         PlaneOrNull(layer.ChannelPlane(size_t(source[slot])), planeSize, decode ? &planes.buffers[slot] : nullptr);
-    (slot < 4 ? job.color[slot] : job.alpha) = p;
   }
   return job;
 }
@@ -120,9 +133,10 @@ int64_t CPSDDocument::GetCompositePixels(int format, int alignBits, uint8_t* out
   // colour channels leaves the rest absent.
   const uint64_t planeSize = CompositePlaneSize();
   const int colors = ColorChannelCount();
+  const std::vector<uint8_t>& composite = CompositeData();
   for (int i = 0; i < colors && i < 4; ++i) {
-    if (planeSize != 0 && compositeData.size() / planeSize > uint64_t(i))
-      job.color[i] = compositeData.data() + uint64_t(i) * planeSize;
+    if (planeSize != 0 && composite.size() / planeSize > uint64_t(i))
+      job.color[i] = composite.data() + uint64_t(i) * planeSize;
   }
   if (!AnyPlane(job)) return 0;
   const int64_t bytes = ImageBytes(width, height, alignBits);
@@ -156,17 +170,71 @@ int64_t CPSDLayer::GetMaskPixels(int format, int alignBits, uint8_t* out) const 
 }
 
 bool ConvertLayerArea(const CPSDLayer& layer, const PsdRect& area, uint8_t* out, int64_t stride) {
-  const CPSDDocument& doc = *layer.document;
-  if (!HasPixelRule(doc.colorMode, doc.depth) || !AreaInside(layer.rect, area)) return false;
-  if (!AnyPlane(LayerJob(layer, false)) || ImageBytes(layer.rect.Width(), layer.rect.Height(), 32) == 0) return false;
-  return ConvertArea(LayerJob(layer, true), layer.rect, area, out, stride);
+  CAreaRowConverter converter;
+  if (!converter.OpenLayer(layer, area)) return false;
+  converter.ConvertRows(converter.RowsLeft(), out, stride);
+  return true;
 }
 
 bool ConvertMaskArea(const CPSDLayer& layer, const PsdRect& area, uint8_t* out, int64_t stride) {
+  CAreaRowConverter converter;
+  if (!converter.OpenMask(layer, area)) return false;
+  converter.ConvertRows(converter.RowsLeft(), out, stride);
+  return true;
+}
+
+bool CAreaRowConverter::OpenLayer(const CPSDLayer& layer, const PsdRect& area) {
+  rowsLeft_ = 0;
+  const CPSDDocument& doc = *layer.document;
+  if (!HasPixelRule(doc.colorMode, doc.depth) || !AreaInside(layer.rect, area)) return false;
+  if (!AnyPlane(LayerJob(layer, false)) || ImageBytes(layer.rect.Width(), layer.rect.Height(), 32) == 0) return false;
+  const uint64_t planeSize = PlaneSize(layer.rect, doc.depth);
+  int source[5];
+  LayerSources(layer, source);
+  PixelJob job = LayerJobBase(layer);
+  for (int slot = 0; slot < 5; ++slot) {
+    reading_[slot] = false;
+    if (source[slot] < 0) continue;
+    const StoredPlane plane = layer.ChannelPlane(size_t(source[slot]));
+    // The same rule as a whole conversion: a plane short of its rectangle is absent.
+    if (plane.DecodedSize() < planeSize) continue;
+    reading_[slot] = readers_[slot].Open(plane);
+  }
+  return Start(job, layer.rect, area);
+}
+
+bool CAreaRowConverter::OpenMask(const CPSDLayer& layer, const PsdRect& area) {
+  rowsLeft_ = 0;
   if (!layer.layerMask || !AreaInside(layer.layerMask->rect, area)) return false;
   const PixelJob job = MaskJob(layer, false);
   if (!job.color[0] || (job.depth != 8 && job.depth != 16)) return false;
-  return ConvertArea(MaskJob(layer, true), layer.layerMask->rect, area, out, stride);
+  for (bool& reading : reading_) reading = false;
+  reading_[0] = readers_[0].Open(layer.layerMask->Plane(job.depth));
+  return Start(job, layer.layerMask->rect, area);
+}
+
+bool CAreaRowConverter::Start(const PixelJob& job, const PsdRect& planeRect, const PsdRect& area) {
+  job_ = job;
+  job_.x0 = int64_t{area.left} - planeRect.left;
+  job_.y0 = 0;
+  job_.width = area.Width();
+  job_.rows = 1;
+  // Rows above the area are read past.
+  for (int64_t skip = int64_t{area.top} - planeRect.top; skip > 0; --skip)
+    for (int slot = 0; slot < 5; ++slot)
+      if (reading_[slot]) readers_[slot].NextRow();
+  rowsLeft_ = area.Height();
+  return true;
+}
+
+void CAreaRowConverter::ConvertRows(int64_t rows, uint8_t* out, int64_t stride) {
+  rows = std::min(rows, rowsLeft_);
+  for (int64_t y = 0; y < rows; ++y, out += stride) {
+    for (int slot = 0; slot < 5; ++slot)
+      if (reading_[slot]) Slot(job_, slot) = readers_[slot].NextRow();
+    ConvertPlanes(job_, out, stride);
+  }
+  rowsLeft_ -= rows;
 }
 
 }  // namespace tandrel

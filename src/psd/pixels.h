@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "psd/channel_decoders.h"
 #include "psd/psd_rect.h"
 
 namespace tandrel {
@@ -49,5 +50,28 @@ void LabToBgr(uint8_t L, uint8_t a, uint8_t b, uint8_t* bgr);
 bool ConvertLayerArea(const CPSDLayer& layer, const PsdRect& area, uint8_t* out, int64_t stride);
 // The same for the layer mask (area inside the mask rectangle).
 bool ConvertMaskArea(const CPSDLayer& layer, const PsdRect& area, uint8_t* out, int64_t stride);
+
+// The same conversions a few rows at a time: every plane is decoded row by
+// row as the rows are asked for, so neither a decoded plane nor the whole
+// converted area is ever held. Reuse one for many areas: its row buffers stay.
+class CAreaRowConverter {
+ public:
+  // Starts on `area` of the layer's image or of its mask; false when there is
+  // no image (as ConvertLayerArea and ConvertMaskArea).
+  bool OpenLayer(const CPSDLayer& layer, const PsdRect& area);
+  bool OpenMask(const CPSDLayer& layer, const PsdRect& area);
+  // Writes the next `rows` rows of the area (no more than are left), `stride`
+  // bytes apart.
+  void ConvertRows(int64_t rows, uint8_t* out, int64_t stride);
+  int64_t RowsLeft() const { return rowsLeft_; }
+
+ private:
+  bool Start(const PixelJob& job, const PsdRect& planeRect, const PsdRect& area);
+
+  PixelJob job_;
+  CPlaneRowReader readers_[5];  // colours 0..3, then alpha
+  bool reading_[5] = {};
+  int64_t rowsLeft_ = 0;
+};
 
 }  // namespace tandrel

@@ -1,10 +1,5 @@
 #include "psd/psd_document.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <new>
 
 #include "effects/psd_layer_effects.h"
@@ -49,47 +44,17 @@ void CPSDDocument::Clear() {
   // The tree views point into the records: drop them first.
   rootLayers.Clear();
   layers.clear();
-  compositeData.clear();
-  compositeData.shrink_to_fit();
-  std::vector<uint8_t>().swap(fileBytes_);
+  SetCompositeData({});
+  fileBytes_.Clear();
   mergedAlphaIsTransparency = false;
 }
 
 bool CPSDDocument::Load(const std::string& path, const PsdLimits& limits) {
   Clear();
   loadError_ = {};
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    loadError_.message = std::string("cannot open the file: ") + std::strerror(errno);
-    return false;
-  }
-  struct stat info {};
-  if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-    std::fclose(file);
-    loadError_.message = "is a folder";
-    return false;
-  }
-  std::vector<uint8_t>& bytes = fileBytes_;
-  bool readOk = true;
-  int readError = ENOMEM;
-  try {
-    // One read of the whole file where its size is known; the loop covers
-    // files that grow or report no size.
-    if (S_ISREG(info.st_mode) && info.st_size > 0) bytes.resize(size_t(info.st_size));
-    size_t used = std::fread(bytes.data(), 1, bytes.size(), file);
-    bytes.resize(used);
-    uint8_t chunk[1 << 16];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    readOk = !std::ferror(file);
-    if (!readOk) readError = errno;
-  } catch (const std::bad_alloc&) {
-    readOk = false;
-  }
-  std::fclose(file);
-  if (!readOk) {
-    Clear();
-    loadError_.message = std::string("cannot read the file: ") + std::strerror(readError);
+  std::string reason;
+  if (!fileBytes_.ReadFile(path, reason)) {
+    loadError_.message = reason;
     return false;
   }
   return LoadFileBytes(limits);
@@ -98,9 +63,7 @@ bool CPSDDocument::Load(const std::string& path, const PsdLimits& limits) {
 bool CPSDDocument::LoadFromMemory(const uint8_t* data, size_t size, const PsdLimits& limits) {
   Clear();
   loadError_ = {};
-  try {
-    fileBytes_.assign(data, data + size);
-  } catch (const std::bad_alloc&) {
+  if (!fileBytes_.Assign(data, size)) {
     loadError_.message = "out of memory";
     return false;
   }

@@ -1,9 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/file_bytes.h"
+#include "psd/channel_decoders.h"
 #include "psd/pointer_array.h"
 #include "psd/psd_layer.h"
 #include "psd/psd_limits.h"
@@ -102,8 +105,14 @@ class CPSDDocument {
   uint8_t globalMaskKind = 0;
 
   uint16_t compositeCompression = 0;
-  std::vector<uint8_t> compositeData;
-  uint64_t CompositeSize() const { return compositeData.size(); }
+  // The composite's planes one after another. A loaded document keeps them as
+  // stored and decodes them on the first call: the previews ask for them,
+  // comparing never does.
+  const std::vector<uint8_t>& CompositeData() const;
+  // Replaces the composite with planes already decoded.
+  void SetCompositeData(std::vector<uint8_t> planes);
+  // The decoded size, without decoding.
+  uint64_t CompositeSize() const;
 
   // ---- 32-bit pixels (psd/pixels.cpp) ----
   // Blue, green, red, alpha bytes, rows top to bottom. Called with out ==
@@ -117,7 +126,13 @@ class CPSDDocument {
   bool LoadFileBytes(const PsdLimits& limits);
   PsdLoadError loadError_;
   // The file as read: the layers' channel planes are views into it.
-  std::vector<uint8_t> fileBytes_;
+  CFileBytes fileBytes_;
+  // The composite as stored, until CompositeData() decodes it.
+  StoredPlane compositeStored_;
+  uint64_t compositeSize_ = 0;
+  mutable bool compositePending_ = false;
+  mutable std::mutex compositeLock_;
+  mutable std::vector<uint8_t> compositeData_;
 };
 
 }  // namespace tandrel

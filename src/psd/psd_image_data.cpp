@@ -19,12 +19,45 @@ bool CPSDDocument::ReadImageData(CPSDStream& file, uint64_t& consumed) {
     if (size > file.Remaining() * PsdLimits::kZlibOutputPerInputByte)
       return file.Fail("ZIP composite of " + std::to_string(size) + " bytes cannot be filled by the rest of the file");
     if (!file.ReserveDecoded(size)) return false;
-    compositeData.assign(size, 0);
-  } else if (!DecodePlane(file, 0, rowBytes, rows, compositeCompression, compositeData, used)) {
-    return false;
+    compositeSize_ = size;
+  } else {
+    // Checked now, as every channel is, and decoded when someone asks.
+    const uint64_t start = file.Position();
+    if (!ReadStoredPlane(file, 0, rowBytes, rows, compositeCompression, compositeStored_, used)) return false;
+    std::string message;
+    uint64_t offset = 0;
+    if (compositeStored_.bytes && compositeStored_.compression != kCompressionRaw &&
+        !CheckStoredPlane(compositeStored_, message, offset))
+      return file.FailAt(start + offset, message);
+    compositeSize_ = compositeStored_.bytes ? (compositeStored_.Present() ? compositeStored_.DecodedSize() : 0)
+                                            : rows * rowBytes;
   }
+  compositePending_ = true;
   consumed = 2 + used;
   return true;
+}
+
+const std::vector<uint8_t>& CPSDDocument::CompositeData() const {
+  std::lock_guard<std::mutex> guard(compositeLock_);
+  if (compositePending_) {
+    compositeData_.assign(compositeSize_, 0);
+    if (compositeStored_.Present()) DecodeStoredPlane(compositeStored_, compositeData_.data());
+    compositePending_ = false;
+  }
+  return compositeData_;
+}
+
+void CPSDDocument::SetCompositeData(std::vector<uint8_t> planes) {
+  std::lock_guard<std::mutex> guard(compositeLock_);
+  compositeData_ = std::move(planes);
+  compositeStored_ = {};
+  compositeSize_ = compositeData_.size();
+  compositePending_ = false;
+}
+
+uint64_t CPSDDocument::CompositeSize() const {
+  std::lock_guard<std::mutex> guard(compositeLock_);
+  return compositePending_ ? compositeSize_ : compositeData_.size();
 }
 
 }  // namespace tandrel

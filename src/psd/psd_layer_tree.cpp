@@ -31,7 +31,8 @@ bool CPSDDocument::AddBackgroundLayer() {
   layer->SetName(kName, sizeof kName - 1);
   layer->SetRect({0, 0, width, height});
   layer->SetChannelCount(ColorChannelCount());
-  if (!layer->SetChannelData(compositeData.data(), compositeData.size())) return false;
+  const std::vector<uint8_t>& composite = CompositeData();
+  if (!layer->SetChannelData(composite.data(), composite.size())) return false;
   layers.push_back(std::move(layer));
   return true;
 }

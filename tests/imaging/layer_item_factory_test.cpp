@@ -9,6 +9,7 @@
 #include "imaging/canvas.h"
 #include "imaging/layer_item_factory.h"
 #include "imaging/pixel_ops.h"
+#include "fixtures/psd_builder.h"
 #include "path_block.h"
 #include "psd/psd_document.h"
 #include "psd/psd_layer.h"
@@ -219,6 +220,54 @@ TEST_F(ThumbnailTest, NoThumbnailsForAnEmptyDocument) {
   LayerThumbnails t;
   EXPECT_FALSE(factory.RenderThumbnails(AddLayer({0, 0, 1, 1}), t));
   EXPECT_TRUE(t.layer.empty());
+}
+
+// Planes stored compressed in a file, in layers and masks that hang out of
+// the document on every side and are many bands of rows tall: the fast path,
+// which converts a few rows at a time, gives the pixels of the whole image.
+TEST(StoredPlaneThumbnails, EveryCompressionAndDepthMatchesTheWholeImage) {
+  std::mt19937 rng(7);
+  // Noise on the left, flat on the right: literal and repeat packets alike.
+  auto plane = [&](const PsdRect& r, int bytesPerSample) {
+    Bytes p(size_t(r.Width() * r.Height() * bytesPerSample));
+    for (size_t i = 0; i < p.size(); ++i)
+      p[i] = (i / size_t(bytesPerSample)) % size_t(r.Width()) < size_t(r.Width() / 2) ? uint8_t(rng()) : 0x5A;
+    return p;
+  };
+  for (uint16_t depth : {8, 16})
+    for (uint16_t compression : {0, 1, 2, 3}) {
+      SCOPED_TRACE("depth " + std::to_string(depth) + ", compression " + std::to_string(compression));
+      fixtures::DocumentSpec spec;
+      spec.width = 300;
+      spec.height = 200;
+      spec.depth = depth;
+      fixtures::LayerSpec layer;
+      layer.name = "hanging out";
+      layer.rect = {-40, -70, 330, 260};
+      const PsdRect maskRect{-10, -50, 200, 230};
+      layer.maskData = fixtures::MaskData20(maskRect);
+      for (int id = -2; id < 3; ++id) {
+        fixtures::ChannelSpec& channel = layer.channels.emplace_back();
+        channel.id = int16_t(id);
+        channel.compression = compression;
+        channel.plane = plane(id == -2 ? maskRect : layer.rect, depth / 8);
+      }
+      spec.layers = {layer};
+      const Bytes file = fixtures::BuildPsd(spec);
+      CPSDDocument doc;
+      ASSERT_TRUE(doc.LoadFromMemory(file.data(), file.size())) << doc.LoadError().ToString();
+      LayerThumbnails fast, plain;
+      CLayerItemFactory fastFactory, plainFactory;
+      fastFactory.Prepare(doc);
+      plainFactory.Prepare(doc);
+      plainFactory.SetPath(CLayerItemFactory::Path::kStraightforward);
+      ASSERT_TRUE(fastFactory.RenderThumbnails(*doc.layers[0], fast));
+      ASSERT_TRUE(plainFactory.RenderThumbnails(*doc.layers[0], plain));
+      EXPECT_EQ(fast.layer, plain.layer);
+      ASSERT_EQ(fast.maskCount, 1);
+      ASSERT_EQ(plain.maskCount, 1);
+      EXPECT_EQ(fast.masks[0], plain.masks[0]);
+    }
 }
 
 }  // namespace

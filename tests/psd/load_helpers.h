@@ -42,7 +42,7 @@ inline std::vector<uint8_t> DecodedMask(const CPSDLayer& layer) {
 inline void ExpectEmpty(const CPSDDocument& document) {
   EXPECT_TRUE(document.layers.empty());
   EXPECT_TRUE(document.RootLayers().Empty());
-  EXPECT_TRUE(document.compositeData.empty());
+  EXPECT_TRUE(document.CompositeData().empty());
   EXPECT_TRUE(document.resources.empty());
   EXPECT_FALSE(document.LoadError().Empty());
 }

@@ -128,7 +128,9 @@ TEST_P(ColorRules, CompositeOfOnePixel) {
   const RuleCase& c = GetParam();
   auto doc = MakeDocument(c.mode, c.depth, 1, 1);
   doc->colorModeData = c.palette;
-  for (const Bytes& plane : c.planes) doc->compositeData.insert(doc->compositeData.end(), plane.begin(), plane.end());
+  Bytes planes;
+  for (const Bytes& plane : c.planes) planes.insert(planes.end(), plane.begin(), plane.end());
+  doc->SetCompositeData(planes);
   EXPECT_EQ(CompositePixels(*doc), c.expected);
 }
 
@@ -199,7 +201,7 @@ TEST(LayerPixels, AlphaRules) {
 TEST(CompositePixels, BitmapRowsStartWithANewByte) {
   // 10 pixels per row use 2 bytes; the second row starts with the third byte.
   auto doc = MakeDocument(kColorModeBitmap, 1, 10, 2);
-  doc->compositeData = {0xAA, 0x40, 0xFF, 0xC0};
+  doc->SetCompositeData({0xAA, 0x40, 0xFF, 0xC0});
   const Bytes out = CompositePixels(*doc);
   ASSERT_EQ(out.size(), 80u);
   auto black = [&](int x, int y) { return out[size_t(y * 40 + x * 4)] == 0; };
@@ -212,13 +214,13 @@ TEST(CompositePixels, BitmapRowsStartWithANewByte) {
 
 TEST(CompositePixels, FewerPlanesThanColourChannelsReadAsZero) {
   auto doc = MakeDocument(kColorModeRGB, 8, 2, 1);
-  doc->compositeData = {10, 20, 30, 40};  // red and green only
+  doc->SetCompositeData({10, 20, 30, 40});  // red and green only
   EXPECT_EQ(CompositePixels(*doc), (Bytes{0, 30, 10, 255, 0, 40, 20, 255}));
 }
 
 TEST(CompositePixels, Depth32HasNoImage) {
   auto doc = MakeDocument(kColorModeRGB, 32, 1, 1);
-  doc->compositeData.assign(12, 0x3F);
+  doc->SetCompositeData(Bytes(12, 0x3F));
   EXPECT_EQ(doc->GetCompositePixels(1, 16, nullptr), 0);
   Bytes out(4, 0xEE);
   EXPECT_EQ(doc->GetCompositePixels(1, 16, out.data()), 0);

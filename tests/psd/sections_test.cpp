@@ -40,7 +40,7 @@ TEST(SectionsTest, WellFormedFileLoadsEverySection) {
   EXPECT_EQ(document.resources[0].data, (std::vector<uint8_t>{9, 9, 9}));
   EXPECT_EQ(document.resources[1].name, "x");
   EXPECT_EQ(Names(document.RootLayers()), (std::vector<std::string>{"A"}));
-  EXPECT_EQ(document.compositeData.size(), 3u * 4 * 4);
+  EXPECT_EQ(document.CompositeData().size(), 3u * 4 * 4);
 }
 
 // Each case bends one byte range of a good file; the load must fail and leave
@@ -190,7 +190,7 @@ TEST(SectionsTest, LayerAndMaskSectionVariants) {
     EXPECT_EQ(LoadSpec(document, spec), c.loads) << document.LoadError().ToString();
     if (c.loads) {
       EXPECT_EQ(Names(document.RootLayers()), std::vector<std::string>{"A"});
-      EXPECT_EQ(document.compositeData.size(), 48u);  // the image data was found where it starts
+      EXPECT_EQ(document.CompositeData().size(), 48u);  // the image data was found where it starts
     }
   }
 }
@@ -202,7 +202,7 @@ TEST(SectionsTest, TaggedBlockContentIsPaddedToFourBytes) {
   spec.taggedBlocks = {{"abcd", {1}}, {"efgh", {1, 2, 3, 4}}};
   CPSDDocument document;
   ASSERT_TRUE(LoadSpec(document, spec)) << document.LoadError().ToString();
-  EXPECT_EQ(document.compositeData.size(), 48u);
+  EXPECT_EQ(document.CompositeData().size(), 48u);
 }
 
 TEST(SectionsTest, EmptyLayerAndMaskSectionGivesTheBackgroundLayer) {
@@ -276,7 +276,7 @@ TEST(SectionsTest, CompositeInEveryCompression) {
     for (size_t i = 0; i < 48; ++i) spec.composite[i] = uint8_t(i / 5);
     CPSDDocument document;
     ASSERT_TRUE(LoadSpec(document, spec)) << document.LoadError().ToString();
-    EXPECT_EQ(document.compositeData, spec.composite);
+    EXPECT_EQ(document.CompositeData(), spec.composite);
   }
   // ZIP composites carry no length: accepted, planes left zero.
   DocumentSpec spec = OneLayer();
@@ -284,7 +284,7 @@ TEST(SectionsTest, CompositeInEveryCompression) {
   spec.compositeEncoded = std::vector<uint8_t>(16, 0xAB);
   CPSDDocument document;
   ASSERT_TRUE(LoadSpec(document, spec)) << document.LoadError().ToString();
-  EXPECT_EQ(document.compositeData, std::vector<uint8_t>(48, 0));
+  EXPECT_EQ(document.CompositeData(), std::vector<uint8_t>(48, 0));
 }
 
 }  // namespace

@@ -1,0 +1,182 @@
+#include "platform/file_bytes.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "platform/worker_pool.h"
+
+namespace tandrel {
+
+namespace {
+
+// Below this a plain allocation is cheaper than a mapping of its own.
+constexpr size_t kMappedFrom = size_t(4) << 20;
+constexpr size_t kHugePage = size_t(2) << 20;
+// Pieces read in parallel: large enough that the per-call cost is nothing.
+constexpr size_t kReadPiece = size_t(8) << 20;
+
+// Reads exactly `size` bytes at `offset` unless the file ends first; returns
+// the count read, or -1 on error (errno set).
+ssize_t ReadAt(int fd, uint8_t* out, size_t size, uint64_t offset) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd, out + done, size - done, off_t(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += size_t(n);
+  }
+  return ssize_t(done);
+}
+
+}  // namespace
+
+CFileBytes::~CFileBytes() { Clear(); }
+
+void CFileBytes::Clear() {
+  if (mapped_)
+    ::munmap(data_, capacity_);
+  else
+    delete[] data_;
+  data_ = nullptr;
+  size_ = capacity_ = 0;
+  mapped_ = false;
+}
+
+bool CFileBytes::Allocate(size_t capacity) {
+  Clear();
+  if (capacity == 0) return true;
+  if (capacity >= kMappedFrom) {
+    const size_t rounded = (capacity + kHugePage - 1) / kHugePage * kHugePage;
+    void* block = ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block != MAP_FAILED) {
+#ifdef MADV_HUGEPAGE
+      // Advice only: without huge pages the block still works, just slower.
+      ::madvise(block, rounded, MADV_HUGEPAGE);
+#endif
+      data_ = static_cast<uint8_t*>(block);
+      capacity_ = rounded;
+      mapped_ = true;
+      return true;
+    }
+  }
+  data_ = new (std::nothrow) uint8_t[capacity];
+  if (!data_) return false;
+  capacity_ = capacity;
+  return true;
+}
+
+bool CFileBytes::Grow(size_t capacity) {
+  CFileBytes bigger;
+  if (!bigger.Allocate(capacity)) return false;
+  if (size_) std::memcpy(bigger.data_, data_, size_);
+  bigger.size_ = size_;
+  std::swap(data_, bigger.data_);
+  std::swap(size_, bigger.size_);
+  std::swap(capacity_, bigger.capacity_);
+  std::swap(mapped_, bigger.mapped_);
+  return true;
+}
+
+bool CFileBytes::Assign(const uint8_t* data, size_t size) {
+  if (!Allocate(size)) return false;
+  if (size) std::memcpy(data_, data, size);
+  size_ = size;
+  return true;
+}
+
+// The size is known: the pieces are read in parallel. A file that turns out
+// shorter or longer than its size said is read again from the start, in order.
+bool CFileBytes::ReadRegularFile(int fd, size_t expected, int& readError) {
+  if (!Allocate(expected)) {
+    readError = ENOMEM;
+    return false;
+  }
+  const size_t pieces = (expected + kReadPiece - 1) / kReadPiece;
+  std::atomic<bool> failed{false}, sizeChanged{false};
+  std::atomic<int> firstError{0};
+  ParallelFor(pieces, [&](size_t piece, unsigned) {
+    if (failed || sizeChanged) return;
+    const size_t offset = piece * kReadPiece, length = std::min(kReadPiece, expected - offset);
+    const ssize_t n = ReadAt(fd, data_ + offset, length, offset);
+    if (n < 0) {
+      int none = 0;
+      firstError.compare_exchange_strong(none, errno);
+      failed = true;
+    } else if (size_t(n) != length) {
+      sizeChanged = true;
+    }
+  });
+  if (failed) {
+    readError = firstError;
+    return false;
+  }
+  size_ = expected;
+  uint8_t probe;
+  const ssize_t more = sizeChanged ? 0 : ReadAt(fd, &probe, 1, expected);
+  if (more < 0) {
+    readError = errno;
+    return false;
+  }
+  if (!sizeChanged && more == 0) return true;
+  if (::lseek(fd, 0, SEEK_SET) < 0) {
+    readError = errno;
+    return false;
+  }
+  return ReadStream(fd, readError);
+}
+
+bool CFileBytes::ReadStream(int fd, int& readError) {
+  size_ = 0;
+  for (;;) {
+    if (size_ == capacity_ && !Grow(std::max<size_t>(capacity_ * 2, size_t(1) << 16))) {
+      readError = ENOMEM;
+      return false;
+    }
+    const ssize_t n = ::read(fd, data_ + size_, capacity_ - size_);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      readError = errno;
+      return false;
+    }
+    if (n == 0) return true;
+    size_ += size_t(n);
+  }
+}
+
+bool CFileBytes::ReadFile(const std::string& path, std::string& error) {
+  Clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::string("cannot open the file: ") + std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  const bool known = ::fstat(fd, &info) == 0;
+  if (known && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    error = "is a folder";
+    return false;
+  }
+  int readError = 0;
+  const bool ok = known && S_ISREG(info.st_mode) && info.st_size > 0
+                      ? ReadRegularFile(fd, size_t(info.st_size), readError)
+                      : ReadStream(fd, readError);
+  ::close(fd);
+  if (ok) return true;
+  Clear();
+  error = std::string("cannot read the file: ") + std::strerror(readError);
+  return false;
+}
+
+}  // namespace tandrel
