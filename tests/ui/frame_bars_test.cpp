@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/settings_store.h"
@@ -34,6 +35,8 @@ class FakeLockKeyReader final : public ILockKeyReader {
  private:
   std::shared_ptr<std::optional<LockKeyStates>> answer_;
 };
+
+std::string Text(const QLabel& label) { return label.text().toStdString(); }
 
 class FrameBarsTest : public ::testing::Test {
  protected:
@@ -122,9 +125,9 @@ TEST_F(FrameBarsTest, LockPanesShowTheirTextOnlyWhileTheLockIsOn) {
   CLockIndicators& indicators = frame_->LockIndicators();
   indicators.SetReader(std::make_unique<FakeLockKeyReader>(answer));
   auto shown = [&] {
-    return std::vector<QString>{indicators.Pane(CLockIndicators::kCaps).text(),
-                                indicators.Pane(CLockIndicators::kNum).text(),
-                                indicators.Pane(CLockIndicators::kScroll).text()};
+    return std::vector<std::string>{Text(indicators.Pane(CLockIndicators::kCaps)),
+                                    Text(indicators.Pane(CLockIndicators::kNum)),
+                                    Text(indicators.Pane(CLockIndicators::kScroll))};
   };
   const int widths[] = {indicators.Pane(CLockIndicators::kCaps).width(),
                         indicators.Pane(CLockIndicators::kNum).width(),
@@ -132,7 +135,7 @@ TEST_F(FrameBarsTest, LockPanesShowTheirTextOnlyWhileTheLockIsOn) {
 
   struct Case {
     std::optional<LockKeyStates> states;
-    std::vector<QString> texts;
+    std::vector<std::string> texts;
   };
   const Case cases[] = {
       {LockKeyStates{true, false, false}, {"CAP", "", ""}},
@@ -192,9 +195,9 @@ TEST_F(FrameBarsTest, LockKeysAndActivationAskForTheLockStatesAgain) {
     *answer = LockKeyStates{true, true, false};
     QApplication::sendEvent(c.receiver, c.event.get());
     QApplication::processEvents();
-    EXPECT_EQ(indicators.Pane(CLockIndicators::kCaps).text(), c.asks ? "CAP" : "");
-    EXPECT_EQ(indicators.Pane(CLockIndicators::kNum).text(), c.asks ? "NUM" : "");
-    EXPECT_EQ(indicators.Pane(CLockIndicators::kScroll).text(), "");
+    EXPECT_EQ(Text(indicators.Pane(CLockIndicators::kCaps)), c.asks ? "CAP" : "");
+    EXPECT_EQ(Text(indicators.Pane(CLockIndicators::kNum)), c.asks ? "NUM" : "");
+    EXPECT_EQ(Text(indicators.Pane(CLockIndicators::kScroll)), "");
   }
 }
 
