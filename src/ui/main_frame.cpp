@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -30,6 +31,8 @@
 #include "psd/text_encoding.h"
 #include "ui/about.h"
 #include "ui/artwork.h"
+#include "ui/lock_indicators.h"
+#include "ui/lock_keys.h"
 #include "ui/tool_control_bar.h"
 
 namespace tandrel {
@@ -171,22 +174,26 @@ void CMainFrame::CreateToolBars() {
       bar->addAction(action);
     }
     addToolBar(Qt::TopToolBarArea, bar);
+    bars_[id] = bar;
     return bar;
   };
-  makeBar("Differences", 158,
+  makeBar("Differences", kDifferenceBar,
           {{kCmdBarNextDifference, Artwork::kNextDifference, "Go to the next difference", false},
            {kCmdBarPreviousDifference, Artwork::kPreviousDifference, "Go to the previous difference", false}});
-  makeBar("Filter", 179,
+  makeBar("Filter", kFilterBar,
           {{kCmdBarFilterAll, Artwork::kFilterAll, "Show both differences and matches", true},
            {kCmdBarFilterDifferences, Artwork::kFilterDifferences, "Show differences only", true},
            {kCmdBarFilterMatches, Artwork::kFilterMatches, "Show matches only", true}});
-  makeBar("View", 178,
+  CExtToolControlBarNoBorder* viewBar = makeBar("View", kViewBar,
           {{kCmdBarCollapseAll, Artwork::kCollapseAll, "Collapse all folders and effects", false},
            {kCmdBarExpandAll, Artwork::kExpandAll, "Expand all folders and effects", false},
            {kCmdBarRefresh, Artwork::kRefresh, "Refresh view", false},
            {kCmdBarSwapSides, Artwork::kSwapSides, "Swap sides", false}});
+  // The view bar has no show/hide command, in whatever menu Qt would offer it.
+  viewBar->toggleViewAction()->setEnabled(false);
+  viewBar->toggleViewAction()->setVisible(false);
 
-  auto* find = new CExtToolControlBarNoBorder("Find", 125, this);
+  auto* find = new CExtToolControlBarNoBorder("Find", kFindBar, this);
   // The last bar of the row takes the rest of it; the spacer keeps the
   // label, the box and the buttons at its right end.
   auto* spacer = new QWidget(find);
@@ -208,6 +215,7 @@ void CMainFrame::CreateToolBars() {
     find->addAction(action);
   }
   addToolBar(Qt::TopToolBarArea, find);
+  bars_[kFindBar] = find;
   connect(findBox_, &QLineEdit::textChanged, view_, &CTandrelView::FindTextChanged);
 }
 
@@ -218,6 +226,21 @@ void CMainFrame::CreateStatusBar() {
   progress_ = new QProgressBar(messagePane_);
   progress_->setTextVisible(false);
   progress_->hide();
+  lockIndicators_ = new CLockIndicators(*statusBar(), MakeLockKeyReader());
+}
+
+CExtToolControlBarNoBorder* CMainFrame::Bar(int barId) const {
+  const auto it = bars_.find(barId);
+  return it == bars_.end() ? nullptr : it->second;
+}
+
+QMenu* CMainFrame::createPopupMenu() {
+  auto* menu = new QMenu(this);
+  for (const int id : {kDifferenceBar, kFilterBar, kFindBar}) {
+    // The bar's own toggle: checked exactly while the bar is shown.
+    menu->addAction(bars_.at(id)->toggleViewAction());
+  }
+  return menu;
 }
 
 void CMainFrame::PlaceProgressBar() {

@@ -17,17 +17,24 @@
 class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QProgressBar;
 
 namespace tandrel {
 
 class CExtToolControlBarNoBorder;
+class CLockIndicators;
 
 class CMainFrame : public QMainWindow, public IViewHost {
   Q_OBJECT
  public:
   static constexpr int kMinimumWidth = 666;
   static constexpr int kMinimumHeight = 333;
+  // The toolbars, by the identifiers that are also their show/hide commands.
+  static constexpr int kDifferenceBar = 158;
+  static constexpr int kViewBar = 178;
+  static constexpr int kFilterBar = 179;
+  static constexpr int kFindBar = 125;
 
   explicit CMainFrame(CSettingsStore& settings, QWidget* parent = nullptr);
   ~CMainFrame() override;
@@ -58,6 +65,11 @@ class CMainFrame : public QMainWindow, public IViewHost {
   QLineEdit& FindBox() const { return *findBox_; }
   QProgressBar& Progress() const { return *progress_; }
   QLabel& MessagePane() const { return *messagePane_; }
+  CLockIndicators& LockIndicators() const { return *lockIndicators_; }
+  CExtToolControlBarNoBorder* Bar(int barId) const;
+  // The toolbar area's context menu: show/hide toggles for the difference,
+  // filter and find bars only; the view bar and the menu bar always stay.
+  QMenu* createPopupMenu() override;
   // Comparisons built so far (each load, unload or refresh that rebuilds).
   int RebuildCount() const { return rebuildCount_; }
 
@@ -88,10 +100,12 @@ class CMainFrame : public QMainWindow, public IViewHost {
   CTandrelDoc doc_;
   CTandrelView* view_ = nullptr;
   std::map<int, QAction*> actions_;
+  std::map<int, CExtToolControlBarNoBorder*> bars_;
   QLineEdit* findBox_ = nullptr;
   QLabel* messagePane_ = nullptr;
   QString shownRowChanges_;  // the pane's text as ShowSelectedRowChanges set it
   QProgressBar* progress_ = nullptr;
+  CLockIndicators* lockIndicators_ = nullptr;
   bool busy_ = false;
   int rebuildCount_ = 0;
   qint64 lastProgressPaint_ = 0;

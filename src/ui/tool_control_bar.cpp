@@ -1,5 +1,6 @@
 #include "ui/tool_control_bar.h"
 
+#include <QAction>
 #include <QToolButton>
 
 #include "ui/artwork.h"
@@ -9,6 +10,8 @@ namespace tandrel {
 CExtToolControlBarNoBorder::CExtToolControlBarNoBorder(const QString& title, int id, QWidget* parent)
     : QToolBar(title, parent), id_(id) {
   setObjectName(QStringLiteral("bar%1").arg(id));
+  // The show/hide command carries the bar's identifier.
+  toggleViewAction()->setData(id);
   setMovable(false);
   setFloatable(false);
   setIconSize(QSize(kArtworkWidth, kArtworkHeight));
