@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "cli_options.h"
@@ -47,20 +49,48 @@ bool ReadStandardInput(std::vector<uint8_t>& bytes, std::string& reason) {
   return false;
 }
 
-std::unique_ptr<LoadedFile> LoadOrReport(const std::string& path) {
+// Loads without a word; `reason` says why it failed.
+std::unique_ptr<LoadedFile> LoadFile(const std::string& path, std::string& reason) {
   auto file = std::make_unique<LoadedFile>();
   file->document = std::make_unique<CPSDDocument>();
-  std::string reason;
   if (path == kStandardInput) {
     if (ReadStandardInput(file->bytes, reason) && file->document->LoadFromMemory(file->bytes.data(), file->bytes.size()))
       return file;
   } else if (file->document->Load(path)) {
     return file;
   }
-  // The reason can hold a layer name from the file, the path anything.
   if (reason.empty()) reason = file->document->LoadError().ToString();
-  Report("cannot open '" + CleanTerminalText(path) + "': " + CleanTerminalText(reason));
   return nullptr;
+}
+
+void ReportLoadFailure(const std::string& path, const std::string& reason) {
+  // The reason can hold a layer name from the file, the path anything.
+  Report("cannot open '" + CleanTerminalText(path) + "': " + CleanTerminalText(reason));
+}
+
+std::unique_ptr<LoadedFile> LoadOrReport(const std::string& path) {
+  std::string reason;
+  std::unique_ptr<LoadedFile> file = LoadFile(path, reason);
+  if (!file) ReportLoadFailure(path, reason);
+  return file;
+}
+
+// Both files at once, the right one on a thread of its own; failures are
+// reported left first, as if loaded one after the other.
+bool LoadBoth(const std::string& leftPath, const std::string& rightPath, std::unique_ptr<LoadedFile>& left,
+              std::unique_ptr<LoadedFile>& right) {
+  std::string leftReason, rightReason;
+  std::thread rightLoader;
+  try {
+    rightLoader = std::thread([&] { right = LoadFile(rightPath, rightReason); });
+  } catch (const std::system_error&) {
+    right = LoadFile(rightPath, rightReason);  // no thread to be had: one after the other
+  }
+  left = LoadFile(leftPath, leftReason);
+  if (rightLoader.joinable()) rightLoader.join();
+  if (!left) ReportLoadFailure(leftPath, leftReason);
+  if (!right) ReportLoadFailure(rightPath, rightReason);
+  return left && right;
 }
 
 int Finish(OutputSink& out, int status) {
@@ -73,9 +103,8 @@ int Finish(OutputSink& out, int status) {
 int Run(const CliOptions& options) {
   OutputSink out(stdout, "standard output");
   if (options.files.size() == 2) {
-    const std::unique_ptr<LoadedFile> left = LoadOrReport(options.files[0]);
-    const std::unique_ptr<LoadedFile> right = LoadOrReport(options.files[1]);
-    if (!left || !right) return kExitTrouble;
+    std::unique_ptr<LoadedFile> left, right;
+    if (!LoadBoth(options.files[0], options.files[1], left, right)) return kExitTrouble;
     std::string error;
     if (options.pngGiven &&
         !CheckPngTargets(options.pngDir, {{*left->document, options.files[0]}, {*right->document, options.files[1]}},

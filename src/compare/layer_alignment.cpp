@@ -4,6 +4,8 @@
 #include <new>
 
 #include "compare/layer_comparison.h"
+#include "compare/layer_verdicts.h"
+#include "platform/worker_pool.h"
 #include "effects/psd_layer_effects.h"
 #include "psd/psd_document.h"
 #include "psd/psd_layer.h"
@@ -82,7 +84,12 @@ bool CComparisonBuilder::NextPair(Level& level, const CPSDLayer*& x, const CPSDL
 
   // The partners stand at the cursors: the usual case, decided without a search.
   if (RecordsMatch(*x, *y)) {
-    status = IsSameLayer(*y, *x) ? RowStatus::Same : RowStatus::Differs;
+    bool same = true;
+    if (collecting_)
+      verdicts_->Add(*y, *x);
+    else
+      same = verdicts_ ? verdicts_->Next(*y, *x) : IsSameLayer(*y, *x);
+    status = same ? RowStatus::Same : RowStatus::Differs;
     ++level.i;
     ++level.j;
     return true;
@@ -170,6 +177,18 @@ bool BuildComparison(const CPSDDocument* own, const CPSDDocument* other, bool ri
   rows.clear();
   try {
     CComparisonBuilder builder(own, other, rightHand, rows, callbacks, search);
+    CLayerVerdicts verdicts;
+    if (own && other && WorkerThreadCount() > 1) {
+      // A first walk, without callbacks, only finds the pairs to decide.
+      LayerItemList scratch;
+      const ComparisonCallbacks none;
+      CComparisonBuilder collector(own, other, rightHand, scratch, none, search);
+      collector.CollectPairs(&verdicts);
+      uint32_t ignored = CLayerItem::kNoDifference;
+      collector.AlignChildren(nullptr, &own->rootLayers, &other->rootLayers, ignored);
+      verdicts.DecideAll();
+      builder.UseVerdicts(&verdicts);
+    }
     uint32_t accumulator = CLayerItem::kNoDifference;
     builder.AlignChildren(nullptr, own ? &own->rootLayers : nullptr, other ? &other->rootLayers : nullptr,
                           accumulator);

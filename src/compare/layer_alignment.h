@@ -11,6 +11,7 @@
 
 namespace tandrel {
 
+class CLayerVerdicts;
 class CPSDDocument;
 class CPSDLayer;
 
@@ -48,6 +49,17 @@ class CComparisonBuilder {
   void AlignChildren(CLayerItem* parent, const CPointerArray<CPSDLayer>* ownList,
                      const CPointerArray<CPSDLayer>* otherList, uint32_t& accumulator);
 
+  // Matched pairs are only collected (and taken as the same), for deciding
+  // them all at once; or their decisions are taken from `verdicts` in walk order.
+  void CollectPairs(CLayerVerdicts* verdicts) {
+    verdicts_ = verdicts;
+    collecting_ = true;
+  }
+  void UseVerdicts(CLayerVerdicts* verdicts) {
+    verdicts_ = verdicts;
+    collecting_ = false;
+  }
+
  private:
   // One level of the walk: X is the left document's list, Y the right's.
   struct Level {
@@ -82,6 +94,8 @@ class CComparisonBuilder {
   LayerItemList& rows_;
   const ComparisonCallbacks& callbacks_;
   CChildListIndex::Mode search_;
+  CLayerVerdicts* verdicts_ = nullptr;
+  bool collecting_ = false;
 };
 
 // Appends a new row of class Row to the box's rows and hangs it under parent.

@@ -411,7 +411,11 @@ void CMainFrame::ChooseFile(int side) {
 
 std::string CMainFrame::GetFindText() const { return ToCp1251(findBox_->text()); }
 
-void CMainFrame::FocusFindBox() { findBox_->setFocus(Qt::ShortcutFocusReason); }
+void CMainFrame::FocusFindBox() {
+  // A find bar the user hid comes back: the box is where the search is typed.
+  if (CExtToolControlBarNoBorder* bar = Bar(kFindBar); bar && bar->isHidden()) bar->show();
+  findBox_->setFocus(Qt::ShortcutFocusReason);
+}
 
 void CMainFrame::DropFiles(const QStringList& paths, int x) {
   if (paths.isEmpty()) return;

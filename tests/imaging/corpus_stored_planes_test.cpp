@@ -1,10 +1,13 @@
 // Real files: planes read row by row match the whole decoded planes, and the
-// rows' thumbnails come out the same on one thread and on several.
+// rows' statuses and thumbnails come out the same on one thread and on several.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <utility>
 #include <vector>
 
+#include "compare/layer_alignment.h"
 #include "imaging/layer_row_thumbnails.h"
 #include "platform/worker_pool.h"
 #include "psd/channel_decoders.h"
@@ -74,6 +77,40 @@ TEST(CorpusStoredPlanes, ThumbnailsAreTheSameOnOneThreadAndSeveral) {
       EXPECT_EQ(a.maskThumbnails, b.maskThumbnails) << i;
     }
   }
+}
+
+// Each file against itself loaded again and against the next file: on
+// several threads the matched pairs are decided before the rows are made.
+TEST(CorpusStoredPlanes, RowsAreTheSameOnOneThreadAndSeveral) {
+  const std::vector<fs::path> files = CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
+  auto describe = [](const LayerItemList& rows) {
+    std::vector<std::pair<RowStatus, uint32_t>> out;
+    for (const auto& row : rows) out.emplace_back(row->status, row->differenceDepth);
+    return out;
+  };
+  std::unique_ptr<CPSDDocument> previous;
+  int differing = 0;
+  for (const fs::path& path : files) {
+    auto doc = std::make_unique<CPSDDocument>(), again = std::make_unique<CPSDDocument>();
+    if (!doc->Load(path.string()) || !again->Load(path.string())) continue;
+    SCOPED_TRACE(path.filename().string());
+    for (const CPSDDocument* other : {again.get(), previous.get()}) {
+      if (!other) continue;
+      for (bool rightHand : {false, true}) {
+        LayerItemList single, several;
+        SetWorkerThreadCount(1);
+        ASSERT_TRUE(BuildComparison(doc.get(), other, rightHand, single));
+        SetWorkerThreadCount(3);
+        ASSERT_TRUE(BuildComparison(doc.get(), other, rightHand, several));
+        SetWorkerThreadCount(0);
+        EXPECT_EQ(describe(single), describe(several));
+        for (const auto& row : single) differing += row->status == RowStatus::Differs;
+      }
+    }
+    previous = std::move(doc);
+  }
+  EXPECT_GT(differing, 0);
 }
 
 }  // namespace

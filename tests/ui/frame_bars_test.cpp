@@ -120,6 +120,16 @@ TEST_F(FrameBarsTest, EachToggleHidesAndShowsItsBarAndItsCheckFollows) {
   }
 }
 
+// The keys that search type into the find box: a hidden find bar comes back.
+TEST_F(FrameBarsTest, FocusingTheFindBoxShowsAHiddenFindBar) {
+  CExtToolControlBarNoBorder* bar = frame_->Bar(CMainFrame::kFindBar);
+  ASSERT_NE(bar, nullptr);
+  bar->hide();
+  frame_->FocusFindBox();
+  QApplication::processEvents();
+  EXPECT_TRUE(bar->isVisible());
+}
+
 TEST_F(FrameBarsTest, LockPanesShowTheirTextOnlyWhileTheLockIsOn) {
   auto answer = std::make_shared<std::optional<LockKeyStates>>();
   CLockIndicators& indicators = frame_->LockIndicators();
