@@ -19,7 +19,7 @@ using testing::RunDiffTool;
 using testing::ToolResult;
 
 std::string WriteFixture(const std::string& name, const DocumentSpec& spec) {
-  const std::string path = ::testing::TempDir() + "tandrel_compare_" + name + ".psd";
+  const std::string path = testing::ProcessTempPath("tandrel_compare_" + name, ".psd");
   fixtures::WriteFile(path, fixtures::BuildPsd(spec));
   return path;
 }
@@ -51,6 +51,10 @@ class DiffCommand : public ::testing::Test {
     right.layers = {PlainLayer("C", r, 3, 0x81), GroupEnd(), PlainLayer("A", r), GroupLayer("G")};
     leftPath_ = WriteFixture("left", left);
     rightPath_ = WriteFixture("right", right);
+  }
+  static void TearDownTestSuite() {
+    std::remove(leftPath_.c_str());
+    std::remove(rightPath_.c_str());
   }
   static std::vector<std::string> Pair(std::vector<std::string> options = {}) {
     options.push_back(leftPath_);
@@ -106,7 +110,7 @@ TEST_F(DiffCommand, SameFileTwiceExitsZero) {
 }
 
 TEST_F(DiffCommand, UnreadableFileExitsTwo) {
-  const std::string missing = ::testing::TempDir() + "tandrel_compare_missing.psd";
+  const std::string missing = testing::ProcessTempPath("tandrel_compare_missing", ".psd");
   std::remove(missing.c_str());
   for (const std::vector<std::string>& args : {std::vector<std::string>{leftPath_, missing}, {missing, leftPath_}}) {
     const ToolResult result = RunDiffTool(args);
@@ -153,6 +157,8 @@ TEST(DiffCommandText, ControlCharactersAndLongNames) {
   // JSON keeps the name exactly, escaped.
   const ToolResult json = RunDiffTool({"--json", leftFile, rightFile});
   EXPECT_NE(json.out.find(R"("left": "\u001b[2J\u0007Bell")"), std::string::npos) << json.out;
+  std::remove(leftFile.c_str());
+  std::remove(rightFile.c_str());
 }
 
 // A real file with effects: effect rows carry their display names.

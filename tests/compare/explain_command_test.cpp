@@ -3,6 +3,7 @@
 // one side only.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "fixtures/descriptor_builder.h"
@@ -17,7 +18,7 @@ using testing::RunDiffTool;
 using testing::ToolResult;
 
 std::string WritePair(const std::string& name, const DocumentSpec& spec) {
-  const std::string path = ::testing::TempDir() + "tandrel_explain_" + name + ".psd";
+  const std::string path = testing::ProcessTempPath("tandrel_explain_" + name, ".psd");
   WriteFile(path, BuildPsd(spec));
   return path;
 }
@@ -84,6 +85,10 @@ class ExplainCommand : public ::testing::Test {
     right.layers[2].opacity = 128;
     leftPath_ = WritePair("left", left);
     rightPath_ = WritePair("right", right);
+  }
+  static void TearDownTestSuite() {
+    std::remove(leftPath_.c_str());
+    std::remove(rightPath_.c_str());
   }
   static std::vector<std::string> Pair(std::vector<std::string> options = {}) {
     options.push_back(leftPath_);
