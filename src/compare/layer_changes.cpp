@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "compare/change_text.h"
+#include "compare/layer_comparison.h"
 #include "compare/plane_diff.h"
 #include "compare/row_changes.h"
 #include "effects/lfx2_field.h"
@@ -16,11 +17,11 @@ namespace tandrel {
 
 namespace {
 
-uint16_t DocumentDepth(const CPSDLayer& layer) { return layer.document ? layer.document->depth : 0; }
-
 void Add(RowChanges& out, std::string property, std::string left, std::string right, std::string detail, bool counts) {
   out.push_back({std::move(property), std::move(left), std::move(right), std::move(detail), counts});
 }
+
+bool SameSize(const PsdRect& a, const PsdRect& b) { return a.Width() == b.Width() && a.Height() == b.Height(); }
 
 // "moved +1, 0" when only the position changed, else the two sizes.
 std::string RectDetail(const PsdRect& a, const PsdRect& b) {
@@ -43,7 +44,7 @@ void AppendPlaneChanges(const std::string& property, const PlaneView& a, const P
   const bool sameRect = a.rect == b.rect;
   const bool sameBytes =
       a.bytes.size() == b.bytes.size() && std::equal(a.bytes.begin(), a.bytes.end(), b.bytes.begin());
-  if (sameBytes && a.rect.Width() == b.rect.Width() && a.rect.Height() == b.rect.Height()) return;
+  if (sameBytes && SameSize(a.rect, b.rect)) return;
   if (a.Complete() && b.Complete()) {
     const PixelDifference diff = DiffPlanes(a, b);
     if (diff.count > 0) {
@@ -74,9 +75,14 @@ void AppendChannelChanges(const CPSDLayer& left, const CPSDLayer& right, RowChan
   if (DocumentDepth(left) != DocumentDepth(right)) return;
   std::vector<uint8_t> leftBuffer, rightBuffer;
   const size_t count = std::min(left.channels.size(), right.channels.size());
+  const bool sameSize = SameSize(left.rect, right.rect);
   for (size_t k = 0; k < count; ++k) {
     // Mask channels are compared as the layer mask.
     if (right.channels[k].id < -1) continue;
+    // Equal planes over rectangles of one size make no change: most are
+    // found equal from their stored bytes, without decoding.
+    if (sameSize && left.document && right.document && SamePlane(left.ChannelPlane(k), right.ChannelPlane(k)))
+      continue;
     AppendPlaneChanges(ChannelName(right.channels[k].id), ChannelPlane(left, k, leftBuffer),
                        ChannelPlane(right, k, rightBuffer), out);
   }
@@ -93,6 +99,7 @@ void AppendLayerMaskChanges(const CPSDLayer& left, const CPSDLayer& right, RowCh
   if (!(a->rect == b->rect))
     Add(out, "layer mask", RectText(a->rect), RectText(b->rect), RectDetail(a->rect, b->rect), true);
   if (DocumentDepth(left) != DocumentDepth(right)) return;
+  if (SameSize(a->rect, b->rect) && SamePlane(a->Plane(DocumentDepth(left)), b->Plane(DocumentDepth(right)))) return;
   std::vector<uint8_t> leftBuffer, rightBuffer;
   AppendPlaneChanges("layer mask pixels", LayerMaskPlane(left, leftBuffer), LayerMaskPlane(right, rightBuffer), out);
 }

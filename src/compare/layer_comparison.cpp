@@ -10,8 +10,6 @@ namespace tandrel {
 
 namespace {
 
-uint16_t DocumentDepth(const CPSDLayer& layer) { return layer.document ? layer.document->depth : 0; }
-
 // Decodes both planes row by row and compares the rows: the decoded planes
 // are never held whole.
 bool SameDecodedRows(const StoredPlane& a, const StoredPlane& b) {
@@ -27,6 +25,16 @@ bool SameDecodedRows(const StoredPlane& a, const StoredPlane& b) {
     compared += a.rowBytes;
   }
 }
+
+// Both absent, or both present with equal rectangles, sizes and bytes.
+bool SameMaskImage(const CPSDMaskImage* a, const CPSDMaskImage* b, uint16_t depth) {
+  if (!a || !b) return a == b;
+  return a->rect == b->rect && SamePlane(a->Plane(depth), b->Plane(depth));
+}
+
+}  // namespace
+
+uint16_t DocumentDepth(const CPSDLayer& layer) { return layer.document ? layer.document->depth : 0; }
 
 // Whole decoded planes, sizes included (a plane that came out shorter must
 // not be read past its end). The same data stored the same way is the same
@@ -46,14 +54,6 @@ bool SamePlane(const StoredPlane& a, const StoredPlane& b) {
   }
   return SameDecodedRows(a, b);
 }
-
-// Both absent, or both present with equal rectangles, sizes and bytes.
-bool SameMaskImage(const CPSDMaskImage* a, const CPSDMaskImage* b, uint16_t depth) {
-  if (!a || !b) return a == b;
-  return a->rect == b->rect && SamePlane(a->Plane(depth), b->Plane(depth));
-}
-
-}  // namespace
 
 bool IsSameLayer(const CPSDLayer& self, const CPSDLayer& other) {
   if (DocumentDepth(self) != DocumentDepth(other)) return false;

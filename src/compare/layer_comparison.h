@@ -1,8 +1,18 @@
 #pragma once
 
+#include <cstdint>
+
 namespace tandrel {
 
 class CPSDLayer;
+struct StoredPlane;
+
+// The depth of the layer's document, 0 without one.
+uint16_t DocumentDepth(const CPSDLayer& layer);
+
+// Whether two planes decode to the same bytes: the same data stored the same
+// way is the same plane without decoding it; otherwise both are decoded.
+bool SamePlane(const StoredPlane& a, const StoredPlane& b);
 
 // Whether two matched records (two layers or two groups of one name) count as
 // equal: document depth, visibility, rectangle, channels and their planes,

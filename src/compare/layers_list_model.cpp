@@ -22,13 +22,11 @@ bool CLayersListModel::BuildComparison(const CPSDDocument* own, const CPSDDocume
 }
 
 void CLayersListModel::SetRows(LayerItemList rows) {
+  // The window lets go of the old rows before they go.
   ResetWindow();
-  visible_.clear();
   rows_ = std::move(rows);
   ApplyFilter(rows_, filterMask_);
-  RebuildVisibleRows(0);
-  FillListWindow();
-  UpdateMarkers();
+  ShowAllRowsAgain();
 }
 
 void CLayersListModel::SwapRows(CLayersListModel& other) {
@@ -123,12 +121,8 @@ int32_t CLayersListModel::RowsPerPage(int32_t h) const {
 void CLayersListModel::SetFilter(uint32_t mask) {
   if (mask == filterMask_) return;
   filterMask_ = mask;
-  ResetWindow();
-  visible_.clear();
   ApplyFilter(rows_, filterMask_);
-  RebuildVisibleRows(0);
-  FillListWindow();
-  UpdateMarkers();
+  ShowAllRowsAgain();
 }
 
 bool CLayersListModel::SetExpanded(int32_t visibleIndex, bool expanded) {
@@ -180,7 +174,6 @@ void CLayersListModel::SetLinked(bool on) {
 void CLayersListModel::FollowPartner(const CLayersListModel& leader) {
   window_.SetTopIndex(leader.window_.TopIndex());
   SyncScroller();
-  UpdateMarkers();
   window_.SetCurSel(leader.window_.CurSel());
   SyncScroller();
   UpdateMarkers();

@@ -190,19 +190,14 @@ void CLayersNavigator::FindTextChanged(std::string_view text) {
   ShowCurrentMatch();
 }
 
-void CLayersNavigator::FindNext() {
-  if (next_.IsNone() || text_.empty()) return;
-  const TextMatch old = current_;
-  current_ = next_;
-  FindNeighbourMatches();
-  MoveHighlight(old);
-  ShowCurrentMatch();
-}
+void CLayersNavigator::FindNext() { MoveToMatch(next_); }
 
-void CLayersNavigator::FindPrevious() {
-  if (previous_.IsNone() || text_.empty()) return;
+void CLayersNavigator::FindPrevious() { MoveToMatch(previous_); }
+
+void CLayersNavigator::MoveToMatch(TextMatch target) {
+  if (target.IsNone() || text_.empty()) return;
   const TextMatch old = current_;
-  current_ = previous_;
+  current_ = target;
   FindNeighbourMatches();
   MoveHighlight(old);
   ShowCurrentMatch();

@@ -72,6 +72,8 @@ class CLayersNavigator {
   int32_t FindShownDifference(int32_t a, int32_t step) const;
   int32_t FindDifferenceWhere(int32_t a, int32_t step, bool shownOnly) const;
   void SetNeighbours(int32_t around);
+  // Makes target the current match (by value: the neighbours are found anew).
+  void MoveToMatch(TextMatch target);
   // Clears the highlight at the old match and sets it at the current one.
   void MoveHighlight(const TextMatch& old);
   void ShowCurrentMatch();

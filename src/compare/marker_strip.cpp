@@ -54,8 +54,8 @@ void PaintMarkerStrip(ICanvas& canvas, int32_t width, int32_t height, const Mark
   canvas.FillRect(Rect(0, layout.MarkerTop(count), width, height), face);
 
   if (state.topIndex >= 0) {
-    const int64_t y1 = ((int64_t{state.topIndex} * s) >> 8) + 4;
-    const int64_t y2 = ((s * (int64_t{state.lastIndex} + 1)) >> 8) + 3;
+    const int64_t y1 = layout.MarkerTop(state.topIndex);
+    const int64_t y2 = layout.MarkerTop(int64_t{state.lastIndex} + 1) - 1;
     Polyline(canvas, {{x0, y1}, {x0 - 3, y1}, {x0 - 3, y2}, {x0 + 1, y2}});
     Polyline(canvas, {{x0 + b, y1}, {x0 + b + 2, y1}, {x0 + b + 2, y2}, {x0 + b - 1, y2}});
   }

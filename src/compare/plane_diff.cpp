@@ -33,8 +33,6 @@ bool BytePixelDiffers(const uint8_t* a, const uint8_t* b, int64_t x, size_t byte
   return std::memcmp(a + size_t(x) * bytesPerPixel, b + size_t(x) * bytesPerPixel, bytesPerPixel) != 0;
 }
 
-}  // namespace
-
 // A raw plane is viewed where it is stored; any other is decoded into buffer.
 PlaneView ViewOf(const StoredPlane& plane, const PsdRect& rect, uint32_t depth, std::vector<uint8_t>& buffer) {
   if (!plane.Present()) return PlaneView{{}, rect, depth};
@@ -42,6 +40,8 @@ PlaneView ViewOf(const StoredPlane& plane, const PsdRect& rect, uint32_t depth, 
   DecodeStoredPlane(plane, buffer);
   return PlaneView{buffer, rect, depth};
 }
+
+}  // namespace
 
 PlaneView ChannelPlane(const CPSDLayer& layer, size_t k, std::vector<uint8_t>& buffer) {
   if (k >= layer.channels.size() || !layer.document) return PlaneView{{}, layer.rect, DocumentDepth(layer)};

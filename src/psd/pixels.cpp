@@ -45,19 +45,6 @@ bool AnyPlane(const PixelJob& job) {
   return job.color[0] || job.color[1] || job.color[2] || job.color[3] || job.alpha;
 }
 
-// The planes of a layer: channels 0..3 and -1; for a repeated id the later
-// channel counts. A job whose planes are all absent has no image.
-PixelJob LayerJobBase(const CPSDLayer& layer) {
-  const CPSDDocument& doc = *layer.document;
-  PixelJob job;
-  job.colorMode = doc.colorMode;
-  job.depth = doc.depth;
-  job.planeWidth = layer.rect.Width();
-  job.palette = doc.colorModeData.data();
-  job.paletteSize = doc.colorModeData.size();
-  return job;
-}
-
 // Which channel gives each slot (colours 0..3, then alpha), -1 for none.
 void LayerSources(const CPSDLayer& layer, int source[5]) {
   const CPSDDocument& doc = *layer.document;
@@ -75,11 +62,19 @@ void LayerSources(const CPSDLayer& layer, int source[5]) {
 
 const uint8_t*& Slot(PixelJob& job, int slot) { return slot < 4 ? job.color[slot] : job.alpha; }
 
-// With decode false the planes are only looked for: the job tells which
-// exist but must not be converted.
+// The planes of a layer: channels 0..3 and -1; for a repeated id the later
+// channel counts, and a channel without a whole plane reads as absent. With
+// decode false the planes are only looked for: the job tells which exist but
+// must not be converted.
 PixelJob LayerJob(const CPSDLayer& layer, bool decode) {
-  PixelJob job = LayerJobBase(layer);
-  const uint64_t planeSize = PlaneSize(layer.rect, layer.document->depth);
+  const CPSDDocument& doc = *layer.document;
+  PixelJob job;
+  job.colorMode = doc.colorMode;
+  job.depth = doc.depth;
+  job.planeWidth = layer.rect.Width();
+  job.palette = doc.colorModeData.data();
+  job.paletteSize = doc.colorModeData.size();
+  const uint64_t planeSize = PlaneSize(layer.rect, doc.depth);
   int source[5];
   LayerSources(layer, source);
   DecodedPlanes& planes = ThreadPlanes();
@@ -169,52 +164,34 @@ int64_t CPSDLayer::GetMaskPixels(int format, int alignBits, uint8_t* out) const 
   return bytes;
 }
 
-bool ConvertLayerArea(const CPSDLayer& layer, const PsdRect& area, uint8_t* out, int64_t stride) {
-  CAreaRowConverter converter;
-  if (!converter.OpenLayer(layer, area)) return false;
-  converter.ConvertRows(converter.RowsLeft(), out, stride);
-  return true;
-}
-
-bool ConvertMaskArea(const CPSDLayer& layer, const PsdRect& area, uint8_t* out, int64_t stride) {
-  CAreaRowConverter converter;
-  if (!converter.OpenMask(layer, area)) return false;
-  converter.ConvertRows(converter.RowsLeft(), out, stride);
-  return true;
-}
-
 bool CAreaRowConverter::OpenLayer(const CPSDLayer& layer, const PsdRect& area) {
   rowsLeft_ = 0;
   const CPSDDocument& doc = *layer.document;
   if (!HasPixelRule(doc.colorMode, doc.depth) || !AreaInside(layer.rect, area)) return false;
-  if (!AnyPlane(LayerJob(layer, false)) || ImageBytes(layer.rect.Width(), layer.rect.Height(), 32) == 0) return false;
-  const uint64_t planeSize = PlaneSize(layer.rect, doc.depth);
+  // The planes a whole conversion would take, found without decoding.
+  PixelJob found = LayerJob(layer, false);
+  if (!AnyPlane(found) || ImageBytes(layer.rect.Width(), layer.rect.Height(), 32) == 0) return false;
   int source[5];
   LayerSources(layer, source);
-  PixelJob job = LayerJobBase(layer);
-  for (int slot = 0; slot < 5; ++slot) {
-    reading_[slot] = false;
-    if (source[slot] < 0) continue;
-    const StoredPlane plane = layer.ChannelPlane(size_t(source[slot]));
-    // The same rule as a whole conversion: a plane short of its rectangle is absent.
-    if (plane.DecodedSize() < planeSize) continue;
-    reading_[slot] = readers_[slot].Open(plane);
-  }
-  return Start(job, layer.rect, area);
+  for (int slot = 0; slot < 5; ++slot)
+    reading_[slot] = Slot(found, slot) && readers_[slot].Open(layer.ChannelPlane(size_t(source[slot])));
+  return Start(found, layer.rect, area);
 }
 
 bool CAreaRowConverter::OpenMask(const CPSDLayer& layer, const PsdRect& area) {
   rowsLeft_ = 0;
   if (!layer.layerMask || !AreaInside(layer.layerMask->rect, area)) return false;
-  const PixelJob job = MaskJob(layer, false);
-  if (!job.color[0] || (job.depth != 8 && job.depth != 16)) return false;
+  const PixelJob found = MaskJob(layer, false);
+  if (!found.color[0] || (found.depth != 8 && found.depth != 16)) return false;
   for (bool& reading : reading_) reading = false;
-  reading_[0] = readers_[0].Open(layer.layerMask->Plane(job.depth));
-  return Start(job, layer.layerMask->rect, area);
+  reading_[0] = readers_[0].Open(layer.layerMask->Plane(found.depth));
+  return Start(found, layer.layerMask->rect, area);
 }
 
 bool CAreaRowConverter::Start(const PixelJob& job, const PsdRect& planeRect, const PsdRect& area) {
   job_ = job;
+  // The rows come from the readers; a plane without one reads as absent.
+  for (int slot = 0; slot < 5; ++slot) Slot(job_, slot) = nullptr;
   job_.x0 = int64_t{area.left} - planeRect.left;
   job_.y0 = 0;
   job_.width = area.Width();

@@ -44,20 +44,15 @@ void ConvertPlanes(const PixelJob& job, uint8_t* out, int64_t stride);
 // The Lab rule for one pixel, from L, a, b bytes; writes blue, green, red.
 void LabToBgr(uint8_t L, uint8_t a, uint8_t b, uint8_t* bgr);
 
-// Converts the part `area` (document coordinates, inside the layer rectangle)
-// of a layer's image into out with the given stride. Returns false (nothing
-// written) when the layer has no image: see CPSDLayer::GetPixels.
-bool ConvertLayerArea(const CPSDLayer& layer, const PsdRect& area, uint8_t* out, int64_t stride);
-// The same for the layer mask (area inside the mask rectangle).
-bool ConvertMaskArea(const CPSDLayer& layer, const PsdRect& area, uint8_t* out, int64_t stride);
-
-// The same conversions a few rows at a time: every plane is decoded row by
-// row as the rows are asked for, so neither a decoded plane nor the whole
-// converted area is ever held. Reuse one for many areas: its row buffers stay.
+// Converts the part `area` (document coordinates) of a layer's image or of its
+// mask a few rows at a time: every plane is decoded row by row as the rows are
+// asked for, so neither a decoded plane nor the whole converted area is ever
+// held. Reuse one for many areas: its row buffers stay.
 class CAreaRowConverter {
  public:
-  // Starts on `area` of the layer's image or of its mask; false when there is
-  // no image (as ConvertLayerArea and ConvertMaskArea).
+  // Starts on `area`, which must lie inside the layer's (or mask's)
+  // rectangle; false when it does not or when there is no image (see
+  // CPSDLayer::GetPixels and GetMaskPixels).
   bool OpenLayer(const CPSDLayer& layer, const PsdRect& area);
   bool OpenMask(const CPSDLayer& layer, const PsdRect& area);
   // Writes the next `rows` rows of the area (no more than are left), `stride`

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/app_path.h"
 #include "platform/hand_over.h"
 #include "platform/runtime_folder.h"
 #include "platform/settings_store.h"
@@ -20,11 +21,9 @@ constexpr const char* kUsage =
 
 // The program installed in this command's own folder.
 std::string ProgramBesideCommand() {
-  char self[4096];
-  const ssize_t size = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (size <= 0) return {};
-  std::string path(self, static_cast<size_t>(size));
-  return path.substr(0, path.find_last_of('/') + 1) + "tandrel";
+  const std::string self = tandrel::RunningProgramPath();
+  if (self.empty()) return {};
+  return self.substr(0, self.find_last_of('/') + 1) + "tandrel";
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "fixtures/psd_builder.h"
 #include "fixtures/run_tool.h"
+#include "fixtures/suite_file_pair.h"
 
 namespace tandrel {
 namespace {
@@ -49,23 +51,13 @@ class DiffCommand : public ::testing::Test {
     left.layers = {PlainLayer("C", r), GroupEnd(), PlainLayer("B", r), PlainLayer("A", r), GroupLayer("G")};
     DocumentSpec right;
     right.layers = {PlainLayer("C", r, 3, 0x81), GroupEnd(), PlainLayer("A", r), GroupLayer("G")};
-    leftPath_ = WriteFixture("left", left);
-    rightPath_ = WriteFixture("right", right);
+    files_.Write("tandrel_compare", left, right);
   }
-  static void TearDownTestSuite() {
-    std::remove(leftPath_.c_str());
-    std::remove(rightPath_.c_str());
-  }
-  static std::vector<std::string> Pair(std::vector<std::string> options = {}) {
-    options.push_back(leftPath_);
-    options.push_back(rightPath_);
-    return options;
-  }
-
-  static std::string leftPath_, rightPath_;
+  static void TearDownTestSuite() { files_.Remove(); }
+  static std::vector<std::string> Pair(std::vector<std::string> options = {}) { return files_.Args(std::move(options)); }
+  static testing::SuiteFilePair files_;
 };
-std::string DiffCommand::leftPath_;
-std::string DiffCommand::rightPath_;
+testing::SuiteFilePair DiffCommand::files_;
 
 TEST_F(DiffCommand, JsonRowsSummaryAndExitStatusOne) {
   const ToolResult result = RunDiffTool(Pair({"--json"}));
@@ -80,8 +72,8 @@ TEST_F(DiffCommand, JsonRowsSummaryAndExitStatusOne) {
                 R"("summary":{"rows":4,"differences":2}})"),
             std::string::npos)
       << result.out;
-  EXPECT_NE(compact.find(R"("left":{"path":")" + leftPath_), std::string::npos) << result.out;
-  EXPECT_NE(compact.find(R"("right":{"path":")" + rightPath_), std::string::npos) << result.out;
+  EXPECT_NE(compact.find(R"("left":{"path":")" + files_.left), std::string::npos) << result.out;
+  EXPECT_NE(compact.find(R"("right":{"path":")" + files_.right), std::string::npos) << result.out;
 }
 
 TEST_F(DiffCommand, FilterChoosesThePrintedRowsOnly) {
@@ -104,7 +96,7 @@ TEST_F(DiffCommand, FilterChoosesThePrintedRowsOnly) {
 }
 
 TEST_F(DiffCommand, SameFileTwiceExitsZero) {
-  const ToolResult result = RunDiffTool({"--json", leftPath_, leftPath_});
+  const ToolResult result = RunDiffTool({"--json", files_.left, files_.left});
   EXPECT_EQ(result.exitCode, 0) << result.out;
   EXPECT_NE(WithoutWhitespace(result.out).find(R"("summary":{"rows":4,"differences":0})"), std::string::npos);
 }
@@ -112,7 +104,7 @@ TEST_F(DiffCommand, SameFileTwiceExitsZero) {
 TEST_F(DiffCommand, UnreadableFileExitsTwo) {
   const std::string missing = testing::ProcessTempPath("tandrel_compare_missing", ".psd");
   std::remove(missing.c_str());
-  for (const std::vector<std::string>& args : {std::vector<std::string>{leftPath_, missing}, {missing, leftPath_}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{files_.left, missing}, {missing, files_.left}}) {
     const ToolResult result = RunDiffTool(args);
     EXPECT_EQ(result.exitCode, 2) << result.err;
     EXPECT_NE(result.err.find("cannot open '" + missing + "'"), std::string::npos) << result.err;

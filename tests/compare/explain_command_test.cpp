@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "fixtures/descriptor_builder.h"
 #include "fixtures/psd_builder.h"
 #include "fixtures/run_tool.h"
+#include "fixtures/suite_file_pair.h"
 
 namespace tandrel {
 namespace {
@@ -16,12 +18,6 @@ namespace {
 using namespace fixtures;
 using testing::RunDiffTool;
 using testing::ToolResult;
-
-std::string WritePair(const std::string& name, const DocumentSpec& spec) {
-  const std::string path = testing::ProcessTempPath("tandrel_explain_" + name, ".psd");
-  WriteFile(path, BuildPsd(spec));
-  return path;
-}
 
 LayerSpec Badge(PsdRect rect, double distance) {
   LayerSpec layer = PlainLayer("Badge", rect, 3, 0x40);
@@ -83,22 +79,13 @@ class ExplainCommand : public ::testing::Test {
                     PlainLayer("Logo", {0, 0, 1, 1})};
     right.layers[0].channels[1].plane[15] = 0x00;
     right.layers[2].opacity = 128;
-    leftPath_ = WritePair("left", left);
-    rightPath_ = WritePair("right", right);
+    files_.Write("tandrel_explain", left, right);
   }
-  static void TearDownTestSuite() {
-    std::remove(leftPath_.c_str());
-    std::remove(rightPath_.c_str());
-  }
-  static std::vector<std::string> Pair(std::vector<std::string> options = {}) {
-    options.push_back(leftPath_);
-    options.push_back(rightPath_);
-    return options;
-  }
-  static std::string leftPath_, rightPath_;
+  static void TearDownTestSuite() { files_.Remove(); }
+  static std::vector<std::string> Pair(std::vector<std::string> options = {}) { return files_.Args(std::move(options)); }
+  static testing::SuiteFilePair files_;
 };
-std::string ExplainCommand::leftPath_;
-std::string ExplainCommand::rightPath_;
+testing::SuiteFilePair ExplainCommand::files_;
 
 TEST_F(ExplainCommand, TextListsEachChangeUnderItsRow) {
   const ToolResult result = RunDiffTool(Pair({"--explain", "--width", "80"}));
@@ -172,7 +159,7 @@ TEST_F(ExplainCommand, ChangeLinesFitTheWidthLikeNames) {
 }
 
 TEST_F(ExplainCommand, NeedsTwoFiles) {
-  const ToolResult result = RunDiffTool({"--explain", leftPath_});
+  const ToolResult result = RunDiffTool({"--explain", files_.left});
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_NE(result.err.find("--explain needs two files"), std::string::npos) << result.err;
 }

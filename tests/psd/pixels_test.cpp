@@ -289,12 +289,14 @@ TEST(LayerArea, ConvertsOnlyThePartAskedFor) {
   CPSDLayer& layer = AddLayer(*doc, {2, 3, 6, 6}, {{0, r}, {1, g}, {2, b}});  // 4 x 3
   const Bytes whole = LayerPixels(layer);
   Bytes part(2 * 2 * 4, 0);
-  ASSERT_TRUE(ConvertLayerArea(layer, {3, 4, 5, 6}, part.data(), 8));
+  CAreaRowConverter converter;
+  ASSERT_TRUE(converter.OpenLayer(layer, {3, 4, 5, 6}));
+  converter.ConvertRows(converter.RowsLeft(), part.data(), 8);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 2; ++x)
       for (int c = 0; c < 4; ++c)
         EXPECT_EQ(part[size_t((y * 2 + x) * 4 + c)], whole[size_t(((y + 1) * 4 + x + 1) * 4 + c)]);
-  EXPECT_FALSE(ConvertLayerArea(layer, {1, 4, 5, 6}, part.data(), 8));  // reaches outside the layer
+  EXPECT_FALSE(converter.OpenLayer(layer, {1, 4, 5, 6}));  // reaches outside the layer
 }
 
 }  // namespace
