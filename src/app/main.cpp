@@ -72,12 +72,11 @@ int main(int argc, char** argv) {
         return;
       }
       // The sender was released before this long work; the window is not raised.
-      frame.OpenSide(0, &message->left);
-      frame.OpenSide(1, &message->right);
+      frame.OpenSides(&message->left, &message->right);
     });
   }
 
-  if (!left.empty()) frame.OpenSide(0, &left);
-  if (!right.empty()) frame.OpenSide(1, &right);
+  // Both files before one comparison: the left file alone is never compared.
+  if (!left.empty() || !right.empty()) frame.OpenSides(left.empty() ? nullptr : &left, right.empty() ? nullptr : &right);
   return app.exec();
 }

@@ -351,22 +351,29 @@ bool CMainFrame::OpenSide(int side, const std::string* name) {
   return loaded;
 }
 
-void CMainFrame::Refresh() {
-  if (busy_) return;
-  const bool changed[2] = {doc_.HasSideChanged(0) != 0, doc_.HasSideChanged(1) != 0};
-  if (!changed[0] && !changed[1]) return;
+bool CMainFrame::OpenSides(const std::string* left, const std::string* right) {
+  if (busy_) return false;
   busy_ = true;
   view_->SetDrawingEnabled(false);
-  for (int side = 0; side < 2; ++side) {
-    if (!changed[side]) continue;
-    std::string path;
-    doc_.GetSidePath(side, path);
-    LoadAndRecord(side, &path);
-  }
+  const std::string* names[2] = {left, right};
+  bool all = true;
+  for (int side = 0; side < 2; ++side)
+    if (names[side] && !LoadAndRecord(side, names[side])) all = false;
+  // Also after a failed load: the side keeps its document, the lists are made anew.
   RebuildWithProgress();
   view_->SetDrawingEnabled(true);
   busy_ = false;
   UpdateCommandStates();
+  return all;
+}
+
+void CMainFrame::Refresh() {
+  if (busy_) return;
+  std::string paths[2];
+  const std::string* changed[2] = {};
+  for (int side = 0; side < 2; ++side)
+    if (doc_.HasSideChanged(side) != 0 && doc_.GetSidePath(side, paths[side])) changed[side] = &paths[side];
+  if (changed[0] || changed[1]) OpenSides(changed[0], changed[1]);
 }
 
 void CMainFrame::RebuildWithProgress() {

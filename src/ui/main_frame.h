@@ -42,6 +42,9 @@ class CMainFrame : public QMainWindow, public IViewHost {
   // Loads name into side (nullptr unloads it) and rebuilds the comparison;
   // a file that cannot be read is reported and the side keeps what it had.
   bool OpenSide(int side, const std::string* name) override;
+  // Loads the sides given a name (none: the side stays as it is), then
+  // rebuilds the comparison once; false when a file could not be opened.
+  bool OpenSides(const std::string* left, const std::string* right);
   void ChooseFile(int side) override;
   // Reloads the sides whose files changed on disk, then rebuilds once.
   void Refresh() override;

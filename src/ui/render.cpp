@@ -45,7 +45,6 @@ CRender::CRender(int controlId, QWidget* parent)
 bool CRender::SetImage(int32_t width, int32_t height, int bitsPerPixel, const uint8_t* pixels) {
   image_ = QImage();
   scaled_ = QImage();
-  scaledZoom_ = 0.0f;
   bool ok = true;
   surface_.Release();
   if (pixels != nullptr) {
@@ -154,13 +153,13 @@ const QImage* CRender::ScaledImage() {
   const int32_t w = model_.ShownWidth();
   const int32_t h = model_.ShownHeight();
   if (w <= 0 || h <= 0 || int64_t(w) * h > kMaxScaledPixels) return nullptr;
-  if (scaledZoom_ != model_.Zoom() || scaled_.width() != w || scaled_.height() != h) {
+  // The averaged image depends on the image (reset with it) and its size only.
+  if (scaled_.width() != w || scaled_.height() != h) {
     QImage out(w, h, QImage::Format_RGB32);
     CDibScaler scaler;
     if (out.isNull() || !scaler.Scale(image_.width(), image_.height(), 32, surface_.Bits(), w, h, 32, out.bits()))
       return nullptr;
     scaled_ = std::move(out);
-    scaledZoom_ = model_.Zoom();
   }
   return &scaled_;
 }
@@ -183,18 +182,14 @@ void CRender::paintEvent(QPaintEvent*) {
   if (!g.hasImage || image_.isNull()) return;
   p.setClipRect(view);
   const QRect shown(g.shown.left, g.shown.top, int(g.shown.Width()), int(g.shown.Height()));
-  if (g.smooth) {
-    if (const QImage* scaled = ScaledImage()) {
-      const PreviewPoint o = model_.Offset();
-      const QRect part = shown.translated(-o.x, -o.y);
-      p.drawImage(shown.topLeft(), *scaled, part);
-    } else {
-      p.setRenderHint(QPainter::SmoothPixmapTransform);
-      p.drawImage(QRectF(QPointF(g.targetLeft, g.targetTop), QPointF(g.targetRight, g.targetBottom)), image_,
-                  QRectF(g.source.left, g.source.top, double(g.source.Width()), double(g.source.Height())));
-    }
+  const QImage* scaled = g.smooth ? ScaledImage() : nullptr;
+  if (scaled) {
+    const PreviewPoint o = model_.Offset();
+    p.drawImage(shown.topLeft(), *scaled, shown.translated(-o.x, -o.y));
   } else {
     // Zoom 1 and above: every image pixel becomes a block of screen pixels.
+    // Below 1 without an averaged image (too large to keep): Qt's smoothing.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, g.smooth);
     p.drawImage(QRectF(QPointF(g.targetLeft, g.targetTop), QPointF(g.targetRight, g.targetBottom)), image_,
                 QRectF(g.source.left, g.source.top, double(g.source.Width()), double(g.source.Height())));
   }
@@ -211,7 +206,7 @@ void CRender::paintEvent(QPaintEvent*) {
 void CRender::resizeEvent(QResizeEvent*) {
   model_.Resize(width(), height());
   ApplyScrollBars();
-  repaint();
+  update();
 }
 
 void CRender::mousePressEvent(QMouseEvent* event) {
@@ -221,7 +216,6 @@ void CRender::mousePressEvent(QMouseEvent* event) {
 }
 
 void CRender::mouseMoveEvent(QMouseEvent* event) {
-  UpdateCursor();
   const QPoint pt = event->position().toPoint() - QPoint(kBorder, kBorder);
   Carry(model_.MouseMove(pt.x(), pt.y()));
 }

@@ -62,7 +62,6 @@ class CRender : public QWidget {
   CDibSurface surface_;
   QImage image_;  // over surface_'s pixels
   QImage scaled_;
-  float scaledZoom_ = 0.0f;
   QScrollBar* hBar_;
   QScrollBar* vBar_;
   bool settingBars_ = false;

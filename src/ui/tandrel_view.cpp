@@ -466,8 +466,10 @@ void CTandrelView::LayoutPanes() {
   }
   Place(markerStrip_, p.markerStrip);
   for (int i = 0; i < 5; ++i) toolButtons_[i]->move(p.toolButtons[i].x, p.toolButtons[i].y);
-  previews_[0]->Redraw();
-  previews_[1]->Redraw();
+  // Scheduled, not painted now: a preview that was resized has its paint
+  // scheduled already, and Qt makes one of the two.
+  previews_[0]->update();
+  previews_[1]->update();
 }
 
 }  // namespace tandrel

@@ -8,7 +8,7 @@
 namespace tandrel {
 
 CExtToolControlBarNoBorder::CExtToolControlBarNoBorder(const QString& title, int id, QWidget* parent)
-    : QToolBar(title, parent), id_(id) {
+    : QToolBar(title, parent) {
   setObjectName(QStringLiteral("bar%1").arg(id));
   // The show/hide command carries the bar's identifier.
   toggleViewAction()->setData(id);

@@ -8,11 +8,8 @@ namespace tandrel {
 class CExtToolControlBarNoBorder : public QToolBar {
   Q_OBJECT
  public:
+  // The show/hide command and the object name carry the bar's identifier.
   CExtToolControlBarNoBorder(const QString& title, int id, QWidget* parent);
-  int BarId() const { return id_; }
-
- private:
-  int id_;
 };
 
 }  // namespace tandrel

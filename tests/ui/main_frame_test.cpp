@@ -260,6 +260,19 @@ TEST_F(WindowTest, SwappingTwiceReturnsToTheSameLists) {
   EXPECT_EQ(frame_->RebuildCount(), rebuilds);
 }
 
+// Start-up and the hand-over open both files before one comparison.
+TEST_F(WindowTest, OpeningBothSidesRebuildsOnce) {
+  const int rebuilds = frame_->RebuildCount();
+  EXPECT_TRUE(frame_->OpenSides(&left_, &right_));
+  EXPECT_EQ(frame_->RebuildCount(), rebuilds + 1);
+  EXPECT_NE(frame_->Doc().GetSideDocument(0), nullptr);
+  EXPECT_NE(frame_->Doc().GetSideDocument(1), nullptr);
+  const std::string missing = left_ + ".missing";
+  EXPECT_FALSE(frame_->OpenSides(nullptr, &missing));  // the right side keeps its document
+  EXPECT_NE(frame_->Doc().GetSideDocument(1), nullptr);
+  EXPECT_EQ(errors_.size(), 1u);
+}
+
 TEST_F(WindowTest, RefreshReloadsOnlyChangedSides) {
   ASSERT_TRUE(Open(0, left_));
   ASSERT_TRUE(Open(1, right_));
