@@ -217,10 +217,28 @@ void DecodeZip(const StoredPlane& plane, uint8_t* out) {
     produced = stream.total_out;
     inflateEnd(&stream);
   }
+  // Only what the stream produced holds differences; the rest stays zero.
+  if (plane.predictionBytes != 0)
+    for (uint64_t start = 0; start < produced; start += plane.rowBytes)
+      UndoRowPrediction(out + start, std::min(plane.rowBytes, produced - start), plane.predictionBytes);
   std::memset(out + produced, 0, planeSize - produced);
 }
 
 }  // namespace
+
+void UndoRowPrediction(uint8_t* row, uint64_t length, uint8_t sampleBytes) {
+  if (sampleBytes == 1) {
+    for (uint64_t i = 1; i < length; ++i) row[i] = uint8_t(row[i] + row[i - 1]);
+    return;
+  }
+  if (sampleBytes != 2) return;
+  uint16_t previous = 0;
+  for (uint64_t i = 0; i + 1 < length; i += 2) {
+    previous = uint16_t(previous + (row[i] << 8 | row[i + 1]));
+    row[i] = uint8_t(previous >> 8);
+    row[i + 1] = uint8_t(previous);
+  }
+}
 
 bool UnpackBitsRow(const uint8_t* packed, uint64_t packedLength, uint8_t* output, uint64_t capacity,
                    uint64_t& produced) {
@@ -354,6 +372,7 @@ const uint8_t* CPlaneRowReader::NextRow() {
         InflateInto(zip_->stream, buffer_.data(), rowBytes);
         produced = zip_->stream.total_out - before;
       }
+      UndoRowPrediction(buffer_.data(), produced, plane_.predictionBytes);
       std::memset(buffer_.data() + produced, 0, rowBytes - produced);
       return buffer_.data();
     }

@@ -25,6 +25,10 @@ struct StoredPlane {
   // RLE: every row unpacks to exactly rowBytes bytes, so a row can be unpacked
   // on its own. Otherwise short rows shift the rows after them.
   bool rowsFull = true;
+  // ZIP with prediction: each row stores the differences between neighbouring
+  // samples of this many bytes (1 or 2, big-endian), undone when decoding;
+  // 0 leaves the inflated bytes as they are.
+  uint8_t predictionBytes = 0;
 
   bool Present() const { return bytes != nullptr && DecodedSize() != 0; }
   // Bytes of the decoded plane: a raw plane is what is stored, any other is
@@ -47,6 +51,10 @@ bool ReadStoredPlane(CPSDStream& file, uint64_t compressedSize, uint64_t rowByte
 // ZIP stream inflated through a small window. On failure `message` and
 // `offset` (into the stored data) say what the reader reports.
 bool CheckStoredPlane(StoredPlane& plane, std::string& message, uint64_t& offset);
+
+// Turns the first `length` bytes of a row of sample differences back into
+// samples of `sampleBytes` (1 or 2) bytes.
+void UndoRowPrediction(uint8_t* row, uint64_t length, uint8_t sampleBytes);
 
 // Decodes a checked plane into out, which holds DecodedSize() bytes. Bytes
 // the data does not produce are zero.

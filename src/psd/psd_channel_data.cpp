@@ -38,6 +38,10 @@ bool CPSDLayer::ReadChannelData(CPSDStream& file, uint64_t& consumed) {
       StoredPlane& plane = isMask ? layerMask->stored : channel.stored;
       const uint64_t start = file.Position();
       if (!ReadStoredPlane(file, stored, rowBytes, rows, channel.compression, plane, used)) return false;
+      // 32-bit samples are predicted in a shuffled byte order; they are
+      // compared as stored and never shown.
+      if (plane.compression == kCompressionZipPrediction)
+        plane.predictionBytes = document->depth == 16 ? 2 : document->depth == 8 ? 1 : 0;
       // The rows are checked later, on the worker threads, as if here.
       if (plane.bytes && plane.compression != kCompressionRaw) file.DeferCheck(plane, start);
       // Raw and RLE data end where their structure says; a writer may pad

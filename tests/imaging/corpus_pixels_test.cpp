@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "imaging/layer_item_factory.h"
@@ -55,6 +56,30 @@ TEST(CorpusPixels, EveryLoadedFileGivesItsCompositeAndThumbnails) {
   std::printf("corpus: %d composites, %d without image (depth 32), %d layers with thumbnails\n", composites,
               noImage, layers);
   EXPECT_GT(composites, 0);
+}
+
+// A black, opaque layer written at 8 bits (RLE) and at 16 bits (ZIP with
+// prediction): both give black, opaque pixels once the prediction is undone.
+TEST(CorpusPixels, ZipPredictedLayerGivesItsPixels) {
+  for (const char* name : {"Groups_8bit.psd", "Groups_16bit.psd"}) {
+    const fs::path path = fs::path(TANDREL_CORPUS_DIR) / "files" / "PhotoshopAPI" / name;
+    if (!fs::exists(path)) GTEST_SKIP() << "no corpus file " << path;
+    SCOPED_TRACE(name);
+    CPSDDocument doc;
+    ASSERT_TRUE(doc.Load(path.string()));
+    const CPSDLayer* black = nullptr;
+    for (const auto& layer : doc.layers)
+      if (std::string(layer->name) == "BlackLayer") black = layer.get();
+    ASSERT_NE(black, nullptr);
+    const int64_t size = black->GetPixels(1, 32, nullptr);
+    ASSERT_EQ(size, int64_t{black->rect.Width()} * black->rect.Height() * 4);
+    std::vector<uint8_t> pixels(static_cast<size_t>(size));
+    ASSERT_EQ(black->GetPixels(1, 32, pixels.data()), size);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+      ASSERT_EQ((std::vector<uint8_t>(pixels.begin() + long(i), pixels.begin() + long(i) + 4)),
+                (std::vector<uint8_t>{0, 0, 0, 255}))
+          << "pixel " << i / 4;
+  }
 }
 
 }  // namespace

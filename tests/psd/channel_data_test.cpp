@@ -78,7 +78,7 @@ TEST(ChannelDataTest, EveryCompressionYieldsThePlane) {
     CPSDDocument document;
     ASSERT_TRUE(LoadChannel(Channel(compression, plane), document)) << document.LoadError().ToString();
     EXPECT_EQ(document.layers[0]->channels[0].compression, compression);
-    EXPECT_EQ(DecodedChannel(*document.layers[0], 0), plane);  // prediction is not undone
+    EXPECT_EQ(DecodedChannel(*document.layers[0], 0), plane);
     // The next layer's data starts where this channel's ended.
     EXPECT_EQ(DecodedChannel(*document.layers[1], 1), std::vector<uint8_t>{0x42});
   }
@@ -245,6 +245,34 @@ TEST(ChannelDataTest, RowReaderGivesTheDecodedRows) {
     while (const uint8_t* row = reader.NextRow()) rows.insert(rows.end(), row, row + 3);
     EXPECT_EQ(rows, whole);
     EXPECT_EQ(whole.size(), 6u);
+  }
+}
+
+// ZIP with prediction stores each row as differences between neighbouring
+// samples (bytes at 8 bits, big-endian pairs at 16), written out by hand here.
+TEST(ChannelDataTest, ZipPredictionIsUndoneRowByRow) {
+  struct Case {
+    const char* what;
+    uint16_t depth;
+    std::vector<uint8_t> differences, samples;
+  };
+  const std::vector<Case> cases = {
+      {"8-bit", 8, {10, 2, 253, 5, 0, 1}, {10, 12, 9, 5, 5, 6}},
+      {"16-bit", 16, {1, 0, 0, 2, 0xFF, 0xFD, 0, 7, 0, 0, 0xFF, 0xFF}, {1, 0, 1, 2, 0, 0xFF, 0, 7, 0, 7, 0, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChannelSpec channel = Channel(3, {});
+    channel.encoded = fixtures::ZlibCompress(c.differences);
+    CPSDDocument document;
+    ASSERT_TRUE(LoadChannel(channel, document, c.depth)) << document.LoadError().ToString();
+    EXPECT_EQ(DecodedChannel(*document.layers[0], 0), c.samples);
+    const StoredPlane stored = document.layers[0]->ChannelPlane(0);
+    CPlaneRowReader reader;
+    ASSERT_TRUE(reader.Open(stored));
+    std::vector<uint8_t> rows;
+    while (const uint8_t* row = reader.NextRow()) rows.insert(rows.end(), row, row + stored.rowBytes);
+    EXPECT_EQ(rows, c.samples);
   }
 }
 
