@@ -27,7 +27,7 @@
 #include "fixtures/descriptor_builder.h"
 #include "fixtures/psd_builder.h"
 #include "generated_documents.h"
-#include "imaging/layer_row_thumbnails.h"
+#include "views/layer_row_thumbnails.h"
 #include "platform/file_bytes.h"
 #include "psd/channel_decoders.h"
 #include "psd/psd_document.h"

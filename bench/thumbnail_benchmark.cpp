@@ -17,7 +17,7 @@
 #include "fixtures/psd_builder.h"
 #include "generated_documents.h"
 #include "imaging/layer_item_factory.h"
-#include "imaging/layer_row_thumbnails.h"
+#include "views/layer_row_thumbnails.h"
 #include "psd/psd_document.h"
 
 namespace tandrel {

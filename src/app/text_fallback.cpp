@@ -6,7 +6,7 @@
 #include "cli/compare_output.h"
 #include "cli/document_output.h"
 #include "cli/output_sink.h"
-#include "compare/row_filter.h"
+#include "views/row_filter.h"
 #include "psd/psd_document.h"
 #include "psd/text_encoding.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "compare/row_change_lines.h"
+#include "views/row_change_lines.h"
 #include "compare/row_changes.h"
 #include "json_writer.h"
 

@@ -9,8 +9,8 @@
 
 #include "change_output.h"
 #include "compare/record_match.h"
-#include "compare/row_change_lines.h"
-#include "compare/row_filter.h"
+#include "views/row_change_lines.h"
+#include "views/row_filter.h"
 #include "document_output.h"
 #include "indentation.h"
 #include "terminal_text.h"

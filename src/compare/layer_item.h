@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "compare/row_drawing.h"
+#include "psd/psd_rect.h"
 #include "compare/row_status.h"
 #include "psd/pointer_array.h"
 
@@ -13,6 +13,7 @@ class CPSDEffect;
 class CPSDLayer;
 class CPSDLayerEffects;
 class ICanvas;
+struct DrawItemInfo;
 
 // One comparison row: a layer, a group, the effects header under a layer or
 // one effect. The box that builds the rows owns them; rows only point at the
@@ -40,7 +41,7 @@ class CLayerItem {
   // The line between the row above and this one, at y up to rightX, in rgb;
   // the part in the eye column (when the row draws one) in shadowRgb.
   virtual void DrawSeparator(ICanvas& canvas, int32_t y, int32_t rightX, uint32_t rgb,
-                             uint32_t shadowRgb = SystemColors{}.buttonShadow) const;
+                             uint32_t shadowRgb) const;
 
   bool IsPlaceholder() const { return GetItem() == nullptr; }
   bool IsSame() const { return status == RowStatus::Same; }
@@ -113,7 +114,7 @@ class CLayerItem_Effects : public CLayerItem {
   void Draw(ICanvas& canvas, const DrawItemInfo& item) const override;
   const void* GetItem() const override { return ownEffects; }
   void DrawSeparator(ICanvas& canvas, int32_t y, int32_t rightX, uint32_t rgb,
-                     uint32_t shadowRgb = SystemColors{}.buttonShadow) const override;
+                     uint32_t shadowRgb) const override;
 
   const CPSDLayerEffects* ownEffects = nullptr;
 };
@@ -126,7 +127,7 @@ class CLayerItem_Effect : public CLayerItem {
   void Draw(ICanvas& canvas, const DrawItemInfo& item) const override;
   const void* GetItem() const override { return ownEffect; }
   void DrawSeparator(ICanvas& canvas, int32_t y, int32_t rightX, uint32_t rgb,
-                     uint32_t shadowRgb = SystemColors{}.buttonShadow) const override;
+                     uint32_t shadowRgb) const override;
 
   int32_t slot = 0;  // effect kind of this row, on both sides
   const CPSDEffect* ownEffect = nullptr;

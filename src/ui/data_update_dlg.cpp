@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "imaging/pane_layout.h"
+#include "views/pane_layout.h"
 
 namespace tandrel {
 

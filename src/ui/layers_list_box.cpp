@@ -11,8 +11,8 @@
 #include <optional>
 #include <utility>
 
-#include "compare/row_change_lines.h"
-#include "compare/row_drawing.h"
+#include "views/row_change_lines.h"
+#include "views/row_drawing.h"
 #include "ui/layers_scroll.h"
 #include "ui/palette_colors.h"
 #include "ui/qpainter_canvas.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "compare/layers_list_model.h"
+#include "views/layers_list_model.h"
 
 namespace tandrel {
 

@@ -4,7 +4,7 @@
 // through the core's strip painter and takes no mouse input.
 #include <QWidget>
 
-#include "compare/marker_strip.h"
+#include "views/marker_strip.h"
 
 namespace tandrel {
 

@@ -25,8 +25,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "compare/command_states.h"
-#include "imaging/pane_layout.h"
+#include "views/command_states.h"
+#include "views/pane_layout.h"
 #include "platform/tandrel_settings.h"
 #include "psd/text_encoding.h"
 #include "ui/about.h"

@@ -3,7 +3,7 @@
 // the marker strip paint with.
 #include <QPalette>
 
-#include "compare/row_drawing.h"
+#include "views/row_drawing.h"
 
 namespace tandrel {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "imaging/dib_surface.h"
-#include "imaging/preview_model.h"
+#include "views/preview_model.h"
 
 class QScrollBar;
 

@@ -4,7 +4,7 @@
 // asks the parent to lay out its panes again while it is dragged.
 #include <QWidget>
 
-#include "imaging/splitter_model.h"
+#include "views/splitter_model.h"
 
 namespace tandrel {
 

@@ -5,9 +5,9 @@
 #include <QToolButton>
 #include <new>
 
-#include "compare/row_change_lines.h"
-#include "imaging/pane_layout.h"
-#include "imaging/splitter_model.h"
+#include "views/row_change_lines.h"
+#include "views/pane_layout.h"
+#include "views/splitter_model.h"
 #include "platform/file_history.h"
 #include "platform/file_time.h"
 #include "platform/process_start.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "compare/command_states.h"
-#include "compare/layers_navigator.h"
+#include "views/command_states.h"
+#include "views/layers_navigator.h"
 #include "platform/settings_store.h"
 
 class QKeyEvent;

@@ -9,7 +9,7 @@
 
 #include "cli/compare_output.h"
 #include "cli/document_output.h"
-#include "compare/row_filter.h"
+#include "views/row_filter.h"
 #include "deep_files.h"
 #include "json_check.h"
 

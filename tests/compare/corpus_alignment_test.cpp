@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "compare/layer_alignment.h"
-#include "compare_test_support.h"
+#include "fixtures/compare_test_support.h"
 #include "psd/psd_document.h"
 
 namespace tandrel {

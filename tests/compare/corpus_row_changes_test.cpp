@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "compare/row_changes.h"
-#include "compare_test_support.h"
+#include "fixtures/compare_test_support.h"
 #include "psd/psd_document.h"
 
 namespace tandrel {

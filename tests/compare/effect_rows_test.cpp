@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "compare/layer_alignment.h"
-#include "compare_test_support.h"
+#include "fixtures/compare_test_support.h"
 #include "effects/psd_effect.h"
 #include "effects/psd_layer_effects.h"
 #include "psd/psd_layer.h"

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "compare/layer_alignment.h"
-#include "compare_test_support.h"
+#include "fixtures/compare_test_support.h"
 #include "psd/psd_layer.h"
 
 namespace tandrel {

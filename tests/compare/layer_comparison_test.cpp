@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "compare/layer_comparison.h"
-#include "compare_test_support.h"
+#include "fixtures/compare_test_support.h"
 #include "fixtures/psd_builder.h"
 #include "psd/psd_layer.h"
 

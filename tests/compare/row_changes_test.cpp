@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "compare/row_changes.h"
-#include "compare_test_support.h"
+#include "fixtures/compare_test_support.h"
 #include "effects/psd_layer_effects.h"
 #include "fixtures/byte_writer.h"
 #include "fixtures/descriptor_builder.h"

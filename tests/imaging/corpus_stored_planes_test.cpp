@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "compare/layer_alignment.h"
-#include "imaging/layer_row_thumbnails.h"
+#include "views/layer_row_thumbnails.h"
 #include "platform/worker_pool.h"
 #include "psd/channel_decoders.h"
 #include "psd/psd_document.h"

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "compare/command_states.h"
+#include "views/command_states.h"
 #include "compare/layer_item.h"
 #include "fixtures/psd_builder.h"
 #include "platform/file_time.h"

@@ -1,4 +1,4 @@
-#include "compare/row_drawing.h"
+#include "views/row_drawing.h"
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "compare/layers_list_model.h"
+#include "views/layers_list_model.h"
 
 namespace tandrel {
 

@@ -1,4 +1,4 @@
-#include "imaging/preview_model.h"
+#include "views/preview_model.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "imaging/layer_row_thumbnails.h"
+#include "views/layer_row_thumbnails.h"
 
 #include <algorithm>
 #include <new>

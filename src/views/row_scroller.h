@@ -4,7 +4,7 @@
 // top row. The scroller keeps the bar and the window's top item in step.
 #include <cstdint>
 
-#include "compare/list_window.h"
+#include "views/list_window.h"
 
 namespace tandrel {
 

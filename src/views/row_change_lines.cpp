@@ -1,8 +1,8 @@
-#include "compare/row_change_lines.h"
+#include "views/row_change_lines.h"
 
 #include <string_view>
 
-#include "compare/layers_list_model.h"
+#include "views/layers_list_model.h"
 
 namespace tandrel {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "compare/layer_alignment.h"
-#include "compare/list_window.h"
-#include "compare/marker_strip_feed.h"
-#include "compare/row_filter.h"
-#include "compare/row_scroller.h"
+#include "views/list_window.h"
+#include "views/marker_strip_feed.h"
+#include "views/row_filter.h"
+#include "views/row_scroller.h"
 
 namespace tandrel {
 

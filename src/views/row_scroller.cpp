@@ -1,4 +1,4 @@
-#include "compare/row_scroller.h"
+#include "views/row_scroller.h"
 
 #include <algorithm>
 #include <cstdlib>

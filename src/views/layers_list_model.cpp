@@ -1,9 +1,9 @@
-#include "compare/layers_list_model.h"
+#include "views/layers_list_model.h"
 
 #include <algorithm>
 
-#include "compare/marker_strip.h"
-#include "imaging/layer_row_thumbnails.h"
+#include "views/marker_strip.h"
+#include "views/layer_row_thumbnails.h"
 
 namespace tandrel {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "compare/row_drawing.h"
+#include "views/row_drawing.h"
 
 namespace tandrel {
 

@@ -1,4 +1,4 @@
-#include "imaging/pane_layout.h"
+#include "views/pane_layout.h"
 
 namespace tandrel {
 

@@ -2,8 +2,8 @@
 // comparison window's panes.
 #include <gtest/gtest.h>
 
-#include "imaging/pane_layout.h"
-#include "imaging/splitter_model.h"
+#include "views/pane_layout.h"
+#include "views/splitter_model.h"
 
 namespace tandrel {
 namespace {

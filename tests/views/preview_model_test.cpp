@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "imaging/preview_model.h"
+#include "views/preview_model.h"
 
 namespace tandrel {
 namespace {

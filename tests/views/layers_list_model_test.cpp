@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "compare/layers_list_model.h"
-#include "compare/marker_strip.h"
+#include "views/layers_list_model.h"
+#include "views/marker_strip.h"
 #include "psd/psd_layer.h"
 #include "two_lists.h"
 

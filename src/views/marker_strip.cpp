@@ -1,4 +1,4 @@
-#include "compare/marker_strip.h"
+#include "views/marker_strip.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "compare/layer_item.h"
-#include "compare/marker_strip.h"
+#include "views/marker_strip.h"
 #include "imaging/recording_canvas.h"
 
 namespace tandrel {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "compare/layers_list_model.h"
-#include "compare/marker_strip_feed.h"
-#include "compare_test_support.h"
+#include "views/layers_list_model.h"
+#include "views/marker_strip_feed.h"
+#include "fixtures/compare_test_support.h"
 
 namespace tandrel::testing_support {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "compare/layers_navigator.h"
+#include "views/layers_navigator.h"
 #include "effects/psd_effect.h"
 #include "effects/psd_layer_effects.h"
 #include "psd/psd_layer.h"

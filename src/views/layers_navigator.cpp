@@ -1,4 +1,4 @@
-#include "compare/layers_navigator.h"
+#include "views/layers_navigator.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "imaging/splitter_model.h"
+#include "views/splitter_model.h"
 
 #include <algorithm>
 #include <cmath>

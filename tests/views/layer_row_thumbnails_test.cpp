@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/psd_builder.h"
-#include "imaging/layer_row_thumbnails.h"
+#include "views/layer_row_thumbnails.h"
 #include "psd/psd_document.h"
 
 namespace tandrel {

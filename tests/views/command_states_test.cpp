@@ -1,7 +1,7 @@
 // The enabling and checking of the window's commands from the view's state.
 #include <gtest/gtest.h>
 
-#include "compare/command_states.h"
+#include "views/command_states.h"
 
 namespace tandrel {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "compare/layer_alignment.h"
 #include "compare/layer_item.h"
-#include "compare/row_drawing.h"
-#include "compare_test_support.h"
+#include "views/row_drawing.h"
+#include "fixtures/compare_test_support.h"
 #include "effects/psd_effect.h"
 #include "effects/psd_layer_effects.h"
 #include "imaging/recording_canvas.h"

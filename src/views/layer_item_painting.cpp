@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "compare/layer_item.h"
-#include "compare/row_drawing.h"
+#include "views/row_drawing.h"
 #include "effects/psd_effect.h"
 #include "effects/psd_layer_effects.h"
 #include "imaging/canvas.h"

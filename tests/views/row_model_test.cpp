@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "compare/layer_item.h"
-#include "compare/row_filter.h"
-#include "compare_test_support.h"
+#include "views/row_filter.h"
+#include "fixtures/compare_test_support.h"
 #include "psd/psd_layer.h"
 
 namespace tandrel {

@@ -1,4 +1,4 @@
-#include "compare/list_window.h"
+#include "views/list_window.h"
 
 #include <algorithm>
 #include <new>

@@ -1,4 +1,4 @@
-#include "compare/row_filter.h"
+#include "views/row_filter.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "compare/command_states.h"
+#include "views/command_states.h"
 
-#include "compare/row_filter.h"
+#include "views/row_filter.h"
 
 namespace tandrel {
 
