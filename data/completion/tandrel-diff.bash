@@ -1,0 +1,26 @@
+# bash completion for tandrel-diff: options, --filter values, folders for --png, PSD files.
+_tandrel_diff() {
+  local cur prev
+  COMPREPLY=()
+  cur=${COMP_WORDS[COMP_CWORD]}
+  prev=${COMP_WORDS[COMP_CWORD-1]}
+  case $prev in
+    --filter)
+      mapfile -t COMPREPLY < <(compgen -W 'all differences matches' -- "$cur")
+      return ;;
+    --png)
+      mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+      return ;;
+    --width)
+      return ;;
+  esac
+  if [[ $cur == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W '--json --filter --width --textconv --explain --png --version --help' -- "$cur")
+    return
+  fi
+  # PSD files in any letter case, and folders to reach them.
+  local IFS=$'\n'
+  compopt -o filenames 2>/dev/null
+  COMPREPLY=($(compgen -d -- "$cur"; compgen -f -X '!*.[pP][sS][dD]' -- "$cur"))
+}
+complete -F _tandrel_diff tandrel-diff
