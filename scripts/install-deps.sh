@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, when any is missing.
-# As root it runs apt-get itself; otherwise it prints the command to run.
+# Installs the Debian packages the build and its tests need, when any is missing.
+# As root it runs apt-get itself, printing one line; apt's full output goes to
+# a log file, named when the installation fails. Otherwise it prints the command to run.
 set -euo pipefail
 
+# Build: compilers, libraries, and rsvg-convert for the icons.
 packages=(cmake ninja-build g++ clang zlib1g-dev libgtest-dev libbenchmark-dev libpng-dev pkg-config
-          qt6-base-dev libx11-dev fonts-liberation libnautilus-extension-dev)
+          qt6-base-dev libx11-dev fonts-liberation libnautilus-extension-dev librsvg2-bin)
+# Package and its checks: dpkg-shlibdeps and file (used by CPack), lintian,
+# desktop-file-validate, appstreamcli.
+packages+=(dpkg-dev file lintian desktop-file-utils appstream)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -12,13 +17,18 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -eq 0 ]; then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-else
+if [ "$(id -u)" -ne 0 ]; then
   echo "Missing packages: ${missing[*]}" >&2
   echo "Install them with:  sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "Installing with apt-get: ${missing[*]}"
+log=$(mktemp "${TMPDIR:-/tmp}/tandrel-install-deps.XXXXXX.log")
+export DEBIAN_FRONTEND=noninteractive
+if apt-get update >"$log" 2>&1 && apt-get install -y --no-install-recommends "${missing[@]}" >>"$log" 2>&1; then
+  rm -f "$log"
+else
+  echo "Installing the packages failed; apt-get's output is in $log" >&2
   exit 1
 fi
