@@ -4,8 +4,8 @@
 # a log file, named when the installation fails. Otherwise it prints the command to run.
 set -euo pipefail
 
-# Build: compilers, libraries, and rsvg-convert for the icons.
-packages=(cmake ninja-build g++ clang zlib1g-dev libgtest-dev libbenchmark-dev libpng-dev pkg-config
+# Build: compilers, compiler cache, linker, libraries, and rsvg-convert for the icons.
+packages=(cmake ninja-build g++ clang ccache mold zlib1g-dev libgtest-dev libbenchmark-dev libpng-dev pkg-config
           qt6-base-dev libx11-dev fonts-liberation libnautilus-extension-dev librsvg2-bin)
 # Package and its checks: dpkg-shlibdeps and file (used by CPack), lintian,
 # desktop-file-validate, appstreamcli.
