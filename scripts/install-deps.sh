@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang zlib1g-dev libgtest-dev libbenchmark-dev libpng-dev pkg-config
-          qt6-base-dev libx11-dev fonts-liberation libnautilus-extension-dev)
+          qt6-base-dev libx11-dev fonts-liberation libnautilus-extension-dev
+          chromium)  # the HTML report's test opens it in headless Chromium
 
 missing=()
 for p in "${packages[@]}"; do
