@@ -133,7 +133,9 @@ void WriteStyle(OutputSink& out, const SideThumbnails& left, const SideThumbnail
       ".file b,.file span{display:block;overflow-wrap:anywhere}\n"
       ".file .path{color:#555}\n"
       "figure{margin:0;text-align:center}\n"
-      "figure img{max-width:100%;max-height:45vh;border:1px solid #A0A0A0;"
+      // Small documents are shown larger, their pixels kept sharp.
+      "figure img{max-width:100%;max-height:45vh;min-width:min(240px,100%);image-rendering:pixelated;"
+      "border:1px solid #A0A0A0;"
       "background:repeating-conic-gradient(#CCC 0 25%,#FFF 0 50%) 0 0/16px 16px}\n"
       ".noimage{padding:24px;color:#555;border:1px dashed #A0A0A0}\n"
       ".summary{font-weight:bold;margin:8px 0}\n"
@@ -149,7 +151,7 @@ void WriteStyle(OutputSink& out, const SideThumbnails& left, const SideThumbnail
       "tr.row[hidden]{display:none}\n"
       ".tw{display:inline-block;width:14px}\n"
       ".fold{border:0;background:none;padding:0;width:14px;cursor:pointer;color:inherit;font-size:10px}\n"
-      ".ef{font-style:italic}\n");
+      ".ef{font-style:italic}.nm{vertical-align:middle}\n");
   const SideThumbnails* sides[2] = {&left, &right};
   const char* classes[2] = {"tl", "tr"};
   for (int s = 0; s < 2; ++s) {
