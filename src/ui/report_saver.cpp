@@ -3,8 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include "platform/app_path.h"
+#include "platform/process_start.h"
 
 namespace tandrel {
 
@@ -20,8 +22,14 @@ CReportSaver::CReportSaver(QObject* parent) : QObject(parent), program_(DefaultP
 
 QString CReportSaver::DefaultProgram() {
   const std::string running = RunningProgramPath();
-  if (running.empty()) return "tandrel-diff";
-  return QFileInfo(QString::fromStdString(running)).absolutePath() + "/tandrel-diff";
+  if (!running.empty()) {
+    const QString dir = QFileInfo(QString::fromStdString(running)).absolutePath();
+    // Installed, both programs share a folder; in a build tree each has its own.
+    for (const QString& candidate : {dir + "/tandrel-diff", dir + "/../cli/tandrel-diff"})
+      if (IsExecutableFile(candidate.toStdString())) return QFileInfo(candidate).absoluteFilePath();
+  }
+  const QString onPath = QStandardPaths::findExecutable("tandrel-diff");
+  return onPath.isEmpty() ? QString("tandrel-diff") : onPath;
 }
 
 void CReportSaver::Start(const QString& reportPath, const std::string& left, const std::string& right, Done done) {

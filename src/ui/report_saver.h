@@ -20,7 +20,8 @@ class CReportSaver : public QObject {
 
   explicit CReportSaver(QObject* parent = nullptr);
 
-  // The tandrel-diff beside the running program.
+  // The tandrel-diff beside the running program (in a build tree, in the
+  // command's own folder), else the one on $PATH.
   static QString DefaultProgram();
   // Another program in its place (for tests).
   void SetProgram(const QString& program) { program_ = program; }
