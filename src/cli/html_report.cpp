@@ -152,16 +152,15 @@ void WriteStyle(OutputSink& out, const SideThumbnails& left, const SideThumbnail
       ".tw{display:inline-block;width:14px}\n"
       ".fold{border:0;background:none;padding:0;width:14px;cursor:pointer;color:inherit;font-size:10px}\n"
       ".ef{font-style:italic}.nm{vertical-align:middle}\n");
+  out.Write(".th{display:inline-block;vertical-align:middle;margin-right:4px;background-repeat:no-repeat}\n");
+  // Each side's strip once; its thumbnail size follows its own document.
   const SideThumbnails* sides[2] = {&left, &right};
   const char* classes[2] = {"tl", "tr"};
   for (int s = 0; s < 2; ++s) {
     if (sides[s]->png.empty()) continue;
-    out.Write(std::string(".") + classes[s] + "{background-image:url(" + PngDataAddress(sides[s]->png) + ")}\n");
-  }
-  if (!left.png.empty() || !right.png.empty()) {
-    const SideThumbnails& any = left.png.empty() ? right : left;
-    out.Write(".th{display:inline-block;vertical-align:middle;margin-right:4px;background-repeat:no-repeat;width:" +
-              std::to_string(any.thumbWidth) + "px;height:" + std::to_string(any.thumbHeight) + "px}\n");
+    out.Write(std::string(".") + classes[s] + "{width:" + std::to_string(sides[s]->thumbWidth) + "px;height:" +
+              std::to_string(sides[s]->thumbHeight) + "px;background-image:url(" + PngDataAddress(sides[s]->png) +
+              ")}\n");
   }
   out.Write("</style>\n");
 }

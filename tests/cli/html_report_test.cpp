@@ -194,6 +194,27 @@ TEST(HtmlReportSize, ManyLayersShareOneStripPerSide) {
   EXPECT_LT(html.size(), 400'000u);
 }
 
+// Documents of other shapes have thumbnails of other sizes: each side's
+// thumbnails keep their own.
+TEST(HtmlReportSize, EachSideKeepsItsThumbnailSize) {
+  DocumentSpec wide, tall;
+  wide.width = 64;
+  wide.height = 48;
+  tall.width = 48;
+  tall.height = 64;
+  wide.layers = tall.layers = {PlainLayer("Layer", {0, 0, 8, 8})};
+  testing::SuiteFilePair files;
+  files.Write("html_report_shapes", wide, tall);
+  const std::string report = testing::ProcessTempPath("tandrel-report-shapes", ".html");
+  const auto result = RunDiffTool(files.Args({"--html", report}));
+  files.Remove();
+  EXPECT_NE(result.exitCode, 2) << result.err;
+  const std::string html = ReadText(report);
+  std::remove(report.c_str());
+  EXPECT_NE(html.find(".tl{width:32px;height:24px;"), std::string::npos);
+  EXPECT_NE(html.find(".tr{width:18px;height:24px;"), std::string::npos);
+}
+
 TEST(HtmlReportFailures, ReportOverAnInputIsRefusedAndUnwritableReportsFail) {
   testing::SuiteFilePair files;
   files.Write("html_report_fail", Design(false), Design(true));
