@@ -276,7 +276,9 @@ void WriteHtmlReport(OutputSink& out, const ReportSide& left, const ReportSide& 
 
 bool WriteHtmlReportFile(const std::string& reportPath, const ReportSide& left, const ReportSide& right,
                          const DocumentComparison& comparison, std::string& error) {
-  const std::string quoted = "'" + CleanTerminalText(reportPath) + "'";
+  std::string quoted = "'";
+  quoted += CleanTerminalText(reportPath);
+  quoted += '\'';
   for (const ReportSide* side : {&left, &right}) {
     std::error_code ec;
     if (side->path != "-" && fs::equivalent(reportPath, side->path, ec)) {
