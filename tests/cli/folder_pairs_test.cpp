@@ -18,7 +18,7 @@ using namespace fixtures;
 using testing::RunDiffTool;
 namespace fs = std::filesystem;
 
-DocumentSpec Design(const std::string& topName) {
+DocumentSpec FolderDocument(const std::string& topName) {
   DocumentSpec spec;
   spec.layers = {PlainLayer("Bottom", {0, 0, 4, 4}), PlainLayer(topName, {0, 0, 2, 2})};
   return spec;
@@ -53,16 +53,16 @@ class FolderPairsTest : public ::testing::Test {
 };
 
 TEST_F(FolderPairsTest, EveryKindOfDocumentHasItsLineInPathOrder) {
-  Both("same.psd", Design("Top"), Design("Top"));
-  Both("changed.psd", Design("Top"), Design("Renamed"));
-  Both("deep/er/nested.PSD", Design("Top"), Design("Renamed"));
-  Both("with space.psd", Design("Top"), Design("Top"));
-  Both(kLatin1Name, Design("Top"), Design("Top"));
-  Put(left_, "gone.psd", BuildPsd(Design("Top")));
-  Put(right_, "new/added.psd", BuildPsd(Design("Top")));
-  std::vector<uint8_t> damaged = BuildPsd(Design("Top"));
+  Both("same.psd", FolderDocument("Top"), FolderDocument("Top"));
+  Both("changed.psd", FolderDocument("Top"), FolderDocument("Renamed"));
+  Both("deep/er/nested.PSD", FolderDocument("Top"), FolderDocument("Renamed"));
+  Both("with space.psd", FolderDocument("Top"), FolderDocument("Top"));
+  Both(kLatin1Name, FolderDocument("Top"), FolderDocument("Top"));
+  Put(left_, "gone.psd", BuildPsd(FolderDocument("Top")));
+  Put(right_, "new/added.psd", BuildPsd(FolderDocument("Top")));
+  std::vector<uint8_t> damaged = BuildPsd(FolderDocument("Top"));
   damaged.resize(60);
-  Put(left_, "damaged.psd", BuildPsd(Design("Top")));
+  Put(left_, "damaged.psd", BuildPsd(FolderDocument("Top")));
   Put(right_, "damaged.psd", damaged);
   Put(left_, "notes.txt", {'x'});  // not a PSD file: not listed
   Put(right_, "notes.txt", {'y'});
@@ -110,8 +110,8 @@ TEST_F(FolderPairsTest, ExitStatusFollowsTheWorstDocument) {
     SCOPED_TRACE(c.what);
     fs::remove_all(root_);
     SetUp();
-    Both("a.psd", Design("Top"), Design(c.changed ? "Other" : "Top"));
-    if (c.onlyOneSide) Put(right_, "b.psd", BuildPsd(Design("Top")));
+    Both("a.psd", FolderDocument("Top"), FolderDocument(c.changed ? "Other" : "Top"));
+    if (c.onlyOneSide) Put(right_, "b.psd", BuildPsd(FolderDocument("Top")));
     EXPECT_EQ(RunDiffTool({left_, right_}).exitCode, c.status);
   }
   fs::remove_all(root_);
@@ -126,9 +126,9 @@ TEST_F(FolderPairsTest, ExitStatusFollowsTheWorstDocument) {
 // any bytes; the reports are the two-file reports.
 TEST_F(FolderPairsTest, HtmlFolderHasAnIndexAndOneReportPerDifferingDocument) {
   const std::string changedName = "sub dir/chan#ged \xE9.psd";
-  Both(changedName, Design("Top"), Design("Renamed"));
-  Both("same.psd", Design("Top"), Design("Top"));
-  Put(left_, "gone.psd", BuildPsd(Design("Top")));
+  Both(changedName, FolderDocument("Top"), FolderDocument("Renamed"));
+  Both("same.psd", FolderDocument("Top"), FolderDocument("Top"));
+  Put(left_, "gone.psd", BuildPsd(FolderDocument("Top")));
   const std::string html = root_ + "/html";
   const auto result = RunDiffTool({"--html", html, left_, right_});
   EXPECT_EQ(result.exitCode, 1) << result.err;

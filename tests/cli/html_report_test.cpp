@@ -17,14 +17,14 @@ using namespace fixtures;
 using testing::RunDiffTool;
 namespace fs = std::filesystem;
 
-std::string ReadText(const std::string& path) {
+std::string ReadReport(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
 }
 
-size_t CountOf(const std::string& text, const std::string& piece) {
+size_t Occurrences(const std::string& text, const std::string& piece) {
   size_t count = 0;
   for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++count;
   return count;
@@ -42,7 +42,7 @@ LayerSpec MaskedLayer(const std::string& name, PsdRect rect) {
 
 // A group with children (one changed, one only on the right), a masked
 // layer, a layer named like markup, and a top layer that only moved.
-DocumentSpec Design(bool right) {
+DocumentSpec ReportDocument(bool right) {
   DocumentSpec spec;
   spec.width = 8;
   spec.height = 6;
@@ -91,7 +91,7 @@ class Browser {
 
 class HtmlReportTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { files_.Write("html_report", Design(false), Design(true)); }
+  static void SetUpTestSuite() { files_.Write("html_report", ReportDocument(false), ReportDocument(true)); }
   static void TearDownTestSuite() { files_.Remove(); }
   void SetUp() override { report_ = testing::ProcessTempPath("tandrel-report", ".html"); }
   void TearDown() override {
@@ -112,9 +112,9 @@ class HtmlReportTest : public ::testing::Test {
     ASSERT_EQ(all.exitCode, 1) << all.err;
     page_ = testing::ProcessTempPath("tandrel-report-checked", ".html");
     std::ofstream page(page_, std::ios::binary);
-    page << ReadText(report_) << "<script>var expected = " << ScriptSafe(all.out)
+    page << ReadReport(report_) << "<script>var expected = " << ScriptSafe(all.out)
          << ";\nvar expectedDifferences = " << ScriptSafe(differences.out) << ";\n"
-         << ReadText(std::string(TANDREL_SOURCE_DIR) + "/tests/cli/report_check.js") << "</script>\n";
+         << ReadReport(std::string(TANDREL_SOURCE_DIR) + "/tests/cli/report_check.js") << "</script>\n";
   }
 
   static testing::SuiteFilePair files_;
@@ -141,7 +141,7 @@ TEST_F(HtmlReportTest, WithoutScriptEveryRowAndChangeShowsAndFiltersAreAbsent) {
   WriteReport();
   // What a browser with JavaScript off builds: the page without its script
   // (Chromium's DOM dump itself needs scripts on).
-  std::string html = ReadText(report_);
+  std::string html = ReadReport(report_);
   const size_t script = html.find("<script>");
   ASSERT_NE(script, std::string::npos);
   html.erase(script, html.find("</script>", script) + 9 - script);
@@ -149,20 +149,20 @@ TEST_F(HtmlReportTest, WithoutScriptEveryRowAndChangeShowsAndFiltersAreAbsent) {
   std::ofstream(page_, std::ios::binary) << html;
   const auto dom = Browser().DumpDom(page_);
   const auto json = RunDiffTool(files_.Args({"--json"}));
-  const size_t rows = CountOf(json.out, "\"differenceDepth\"");
+  const size_t rows = Occurrences(json.out, "\"differenceDepth\"");
   ASSERT_GT(rows, 5u);
-  EXPECT_EQ(CountOf(dom.out, "<tr class=\"row\""), rows) << dom.out.substr(0, 2000);
-  EXPECT_EQ(CountOf(dom.out, "<tr class=\"row\" hidden"), 0u);
+  EXPECT_EQ(Occurrences(dom.out, "<tr class=\"row\""), rows) << dom.out.substr(0, 2000);
+  EXPECT_EQ(Occurrences(dom.out, "<tr class=\"row\" hidden"), 0u);
   EXPECT_NE(dom.out.find("<div id=\"filters\" hidden=\"\">"), std::string::npos);
-  EXPECT_EQ(CountOf(dom.out, "<button class=\"fold\" hidden=\"\""), CountOf(dom.out, "<button class=\"fold\""));
-  EXPECT_GT(CountOf(dom.out, "<details class=\"changes\" open=\"\">"), 0u);
-  EXPECT_EQ(CountOf(dom.out, "<details class=\"changes\">"), 0u) << "a row's changes folded without the script";
+  EXPECT_EQ(Occurrences(dom.out, "<button class=\"fold\" hidden=\"\""), Occurrences(dom.out, "<button class=\"fold\""));
+  EXPECT_GT(Occurrences(dom.out, "<details class=\"changes\" open=\"\">"), 0u);
+  EXPECT_EQ(Occurrences(dom.out, "<details class=\"changes\">"), 0u) << "a row's changes folded without the script";
 }
 
 // Names are text: a layer named like a script neither runs nor disappears.
 TEST_F(HtmlReportTest, NamesAreEscaped) {
   WriteReport();
-  const std::string html = ReadText(report_);
+  const std::string html = ReadReport(report_);
   EXPECT_EQ(html.find("<script>alert"), std::string::npos);
   EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;Co&quot;"), std::string::npos);
   // Nothing is fetched from anywhere.
@@ -187,10 +187,10 @@ TEST(HtmlReportSize, ManyLayersShareOneStripPerSide) {
   const auto result = RunDiffTool(files.Args({"--html", report}));
   files.Remove();
   ASSERT_EQ(result.exitCode, 1) << result.err;
-  const std::string html = ReadText(report);
+  const std::string html = ReadReport(report);
   std::remove(report.c_str());
-  EXPECT_EQ(CountOf(html, "data:image/png;base64,"), 4u);
-  EXPECT_EQ(CountOf(html, "<tr class=\"row\""), 201u);  // both Layer 7 and Renamed, each on one side
+  EXPECT_EQ(Occurrences(html, "data:image/png;base64,"), 4u);
+  EXPECT_EQ(Occurrences(html, "<tr class=\"row\""), 201u);  // both Layer 7 and Renamed, each on one side
   EXPECT_LT(html.size(), 400'000u);
 }
 
@@ -209,7 +209,7 @@ TEST(HtmlReportSize, EachSideKeepsItsThumbnailSize) {
   const auto result = RunDiffTool(files.Args({"--html", report}));
   files.Remove();
   EXPECT_NE(result.exitCode, 2) << result.err;
-  const std::string html = ReadText(report);
+  const std::string html = ReadReport(report);
   std::remove(report.c_str());
   EXPECT_NE(html.find(".tl{width:32px;height:24px;"), std::string::npos);
   EXPECT_NE(html.find(".tr{width:18px;height:24px;"), std::string::npos);
@@ -217,12 +217,12 @@ TEST(HtmlReportSize, EachSideKeepsItsThumbnailSize) {
 
 TEST(HtmlReportFailures, ReportOverAnInputIsRefusedAndUnwritableReportsFail) {
   testing::SuiteFilePair files;
-  files.Write("html_report_fail", Design(false), Design(true));
-  const std::string before = ReadText(files.left);
+  files.Write("html_report_fail", ReportDocument(false), ReportDocument(true));
+  const std::string before = ReadReport(files.left);
   const auto overInput = RunDiffTool(files.Args({"--html", files.left}));
   EXPECT_EQ(overInput.exitCode, 2);
   EXPECT_NE(overInput.err.find("over the input file"), std::string::npos) << overInput.err;
-  EXPECT_EQ(ReadText(files.left), before);
+  EXPECT_EQ(ReadReport(files.left), before);
   const auto noFolder = RunDiffTool(files.Args({"--html", "/nonexistent-folder/report.html"}));
   EXPECT_EQ(noFolder.exitCode, 2);
   EXPECT_NE(noFolder.err.find("cannot write '/nonexistent-folder/report.html'"), std::string::npos) << noFolder.err;

@@ -18,17 +18,17 @@ namespace {
 
 using namespace fixtures;
 
-struct Outcome {
+struct SaveOutcome {
   bool saved = false;
   QString message, detail;
 };
 
 // Starts a report and runs the event loop until it is done (at most 60 s).
-std::optional<Outcome> SaveAndWait(CReportSaver& saver, const std::string& report, const std::string& left,
+std::optional<SaveOutcome> SaveAndWait(CReportSaver& saver, const std::string& report, const std::string& left,
                                    const std::string& right) {
-  std::optional<Outcome> outcome;
+  std::optional<SaveOutcome> outcome;
   saver.Start(QString::fromStdString(report), left, right, [&](bool saved, const QString& message, const QString& detail) {
-    outcome = Outcome{saved, message, detail};
+    outcome = SaveOutcome{saved, message, detail};
   });
   // Start returns at once: the window is not held while the report is written.
   EXPECT_TRUE(saver.Running() || outcome);
@@ -37,7 +37,7 @@ std::optional<Outcome> SaveAndWait(CReportSaver& saver, const std::string& repor
   return outcome;
 }
 
-DocumentSpec Design(const std::string& top) {
+DocumentSpec SaverDocument(const std::string& top) {
   DocumentSpec spec;
   spec.layers = {PlainLayer("Bottom", {0, 0, 4, 4}), PlainLayer(top, {0, 0, 2, 2})};
   return spec;
@@ -46,7 +46,7 @@ DocumentSpec Design(const std::string& top) {
 class ReportSaverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    files_.Write("report_saver", Design("Top"), Design("Changed"));
+    files_.Write("report_saver", SaverDocument("Top"), SaverDocument("Changed"));
     report_ = testing::ProcessTempPath("tandrel-saved-report", ".html");
     saver_.SetProgram(TANDREL_DIFF_EXE);
   }
