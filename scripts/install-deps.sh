@@ -6,7 +6,8 @@ set -euo pipefail
 
 # Build: compilers, compiler cache, linker, libraries, and rsvg-convert for the icons.
 packages=(cmake ninja-build g++ clang ccache mold zlib1g-dev libgtest-dev libbenchmark-dev libpng-dev pkg-config
-          qt6-base-dev libx11-dev fonts-liberation libnautilus-extension-dev librsvg2-bin)
+          qt6-base-dev libx11-dev fonts-liberation libnautilus-extension-dev librsvg2-bin
+          chromium)  # the HTML report's test opens it in headless Chromium
 # Package and its checks: dpkg-shlibdeps and file (used by CPack), lintian,
 # desktop-file-validate, appstreamcli.
 packages+=(dpkg-dev file lintian desktop-file-utils appstream)

@@ -8,9 +8,12 @@ namespace tandrel {
 const char kUsageText[] =
     "Usage: tandrel-diff [OPTIONS] FILE.psd\n"
     "       tandrel-diff [OPTIONS] LEFT.psd RIGHT.psd\n"
+    "       tandrel-diff [--json] [--html DIR] LEFT_DIR RIGHT_DIR\n"
     "\n"
     "With one file, prints the document header and its layer tree, top-most layer first.\n"
     "With two files, prints their aligned layer trees side by side.\n"
+    "With two folders, compares the PSD files of the same relative path and prints\n"
+    "one line per document.\n"
     "A file named - is read from standard input.\n"
     "\n"
     "Options:\n"
@@ -27,12 +30,15 @@ const char kUsageText[] =
     "                    layer mask and its vector mask); with two files DIR/left.png,\n"
     "                    DIR/right.png and their -thumbnails.png, line by line in step.\n"
     "                    A file that is one of the inputs is never written over\n"
+    "  --html REPORT     with two files: also write the comparison as one HTML file that\n"
+    "                    opens offline in a browser; with two folders: a folder with\n"
+    "                    index.html and one report per document that differs\n"
     "  --version         print the version\n"
     "  --help            print this help\n"
     "\n"
     "Exit status: 0 when the files load (and, with two files, every row is the same);\n"
-    "1 when two files differ; 2 when a file cannot be read or written, or the command\n"
-    "line is wrong.\n";
+    "1 when two files (or any documents of two folders) differ; 2 when a file cannot be\n"
+    "read or written, or the command line is wrong.\n";
 
 namespace {
 
@@ -62,7 +68,7 @@ bool ParseArguments(int argc, const char* const* argv, CliOptions& options, std:
       options.textconv = true;
     } else if (arg == "--explain") {
       options.explain = true;
-    } else if (arg == "--filter" || arg == "--png" || arg == "--width") {
+    } else if (arg == "--filter" || arg == "--png" || arg == "--width" || arg == "--html") {
       if (i + 1 >= argc) {
         error = std::string(arg) + " needs a value";
         return false;
@@ -71,6 +77,9 @@ bool ParseArguments(int argc, const char* const* argv, CliOptions& options, std:
       if (arg == "--filter") {
         options.filter = value;
         options.filterGiven = true;
+      } else if (arg == "--html") {
+        options.htmlPath = value;
+        options.htmlGiven = true;
       } else if (arg == "--png") {
         options.pngDir = value;
         options.pngGiven = true;
@@ -108,11 +117,26 @@ bool ParseArguments(int argc, const char* const* argv, CliOptions& options, std:
     error = "standard input (-) can be only one of the files";
     return false;
   }
+  if (options.htmlGiven && (options.files.size() != 2 || options.htmlPath.empty())) {
+    error = options.htmlPath.empty() ? "--html needs a file name" : "--html needs two files or two folders";
+    return false;
+  }
   if (options.explain && options.files.size() != 2) {
     error = "--explain needs two files";
     return false;
   }
   return true;
+}
+
+bool CheckFolderOptions(const CliOptions& options, std::string& error) {
+  const char* refused = options.filterGiven ? "--filter"
+                        : options.explain   ? "--explain"
+                        : options.pngGiven  ? "--png"
+                        : options.width >= 0 ? "--width"
+                                             : nullptr;
+  if (!refused) return true;
+  error = std::string(refused) + " works with two files, not with two folders";
+  return false;
 }
 
 }  // namespace tandrel

@@ -14,12 +14,18 @@ struct CliOptions {
   std::string filter = "all";  // all | differences | matches
   bool pngGiven = false;
   std::string pngDir;
+  bool htmlGiven = false;
+  std::string htmlPath;        // two files: the report file; two folders: its folder
   int width = -1;              // --width N; -1: from the terminal, 0: no limit
-  std::vector<std::string> files;  // "-" is standard input
+  std::vector<std::string> files;  // "-" is standard input; two folders compare their PSD files
 };
 
 // Parses the command line; on a usage error returns false with `error` set.
 bool ParseArguments(int argc, const char* const* argv, CliOptions& options, std::string& error);
+
+// Options that make sense for two folders (the two names are folders):
+// --json and --html. False with `error` naming the first other one.
+bool CheckFolderOptions(const CliOptions& options, std::string& error);
 
 extern const char kUsageText[];
 

@@ -165,6 +165,13 @@ uint32_t FilterMaskFromName(const std::string& name) {
   return kFilterAll;
 }
 
+size_t DifferingRowCount(const DocumentComparison& comparison) { return CountDifferences(comparison.left); }
+
+std::string SummaryLine(const DocumentComparison& comparison) {
+  return std::to_string(comparison.left.size()) + " rows, " + std::to_string(CountDifferences(comparison.left)) +
+         " not the same";
+}
+
 int ComparisonExitStatus(const DocumentComparison& comparison) {
   return CountDifferences(comparison.left) == 0 ? 0 : 1;
 }
@@ -195,8 +202,7 @@ void WriteComparisonText(OutputSink& out, const DocumentComparison& comparison, 
   for (int32_t k : visible)
     WriteRowText(out, layout, *comparison.left[static_cast<size_t>(k)], *comparison.right[static_cast<size_t>(k)],
                  explainer);
-  out.Write(std::to_string(comparison.left.size()) + " rows, " + std::to_string(CountDifferences(comparison.left)) +
-            " not the same\n");
+  out.Write(SummaryLine(comparison) + "\n");
 }
 
 void WriteComparisonJson(OutputSink& out, const DocumentComparison& comparison, const CPSDDocument& left,
@@ -229,14 +235,9 @@ void WriteComparisonJson(OutputSink& out, const DocumentComparison& comparison, 
   json.EndObject();
 }
 
-int RunComparison(OutputSink& out, const CPSDDocument& left, const std::string& leftPath, const CPSDDocument& right,
-                  const std::string& rightPath, const CliOptions& options, int columns) {
-  DocumentComparison comparison;
-  if (!CompareDocuments(left, right, comparison)) {
-    std::fprintf(stderr, "tandrel-diff: out of memory comparing '%s' and '%s'\n", CleanTerminalText(leftPath).c_str(),
-                 CleanTerminalText(rightPath).c_str());
-    return 2;
-  }
+int WriteComparison(OutputSink& out, const DocumentComparison& comparison, const CPSDDocument& left,
+                    const std::string& leftPath, const CPSDDocument& right, const std::string& rightPath,
+                    const CliOptions& options, int columns) {
   const uint32_t mask = FilterMaskFromName(options.filter);
   // Changes are worked out only here, after the rows, and only when asked for.
   std::optional<CRowExplainer> explainer;
@@ -247,6 +248,21 @@ int RunComparison(OutputSink& out, const CPSDDocument& left, const std::string& 
   else
     WriteComparisonText(out, comparison, leftPath, rightPath, mask, columns, changes);
   return ComparisonExitStatus(comparison);
+}
+
+bool CompareOrReport(const CPSDDocument& left, const std::string& leftPath, const CPSDDocument& right,
+                     const std::string& rightPath, DocumentComparison& comparison) {
+  if (CompareDocuments(left, right, comparison)) return true;
+  std::fprintf(stderr, "tandrel-diff: out of memory comparing '%s' and '%s'\n", CleanTerminalText(leftPath).c_str(),
+               CleanTerminalText(rightPath).c_str());
+  return false;
+}
+
+int RunComparison(OutputSink& out, const CPSDDocument& left, const std::string& leftPath, const CPSDDocument& right,
+                  const std::string& rightPath, const CliOptions& options, int columns) {
+  DocumentComparison comparison;
+  if (!CompareOrReport(left, leftPath, right, rightPath, comparison)) return 2;
+  return WriteComparison(out, comparison, left, leftPath, right, rightPath, options, columns);
 }
 
 int TerminalColumns() {

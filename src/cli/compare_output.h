@@ -27,6 +27,12 @@ uint32_t FilterMaskFromName(const std::string& name);
 // 1 when any row is not. The filter does not enter.
 int ComparisonExitStatus(const DocumentComparison& comparison);
 
+// Rows whose status is not Same.
+size_t DifferingRowCount(const DocumentComparison& comparison);
+
+// "N rows, M not the same".
+std::string SummaryLine(const DocumentComparison& comparison);
+
 // What a row shows on its side, as UTF-8: the layer or group name, "Effects"
 // or the effect's display name; nothing for a placeholder.
 std::optional<std::string> RowLabel(const CLayerItem& row);
@@ -48,6 +54,16 @@ void WriteComparisonText(OutputSink& out, const DocumentComparison& comparison, 
 void WriteComparisonJson(OutputSink& out, const DocumentComparison& comparison, const CPSDDocument& left,
                          const std::string& leftPath, const CPSDDocument& right, const std::string& rightPath,
                          uint32_t filterMask, CRowExplainer* explainer = nullptr);
+
+// CompareDocuments, with the message on standard error when memory runs out.
+bool CompareOrReport(const CPSDDocument& left, const std::string& leftPath, const CPSDDocument& right,
+                     const std::string& rightPath, DocumentComparison& comparison);
+
+// Writes a built comparison as text or JSON, as the options say, and
+// returns its exit status (0 all same, 1 any difference).
+int WriteComparison(OutputSink& out, const DocumentComparison& comparison, const CPSDDocument& left,
+                    const std::string& leftPath, const CPSDDocument& right, const std::string& rightPath,
+                    const CliOptions& options, int columns);
 
 // The two-file form: compares, writes text (fitted to `columns`, 0: no
 // limit) or JSON and returns the exit status (0 all same, 1 any difference,

@@ -4,14 +4,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "cli_options.h"
+#include "loaded_file.h"
 #include "compare_output.h"
 #include "document_output.h"
+#include "folder_pairs.h"
+#include "html_report.h"
 #include "output_sink.h"
 #include "png_output.h"
 #include "psd/psd_document.h"
@@ -24,44 +28,7 @@ constexpr int kExitSame = 0;
 constexpr int kExitUsage = 2;
 constexpr int kExitTrouble = 2;  // a file cannot be read or written
 
-constexpr const char* kStandardInput = "-";
-
-// A loaded document with the bytes it was read from when they came from
-// standard input, kept for as long as the document.
-struct LoadedFile {
-  std::vector<uint8_t> bytes;
-  std::unique_ptr<CPSDDocument> document;
-};
-
 void Report(const std::string& message) { std::fprintf(stderr, "tandrel-diff: %s\n", message.c_str()); }
-
-bool ReadStandardInput(std::vector<uint8_t>& bytes, std::string& reason) {
-  uint8_t chunk[1 << 16];
-  size_t n;
-  try {
-    while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-  } catch (const std::bad_alloc&) {
-    reason = "out of memory reading standard input";
-    return false;
-  }
-  if (!std::ferror(stdin)) return true;
-  reason = std::string("cannot read standard input: ") + std::strerror(errno);
-  return false;
-}
-
-// Loads without a word; `reason` says why it failed.
-std::unique_ptr<LoadedFile> LoadFile(const std::string& path, std::string& reason) {
-  auto file = std::make_unique<LoadedFile>();
-  file->document = std::make_unique<CPSDDocument>();
-  if (path == kStandardInput) {
-    if (ReadStandardInput(file->bytes, reason) && file->document->LoadFromMemory(file->bytes.data(), file->bytes.size()))
-      return file;
-  } else if (file->document->Load(path)) {
-    return file;
-  }
-  if (reason.empty()) reason = file->document->LoadError().ToString();
-  return nullptr;
-}
 
 void ReportLoadFailure(const std::string& path, const std::string& reason) {
   // The reason can hold a layer name from the file, the path anything.
@@ -100,7 +67,32 @@ int Finish(OutputSink& out, int status) {
   return kExitTrouble;
 }
 
+bool IsFolder(const std::string& path) {
+  std::error_code ec;
+  return path != "-" && std::filesystem::is_directory(path, ec);
+}
+
+int RunFolders(const CliOptions& options) {
+  std::string error;
+  if (!CheckFolderOptions(options, error)) {
+    std::fprintf(stderr, "tandrel-diff: %s\nTry 'tandrel-diff --help'.\n", CleanTerminalText(error).c_str());
+    return kExitUsage;
+  }
+  const std::string& leftDir = options.files[0];
+  const std::string& rightDir = options.files[1];
+  std::vector<DocumentResult> results;
+  if (!CompareFolders(leftDir, rightDir, options, results, error) ||
+      (options.htmlGiven && !WriteFolderIndex(options.htmlPath, leftDir, rightDir, results, error))) {
+    Report(error);
+    return kExitTrouble;
+  }
+  OutputSink out(stdout, "standard output");
+  WriteFolderResults(out, leftDir, rightDir, results, options);
+  return Finish(out, FolderExitStatus(results));
+}
+
 int Run(const CliOptions& options) {
+  if (options.files.size() == 2 && IsFolder(options.files[0]) && IsFolder(options.files[1])) return RunFolders(options);
   OutputSink out(stdout, "standard output");
   if (options.files.size() == 2) {
     std::unique_ptr<LoadedFile> left, right;
@@ -113,8 +105,18 @@ int Run(const CliOptions& options) {
       return kExitTrouble;
     }
     const int columns = options.width >= 0 ? options.width : TerminalColumns();
-    const int status =
-        RunComparison(out, *left->document, options.files[0], *right->document, options.files[1], options, columns);
+    DocumentComparison comparison;
+    if (!CompareOrReport(*left->document, options.files[0], *right->document, options.files[1], comparison))
+      return kExitTrouble;
+    const int status = WriteComparison(out, comparison, *left->document, options.files[0], *right->document,
+                                       options.files[1], options, columns);
+    if (options.htmlGiven &&
+        !WriteHtmlReportFile(options.htmlPath, {*left->document, options.files[0]},
+                             {*right->document, options.files[1]}, comparison, error)) {
+      Finish(out, status);
+      Report(error);
+      return kExitTrouble;
+    }
     if (options.pngGiven && !WritePngs(options.pngDir, {*left->document, options.files[0]},
                                        {*right->document, options.files[1]}, error)) {
       Finish(out, status);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 
 #include "compare/layer_alignment.h"
 #include "compare/layer_item.h"
@@ -13,6 +14,7 @@
 #include "psd/psd_document.h"
 #include "psd/psd_layer.h"
 #include "terminal_text.h"
+#include "thumbnail_strip.h"
 
 namespace tandrel {
 
@@ -20,18 +22,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t kGap = 10;          // between the images of one row, as the rows show them
-constexpr int32_t kRowSpacing = 2;    // between rows
-constexpr uint8_t kBackground = 0xF0;  // button face
-
 std::string Quoted(const std::string& path) { return "'" + CleanTerminalText(path) + "'"; }
+
+void AppendToMemory(png_structp png, png_bytep data, png_size_t length) {
+  auto* memory = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  bool grown = true;
+  try {
+    memory->insert(memory->end(), data, data + length);
+  } catch (const std::bad_alloc&) {
+    grown = false;
+  }
+  // libpng's own way out: a long jump back to EncodeRows, outside any handler.
+  if (!grown) png_error(png, "out of memory");
+}
 
 // libpng reports errors by long jump; this keeps that jump in one frame
 // that holds no C++ object needing destruction after it.
-bool EncodeRows(png_structp png, png_infop info, std::FILE* file, int32_t w, int32_t h, const PngRowSource& rows,
+bool EncodeRows(png_structp png, png_infop info, std::FILE* file, std::vector<uint8_t>* memory, int32_t w, int32_t h, const PngRowSource& rows,
                 bool keepAlpha, uint8_t* converted) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_init_io(png, file);
+  if (file)
+    png_init_io(png, file);
+  else
+    png_set_write_fn(png, memory, AppendToMemory, nullptr);
   png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
                keepAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -68,7 +81,7 @@ bool WritePng(const std::string& path, int32_t w, int32_t h, const PngRowSource&
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   std::vector<uint8_t> converted(static_cast<size_t>(w) * 4);
-  bool ok = info && EncodeRows(png, info, file, w, h, rows, keepAlpha, converted.data());
+  bool ok = info && EncodeRows(png, info, file, nullptr, w, h, rows, keepAlpha, converted.data());
   png_destroy_write_struct(&png, &info);
   errno = 0;
   if (ok && (std::fflush(file) != 0 || std::ferror(file))) ok = false;
@@ -80,6 +93,23 @@ bool WritePng(const std::string& path, int32_t w, int32_t h, const PngRowSource&
   std::error_code ignored;
   fs::remove(path, ignored);
   return false;
+}
+
+bool EncodePng(int32_t w, int32_t h, const PngRowSource& rows, bool keepAlpha, std::vector<uint8_t>& png) {
+  png.clear();
+  if (w <= 0 || h <= 0 || !rows) return false;
+  png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = writer ? png_create_info_struct(writer) : nullptr;
+  bool ok = false;
+  try {
+    std::vector<uint8_t> converted(static_cast<size_t>(w) * 4);
+    ok = info && EncodeRows(writer, info, nullptr, &png, w, h, rows, keepAlpha, converted.data());
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  png_destroy_write_struct(&writer, &info);
+  if (!ok) png.clear();
+  return ok;
 }
 
 namespace {
@@ -113,49 +143,15 @@ bool WriteComposite(const std::string& path, const CPSDDocument& doc, std::strin
 // rows: only one line's thumbnails are held at a time.
 bool WriteThumbnailStrip(const std::string& path, const CPSDDocument& doc, const LayerItemList& rows,
                          std::string& error) {
-  std::vector<const CLayerItem*> lines;
-  for (const auto& row : rows)
-    if (row->kind == CLayerItem::kKindLayer) lines.push_back(row.get());
-  CLayerItemFactory factory;
-  factory.Prepare(doc);
-  const int32_t tw = factory.ThumbWidth(), th = factory.ThumbHeight();
-  if (lines.empty() || tw <= 0 || th <= 0) return true;
-  const int32_t stripWidth = 3 * tw + 2 * kGap;
-  const int64_t stripHeight = static_cast<int64_t>(lines.size()) * (th + kRowSpacing) - kRowSpacing;
-  if (stripHeight > INT32_MAX) {
+  ThumbnailStrip strip(doc, rows);
+  if (strip.Empty()) return true;
+  if (strip.TooTall()) {
     error = "too many layers for one image in " + Quoted(path);
     return false;
   }
-  const size_t stride = static_cast<size_t>(stripWidth) * 4;
-  std::vector<uint8_t> band(stride * static_cast<size_t>(th));
-  const std::vector<uint8_t> spacing(stride, kBackground);
-  LayerThumbnails thumbnails;
-  size_t bandLine = lines.size();
-  auto place = [&](const std::vector<uint8_t>& image, int32_t x) {
-    if (image.size() != static_cast<size_t>(tw) * th * 4) return;
-    for (int32_t r = 0; r < th; ++r)
-      std::memcpy(&band[static_cast<size_t>(r) * stride + static_cast<size_t>(x) * 4],
-                  &image[static_cast<size_t>(r) * tw * 4], static_cast<size_t>(tw) * 4);
-  };
-  auto row = [&](int32_t y) -> const uint8_t* {
-    const size_t line = static_cast<size_t>(y / (th + kRowSpacing));
-    const int32_t r = y % (th + kRowSpacing);
-    if (r >= th) return spacing.data();
-    if (line != bandLine) {
-      bandLine = line;
-      std::memset(band.data(), kBackground, band.size());
-      const CPSDLayer* record = lines[line]->ownRecord;
-      // A row whose thumbnails cannot be had is shown without them.
-      if (record && factory.RenderThumbnails(*record, thumbnails)) {
-        place(thumbnails.layer, 0);
-        for (int m = 0; m < thumbnails.maskCount && m < 2; ++m) place(thumbnails.masks[m], (m + 1) * (tw + kGap));
-      }
-    }
-    return band.data() + static_cast<size_t>(r) * stride;
-  };
-  const bool written = WritePng(path, stripWidth, static_cast<int32_t>(stripHeight), row, false, error);
-  factory.Release();
-  return written;
+  return WritePng(
+      path, strip.Width(), static_cast<int32_t>(strip.Height()), [&](int32_t y) { return strip.Row(y); }, false,
+      error);
 }
 
 bool WriteSide(const std::string& base, const CPSDDocument& doc, const LayerItemList& rows, std::string& error) {

@@ -20,6 +20,10 @@ using PngRowSource = std::function<const uint8_t*(int32_t y)>;
 bool WritePng(const std::string& path, int32_t w, int32_t h, const PngRowSource& rows, bool keepAlpha,
               std::string& error);
 
+// The same image as PNG bytes in memory. False (and no bytes) for an empty
+// image or when memory runs out.
+bool EncodePng(int32_t w, int32_t h, const PngRowSource& rows, bool keepAlpha, std::vector<uint8_t>& png);
+
 // A loaded file and the path it was read from ("-" for standard input).
 struct PngInput {
   const CPSDDocument& document;

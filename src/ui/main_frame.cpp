@@ -38,6 +38,7 @@
 #include "ui/lock_indicators.h"
 #include "ui/key_stroke.h"
 #include "ui/lock_keys.h"
+#include "ui/report_saver.h"
 #include "ui/tool_control_bar.h"
 
 namespace tandrel {
@@ -100,6 +101,7 @@ void CMainFrame::CreateMenus() {
   file->addAction(AddCommand(kCmdSelectLeftFile, "Select &left file...\tCtrl+L"));
   file->addAction(AddCommand(kCmdSelectRightFile, "Select &right file...\tCtrl+R"));
   file->addAction(AddCommand(kCmdRefresh, "Refresh\tF5"));
+  file->addAction("Save &report...", this, &CMainFrame::SaveReport);
   file->addAction(AddCommand(kCmdExit, "E&xit"));
 
   QMenu* search = menuBar()->addMenu("Search");
@@ -458,6 +460,22 @@ void CMainFrame::ShowError(const QString& text, const QString& caption, const QS
   QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, this);
   if (!detail.isEmpty()) box.setDetailedText(detail);
   box.exec();
+}
+
+void CMainFrame::SaveReport() {
+  std::string left, right;
+  if (!doc_.GetSidePath(0, left) || !doc_.GetSidePath(1, right)) {
+    ShowError("Open a left and a right file first.", "Save report", QString());
+    return;
+  }
+  const QString file = QFileDialog::getSaveFileName(this, "Save report", "report.html", "HTML report (*.html)");
+  if (file.isEmpty()) return;
+  if (!reportSaver_) reportSaver_ = new CReportSaver(this);
+  messagePane_->setText("Saving report...");
+  reportSaver_->Start(file, left, right, [this](bool saved, const QString& message, const QString& detail) {
+    messagePane_->setText(saved ? message : QString());
+    if (!saved) ShowError(message, "Save report", detail);
+  });
 }
 
 void CMainFrame::ShowHelp() {

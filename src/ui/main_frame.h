@@ -25,6 +25,7 @@ namespace tandrel {
 
 class CExtToolControlBarNoBorder;
 class CLockIndicators;
+class CReportSaver;
 
 class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   Q_OBJECT
@@ -102,6 +103,8 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   void RebuildWithProgress();
   void PlaceProgressBar();
   void ShowHelp();
+  // File > Save report...: asks for a file, then tandrel-diff writes it.
+  void SaveReport();
   void ShowAbout();
   // Runs a task on a worker while this window keeps painting.
   void RunBesideEvents(const std::function<void()>& task);
@@ -113,6 +116,7 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   std::map<int, CExtToolControlBarNoBorder*> bars_;
   QLineEdit* findBox_ = nullptr;
   QLabel* messagePane_ = nullptr;
+  CReportSaver* reportSaver_ = nullptr;
   QString shownRowChanges_;  // the pane's text as ShowSelectedRowChanges set it
   QProgressBar* progress_ = nullptr;
   CLockIndicators* lockIndicators_ = nullptr;

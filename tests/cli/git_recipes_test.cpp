@@ -131,5 +131,32 @@ TEST_F(GitRecipesTest, DifftoolShowsEveryFile) {
   EXPECT_NE(output.find("Beta 2"), std::string::npos) << output;
 }
 
+// The revisions recipe: every PSD that changed between two commits, as one
+// folder comparison.
+TEST_F(GitRecipesTest, DirDiffComparesEveryChangedDocumentOfTwoRevisions) {
+  Write("kept.psd", Design("Kept", 0x40));
+  Write("art.psd", Design("Top", 0x40));
+  fs::create_directories(repo_ / "icons");
+  Write("icons/old.psd", Design("Old", 0x40));
+  ASSERT_EQ(Shell("git add -A && git commit -q -m one && git tag v1.0").exitCode, 0);
+  Write("art.psd", Design("Renamed", 0x40));
+  fs::remove(repo_ / "icons/old.psd");
+  Write("icons/new.psd", Design("New", 0x40));
+  ASSERT_EQ(Shell("git add -A && git commit -q -m two && git tag v2.0").exitCode, 0);
+
+  const std::vector<std::string> commands = ReadmeCommands("difftool --dir-diff");
+  ASSERT_EQ(commands.size(), 1u);
+  const auto result = Shell(commands[0]);
+  const std::string lines =
+      "differs     art.psd: 2 rows differ\n"
+      "onlyRight   icons/new.psd\n"
+      "onlyLeft    icons/old.psd\n"
+      "3 documents: 0 same, 1 differ, 1 only left, 1 only right, 0 cannot be opened\n";
+  EXPECT_EQ(result.out.substr(0, lines.size()), lines);
+  // git passes the status on, and says so.
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out.substr(lines.size()), "warning: failed: 1\n");
+}
+
 }  // namespace
 }  // namespace tandrel

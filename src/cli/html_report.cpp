@@ -1,0 +1,311 @@
+#include "html_report.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <vector>
+
+#include "compare/layer_item.h"
+#include "compare/row_changes.h"
+#include "compare/row_status.h"
+#include "document_output.h"
+#include "html_text.h"
+#include "imaging/dib_scaler.h"
+#include "platform/file_time.h"
+#include "png_output.h"
+#include "report_script.h"
+#include "terminal_text.h"
+#include "thumbnail_strip.h"
+#include "views/marker_strip.h"
+#include "views/row_change_lines.h"
+#include "views/row_drawing.h"
+#include "views/row_filter.h"
+
+namespace tandrel {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Composites are scaled down to this many pixels on their longer side: the
+// report shows them fitted, as the window's previews open.
+constexpr int32_t kMaxCompositeSide = 1024;
+
+std::string Hex(uint32_t rgb) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06X", rgb & 0xFFFFFFu);
+  return text;
+}
+
+// The composite, scaled to fit kMaxCompositeSide, as PNG; empty for a
+// document without a composite image or when memory runs out.
+std::vector<uint8_t> CompositePng(const CPSDDocument& doc) {
+  std::vector<uint8_t> png;
+  const int64_t size = doc.GetCompositePixels(CPSDDocument::kPixelFormat32, 16, nullptr);
+  if (size <= 0 || doc.width <= 0 || doc.height <= 0) return png;
+  try {
+    std::vector<uint8_t> pixels(static_cast<size_t>(size));
+    doc.GetCompositePixels(CPSDDocument::kPixelFormat32, 16, pixels.data());
+    int32_t w = doc.width, h = doc.height;
+    const int32_t longer = std::max(w, h);
+    if (longer > kMaxCompositeSide) {
+      w = std::max<int32_t>(1, static_cast<int32_t>(int64_t{w} * kMaxCompositeSide / longer));
+      h = std::max<int32_t>(1, static_cast<int32_t>(int64_t{h} * kMaxCompositeSide / longer));
+      std::vector<uint8_t> scaled(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+      CDibScaler scaler;
+      if (!scaler.Scale(doc.width, doc.height, 32, pixels.data(), w, h, 32, scaled.data())) return png;
+      pixels.swap(scaled);
+    }
+    const size_t stride = static_cast<size_t>(w) * 4;
+    EncodePng(w, h, [&](int32_t y) { return pixels.data() + static_cast<size_t>(y) * stride; }, false, png);
+  } catch (const std::bad_alloc&) {
+    png.clear();
+  }
+  return png;
+}
+
+// One side's thumbnails: the strip as PNG (one line per layer row) and the
+// masks each line shows, so that every row points into the one image.
+struct SideThumbnails {
+  std::vector<uint8_t> png;
+  std::vector<int> maskCounts;
+  int32_t thumbWidth = 0, thumbHeight = 0, linePitch = 0;
+};
+
+SideThumbnails MakeThumbnails(const CPSDDocument& doc, const LayerItemList& rows) {
+  SideThumbnails out;
+  ThumbnailStrip strip(doc, rows);
+  if (strip.Empty() || strip.TooTall()) return out;
+  if (!EncodePng(strip.Width(), static_cast<int32_t>(strip.Height()), [&](int32_t y) { return strip.Row(y); }, false,
+                 out.png))
+    return out;
+  out.thumbWidth = strip.ThumbWidth();
+  out.thumbHeight = strip.ThumbHeight();
+  out.linePitch = strip.LinePitch();
+  for (size_t line = 0; line < strip.LineCount(); ++line) out.maskCounts.push_back(strip.MaskCount(line));
+  return out;
+}
+
+std::string ShownName(const std::string& path) { return path == "-" ? "standard input" : FileTitle(path); }
+
+void WriteFileFacts(OutputSink& out, const ReportSide& side, const char* which) {
+  out.Write("<div class=\"file\" id=\"");
+  out.Write(which);
+  out.Write("-file\"><b>");
+  out.Write(HtmlText(ShownName(side.path)));
+  out.Write("</b><span class=\"path\">");
+  out.Write(HtmlText(side.path));
+  out.Write("</span><span>");
+  std::error_code ec;
+  if (side.path != "-") {
+    const uintmax_t bytes = fs::file_size(side.path, ec);
+    if (!ec) out.Write(std::to_string(bytes) + " bytes, ");
+    SystemTime time;
+    if (ReadFileTimeUtc(side.path, time)) out.Write(HtmlText(FormatLastUpdated(time)) + " (UTC), ");
+  }
+  const CPSDDocument& doc = side.document;
+  out.Write(std::to_string(doc.width) + " &times; " + std::to_string(doc.height) + " px, " +
+            std::to_string(doc.depth) + " bits, " + ColorModeName(doc.colorMode));
+  out.Write("</span></div>");
+}
+
+void WriteFigure(OutputSink& out, const std::vector<uint8_t>& png, const std::string& caption, const char* id) {
+  out.Write("<figure id=\"");
+  out.Write(id);
+  out.Write("\">");
+  if (png.empty())
+    out.Write("<div class=\"noimage\">no composite image</div>");
+  else
+    out.Write("<img alt=\"" + HtmlText(caption) + "\" src=\"" + PngDataAddress(png) + "\">");
+  out.Write("<figcaption>" + HtmlText(caption) + "</figcaption></figure>");
+}
+
+void WriteStyle(OutputSink& out, const SideThumbnails& left, const SideThumbnails& right) {
+  out.Write(
+      "<style>\n"
+      "body{font:13px Arial,Helvetica,sans-serif;margin:12px;color:#000;background:#fff}\n"
+      "h1{font-size:16px;margin:0 0 8px}\n"
+      ".pair{display:grid;grid-template-columns:1fr 1fr;gap:12px;margin-bottom:8px}\n"
+      ".file{background:#F0F0F0;border:1px solid #A0A0A0;padding:4px 8px}\n"
+      ".file b,.file span{display:block;overflow-wrap:anywhere}\n"
+      ".file .path{color:#555}\n"
+      "figure{margin:0;text-align:center}\n"
+      // Small documents are shown larger, their pixels kept sharp.
+      "figure img{max-width:100%;max-height:45vh;min-width:min(240px,100%);image-rendering:pixelated;"
+      "border:1px solid #A0A0A0;"
+      "background:repeating-conic-gradient(#CCC 0 25%,#FFF 0 50%) 0 0/16px 16px}\n"
+      ".noimage{padding:24px;color:#555;border:1px dashed #A0A0A0}\n"
+      ".summary{font-weight:bold;margin:8px 0}\n"
+      "#filters{margin:8px 0}#filters label{margin-right:12px}\n"
+      "table{border-collapse:collapse;width:100%;table-layout:fixed}\n"
+      "th{text-align:left;background:#F0F0F0;border-bottom:1px solid #A0A0A0;padding:2px 4px}\n"
+      "td{padding:0 4px;height:28px;white-space:nowrap;overflow:hidden;text-overflow:ellipsis;"
+      "border-bottom:1px solid #A0A0A0}\n"
+      "col.st{width:76px}col.mk{width:10px}col.ch{width:32%}\n"
+      "td.st{font-size:11px}td.mk{padding:0}\n"
+      "td.ch{white-space:normal;font-size:12px}td.ch ul{margin:2px 0;padding-left:16px}\n"
+      "td.ch summary{cursor:pointer}.nc{color:#666}\n"
+      "tr.row[hidden]{display:none}\n"
+      ".tw{display:inline-block;width:14px}\n"
+      ".fold{border:0;background:none;padding:0;width:14px;cursor:pointer;color:inherit;font-size:10px}\n"
+      ".ef{font-style:italic}.nm{vertical-align:middle}\n");
+  out.Write(".th{display:inline-block;vertical-align:middle;margin-right:4px;background-repeat:no-repeat}\n");
+  // Each side's strip once; its thumbnail size follows its own document.
+  const SideThumbnails* sides[2] = {&left, &right};
+  const char* classes[2] = {"tl", "tr"};
+  for (int s = 0; s < 2; ++s) {
+    if (sides[s]->png.empty()) continue;
+    out.Write(std::string(".") + classes[s] + "{width:" + std::to_string(sides[s]->thumbWidth) + "px;height:" +
+              std::to_string(sides[s]->thumbHeight) + "px;background-image:url(" + PngDataAddress(sides[s]->png) +
+              ")}\n");
+  }
+  out.Write("</style>\n");
+}
+
+// A row's cell on one side: indentation, the fold button's place, its
+// thumbnails (layer rows), its label, in the row's colours.
+void WriteSideCell(OutputSink& out, const CLayerItem& row, bool foldable, const SideThumbnails& thumbs,
+                   const char* thumbClass, size_t line) {
+  static const SystemColors kColors;
+  out.Write("<td style=\"background:" + Hex(RowBackgroundColor(row, false, kColors)) +
+            ";color:" + Hex(RowNameColor(row)) + ";padding-left:" +
+            std::to_string(4 + std::max(row.depth, 0) * kIndentStep) + "px\">");
+  if (row.IsPlaceholder()) {
+    out.Write("</td>");
+    return;
+  }
+  out.Write(foldable ? "<span class=\"tw\"><button class=\"fold\" hidden aria-expanded=\"true\">&#9660;</button></span>"
+                     : "<span class=\"tw\"></span>");
+  if (row.kind == CLayerItem::kKindLayer && !thumbs.png.empty() && line < thumbs.maskCounts.size()) {
+    const std::string y = std::to_string(-static_cast<int64_t>(line) * thumbs.linePitch);
+    for (int image = 0; image <= thumbs.maskCounts[line]; ++image)
+      out.Write(std::string("<i class=\"th ") + thumbClass + "\" style=\"background-position:" +
+                std::to_string(-image * (thumbs.thumbWidth + ThumbnailStrip::kGap)) + "px " + y + "px\"></i>");
+  }
+  const bool effect = row.kind == CLayerItem::kKindEffects || row.kind == CLayerItem::kKindEffect;
+  out.Write(effect ? "<span class=\"nm ef\">" : "<span class=\"nm\">");
+  out.Write(HtmlText(RowLabel(row).value_or(std::string())));
+  if (row.kind == CLayerItem::kKindFolder) out.Write("/");
+  out.Write("</span></td>");
+}
+
+void WriteChangesCell(OutputSink& out, const RowChanges& changes) {
+  out.Write("<td class=\"ch\">");
+  if (!changes.empty()) {
+    out.Write("<details class=\"changes\" open><summary>" + std::to_string(changes.size()) +
+              (changes.size() == 1 ? " change" : " changes") + "</summary><ul>");
+    // The ones that make the row differ first, as the window's tooltip lists them.
+    for (const bool counted : {true, false})
+      for (const RowChange& change : changes)
+        if (change.counts == counted)
+          out.Write(std::string(counted ? "<li>" : "<li class=\"nc\">") + HtmlText(ChangeLine(change)) + "</li>");
+    out.Write("</ul></details>");
+  }
+  out.Write("</td>");
+}
+
+void WriteRows(OutputSink& out, const ReportSide& left, const ReportSide& right, const DocumentComparison& comparison,
+               const SideThumbnails& leftThumbs, const SideThumbnails& rightThumbs) {
+  CRowExplainer explainer(&left.document, &right.document);
+  size_t layerLine = 0;
+  const size_t count = comparison.left.size();
+  for (size_t k = 0; k < count; ++k) {
+    const CLayerItem& row = *comparison.left[k];
+    const CLayerItem& partner = *comparison.right[k];
+    const bool foldable = k + 1 < count && comparison.left[k + 1]->depth > row.depth;
+    const RowChanges changes = explainer.Explain(row, partner);
+    const char* status = RowStatusName(row.status);
+    out.Write("<tr class=\"row\" data-depth=\"" + std::to_string(row.depth) + "\" data-status=\"" + status +
+              "\" data-diff=\"" + (RowPassesFilter(row, kFilterDifferences) ? "1" : "0") + "\" data-same=\"" +
+              (RowPassesFilter(row, kFilterMatches) ? "1" : "0") + "\"");
+    if (!changes.empty()) out.Write(" title=\"" + HtmlText(JoinChangeLines(changes, "\n")) + "\"");
+    out.Write("><td class=\"st\">");
+    if (!row.IsSame()) out.Write(status);
+    out.Write("</td>");
+    WriteSideCell(out, row, foldable, leftThumbs, "tl", layerLine);
+    out.Write("<td class=\"mk\" style=\"background:" + Hex(MarkerColor(row)) + "\"></td>");
+    WriteSideCell(out, partner, foldable, rightThumbs, "tr", layerLine);
+    WriteChangesCell(out, changes);
+    out.Write("</tr>\n");
+    if (row.kind == CLayerItem::kKindLayer) ++layerLine;
+  }
+}
+
+}  // namespace
+
+void WriteHtmlReport(OutputSink& out, const ReportSide& left, const ReportSide& right,
+                     const DocumentComparison& comparison) {
+  const SideThumbnails leftThumbs = MakeThumbnails(left.document, comparison.left);
+  const SideThumbnails rightThumbs = MakeThumbnails(right.document, comparison.right);
+  const std::string leftName = ShownName(left.path), rightName = ShownName(right.path);
+
+  out.Write(
+      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+      // Nothing is fetched: images are data, style and script are inline.
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src data:; "
+      "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width\">\n<title>");
+  out.Write(HtmlText(leftName + " | " + rightName) + " - Tandrel</title>\n");
+  WriteStyle(out, leftThumbs, rightThumbs);
+  out.Write("</head><body>\n<h1>");
+  out.Write(HtmlText(leftName) + " &#8596; " + HtmlText(rightName) + "</h1>\n<div class=\"pair\">");
+  WriteFileFacts(out, left, "left");
+  WriteFileFacts(out, right, "right");
+  out.Write("</div>\n<div class=\"pair\" id=\"images\">");
+  // Both composites; the pixel-difference picture joins them here once the
+  // comparison computes one.
+  WriteFigure(out, CompositePng(left.document), leftName, "left-image");
+  WriteFigure(out, CompositePng(right.document), rightName, "right-image");
+  out.Write("</div>\n<p class=\"summary\" id=\"summary\">" + SummaryLine(comparison) + "</p>\n");
+  out.Write(
+      "<div id=\"filters\" hidden>"
+      "<label><input type=\"radio\" name=\"filter\" value=\"all\" checked> All rows</label>"
+      "<label><input type=\"radio\" name=\"filter\" value=\"differences\"> Only differences</label>"
+      "<label><input type=\"radio\" name=\"filter\" value=\"matches\"> Only matches</label></div>\n"
+      "<table id=\"rows\"><colgroup><col class=\"st\"><col><col class=\"mk\"><col><col class=\"ch\"></colgroup>\n"
+      "<thead><tr><th>status</th><th>");
+  out.Write(HtmlText(leftName) + "</th><th></th><th>" + HtmlText(rightName) + "</th><th>what changed</th></tr></thead>\n<tbody>\n");
+  WriteRows(out, left, right, comparison, leftThumbs, rightThumbs);
+  out.Write("</tbody></table>\n<script>\n");
+  out.Write(kReportScript);
+  out.Write("</script>\n</body></html>\n");
+}
+
+bool WriteHtmlReportFile(const std::string& reportPath, const ReportSide& left, const ReportSide& right,
+                         const DocumentComparison& comparison, std::string& error) {
+  std::string quoted = "'";
+  quoted += CleanTerminalText(reportPath);
+  quoted += '\'';
+  for (const ReportSide* side : {&left, &right}) {
+    std::error_code ec;
+    if (side->path != "-" && fs::equivalent(reportPath, side->path, ec)) {
+      error = "--html would write " + quoted + " over the input file; choose another name";
+      return false;
+    }
+  }
+  std::FILE* file = std::fopen(reportPath.c_str(), "wb");
+  if (!file) {
+    error = "cannot write " + quoted + ": " + std::strerror(errno);
+    return false;
+  }
+  bool ok;
+  {
+    OutputSink out(file, quoted);
+    WriteHtmlReport(out, left, right, comparison);
+    ok = out.Finish(error);
+  }
+  if (std::fclose(file) != 0 && ok) {
+    error = "cannot write " + quoted + ": " + std::strerror(errno);
+    ok = false;
+  }
+  if (!ok) {
+    std::error_code ignored;
+    fs::remove(reportPath, ignored);
+  }
+  return ok;
+}
+
+}  // namespace tandrel

@@ -1,0 +1,32 @@
+#pragma once
+// tandrel-diff --html: one comparison as a single HTML file that opens
+// offline in a browser. Everything is inside it: both composites and the
+// rows' thumbnails as PNG data, the style, and a small script for folding
+// groups, the three filters and the changes of each row. Without the script
+// every row shows, expanded, with its changes, and the filters are absent.
+#include <string>
+
+#include "compare_output.h"
+#include "output_sink.h"
+
+namespace tandrel {
+
+class CPSDDocument;
+
+// A compared file and the name it was given by ("-" for standard input).
+struct ReportSide {
+  const CPSDDocument& document;
+  const std::string& path;
+};
+
+// Writes the report of a comparison built by CompareDocuments.
+void WriteHtmlReport(OutputSink& out, const ReportSide& left, const ReportSide& right,
+                     const DocumentComparison& comparison);
+
+// Writes the report into the file `reportPath`. Refuses, before writing,
+// when that file is one of the inputs; removes a file left incomplete.
+// False with `error` set ("cannot write 'FILE': REASON").
+bool WriteHtmlReportFile(const std::string& reportPath, const ReportSide& left, const ReportSide& right,
+                         const DocumentComparison& comparison, std::string& error);
+
+}  // namespace tandrel
