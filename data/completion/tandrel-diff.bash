@@ -8,14 +8,14 @@ _tandrel_diff() {
     --filter)
       mapfile -t COMPREPLY < <(compgen -W 'all differences matches' -- "$cur")
       return ;;
-    --png)
+    --png|--html)
       mapfile -t COMPREPLY < <(compgen -d -- "$cur")
       return ;;
     --width)
       return ;;
   esac
   if [[ $cur == -* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W '--json --filter --width --textconv --explain --png --version --help' -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W '--json --filter --width --textconv --explain --png --html --version --help' -- "$cur")
     return
   fi
   # PSD files in any letter case, and folders to reach them.
