@@ -153,9 +153,14 @@ void WriteRowJsonFields(JsonWriter& json, const CLayerItem& row, const CLayerIte
 
 }  // namespace
 
-bool CompareDocuments(const CPSDDocument& left, const CPSDDocument& right, DocumentComparison& comparison) {
-  return BuildComparison(&left, &right, false, comparison.left) &&
-         BuildComparison(&right, &left, true, comparison.right) &&
+bool CompareDocuments(const CPSDDocument& left, const CPSDDocument& right, DocumentComparison& comparison,
+                      CVerdictMemo* memo) {
+  // The right box meets the pairs the left box decided.
+  CVerdictMemo local;
+  if (!memo) memo = &local;
+  const auto indexed = CChildListIndex::Mode::Indexed;
+  return BuildComparison(&left, &right, false, comparison.left, {}, indexed, memo) &&
+         BuildComparison(&right, &left, true, comparison.right, {}, indexed, memo) &&
          comparison.left.size() == comparison.right.size();
 }
 
@@ -233,10 +238,20 @@ int RunComparison(OutputSink& out, const CPSDDocument& left, const std::string& 
                   const std::string& rightPath, const CliOptions& options, int columns) {
   DocumentComparison comparison;
   if (!CompareDocuments(left, right, comparison)) {
-    std::fprintf(stderr, "tandrel-diff: out of memory comparing '%s' and '%s'\n", CleanTerminalText(leftPath).c_str(),
-                 CleanTerminalText(rightPath).c_str());
+    ReportComparisonOutOfMemory(leftPath, rightPath);
     return 2;
   }
+  return WriteComparison(out, comparison, left, leftPath, right, rightPath, options, columns);
+}
+
+void ReportComparisonOutOfMemory(const std::string& leftPath, const std::string& rightPath) {
+  std::fprintf(stderr, "tandrel-diff: out of memory comparing '%s' and '%s'\n", CleanTerminalText(leftPath).c_str(),
+               CleanTerminalText(rightPath).c_str());
+}
+
+int WriteComparison(OutputSink& out, const DocumentComparison& comparison, const CPSDDocument& left,
+                    const std::string& leftPath, const CPSDDocument& right, const std::string& rightPath,
+                    const CliOptions& options, int columns) {
   const uint32_t mask = FilterMaskFromName(options.filter);
   // Changes are worked out only here, after the rows, and only when asked for.
   std::optional<CRowExplainer> explainer;

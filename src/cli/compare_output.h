@@ -6,6 +6,7 @@
 #include "cli_options.h"
 #include "output_sink.h"
 #include "compare/layer_alignment.h"
+#include "compare/layer_verdicts.h"
 #include "compare/row_changes.h"
 #include "psd/psd_document.h"
 
@@ -17,8 +18,11 @@ struct DocumentComparison {
   LayerItemList right;
 };
 
-// Builds both lists' rows. False when memory runs out.
-bool CompareDocuments(const CPSDDocument& left, const CPSDDocument& right, DocumentComparison& comparison);
+// Builds both lists' rows, each matched pair decided once (and remembered in
+// memo, when given, for later rows of the same documents). False when memory
+// runs out.
+bool CompareDocuments(const CPSDDocument& left, const CPSDDocument& right, DocumentComparison& comparison,
+                      CVerdictMemo* memo = nullptr);
 
 // "all" 31, "differences" 30, "matches" 1.
 uint32_t FilterMaskFromName(const std::string& name);
@@ -54,6 +58,12 @@ void WriteComparisonJson(OutputSink& out, const DocumentComparison& comparison, 
 // 2 out of memory).
 int RunComparison(OutputSink& out, const CPSDDocument& left, const std::string& leftPath, const CPSDDocument& right,
                   const std::string& rightPath, const CliOptions& options, int columns);
+// The same for a comparison already built: writes it and returns 0 or 1.
+int WriteComparison(OutputSink& out, const DocumentComparison& comparison, const CPSDDocument& left,
+                    const std::string& leftPath, const CPSDDocument& right, const std::string& rightPath,
+                    const CliOptions& options, int columns);
+// The message for a comparison that ran out of memory.
+void ReportComparisonOutOfMemory(const std::string& leftPath, const std::string& rightPath);
 
 // Columns for the side-by-side text when no --width is given: on a terminal
 // $COLUMNS, else the terminal's own width, else 80; 0 (no limit) when

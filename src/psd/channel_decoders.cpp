@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+#include "psd/whole_inflate.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -208,20 +210,50 @@ void DecodeRLE(const StoredPlane& plane, uint8_t* out) {
   std::memset(out + at, 0, planeSize - at);
 }
 
-void DecodeZip(const StoredPlane& plane, uint8_t* out) {
+// Only what the stream produced holds differences; the rest becomes zero.
+void FinishZipPlane(const StoredPlane& plane, uint8_t* out, uint64_t produced) {
   const uint64_t planeSize = plane.rows * plane.rowBytes;
-  z_stream stream;
-  uint64_t produced = 0;
-  if (StartInflate(stream, plane)) {
-    InflateInto(stream, out, planeSize);
-    produced = stream.total_out;
-    inflateEnd(&stream);
-  }
-  // Only what the stream produced holds differences; the rest stays zero.
   if (plane.predictionBytes != 0)
     for (uint64_t start = 0; start < produced; start += plane.rowBytes)
       UndoRowPrediction(out + start, std::min(plane.rowBytes, produced - start), plane.predictionBytes);
   std::memset(out + produced, 0, planeSize - produced);
+}
+
+// The one-call inflater gives the same bytes as zlib for every stream zlib
+// accepts (it accepts a few that zlib rejects, which a checked plane is not).
+// Whatever it refuses, zlib inflates as far as it goes.
+void DecodeZip(const StoredPlane& plane, uint8_t* out) {
+  const uint64_t planeSize = plane.rows * plane.rowBytes;
+  z_stream stream;
+  uint64_t produced = 0;
+  if (InflateWhole(plane.bytes, plane.size, out, planeSize)) {
+    produced = planeSize;
+  } else if (StartInflate(stream, plane)) {
+    InflateInto(stream, out, planeSize);
+    produced = stream.total_out;
+    inflateEnd(&stream);
+  }
+  FinishZipPlane(plane, out, produced);
+}
+
+// zlib in one pass over the whole plane, with the verdict of CheckZip: the
+// stream ends, soundly, after exactly the plane's bytes.
+bool DecodeAndCheckZip(const StoredPlane& plane, uint8_t* out) {
+  const uint64_t planeSize = plane.rows * plane.rowBytes;
+  z_stream stream;
+  uint64_t produced = 0;
+  int result = Z_DATA_ERROR;
+  if (StartInflate(stream, plane)) {
+    stream.next_out = out;
+    stream.avail_out = static_cast<uInt>(planeSize);
+    // With the plane full, zlib either ends the stream or reports that it needs room.
+    do result = inflate(&stream, Z_NO_FLUSH);
+    while (result == Z_OK);
+    produced = stream.total_out;
+    inflateEnd(&stream);
+  }
+  FinishZipPlane(plane, out, produced);
+  return result == Z_STREAM_END && produced == planeSize;
 }
 
 }  // namespace
@@ -292,6 +324,8 @@ void DecodeStoredPlane(const StoredPlane& plane, uint8_t* out) {
       break;
   }
 }
+
+bool DecodeAndCheckZipPlane(const StoredPlane& plane, uint8_t* out) { return DecodeAndCheckZip(plane, out); }
 
 void DecodeStoredPlane(const StoredPlane& plane, std::vector<uint8_t>& out) {
   out.resize(plane.Present() ? plane.DecodedSize() : 0);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/file_bytes.h"
@@ -50,6 +51,21 @@ class CPSDDocument {
   bool LoadFromMemory(const uint8_t* data, size_t size, const PsdLimits& limits = PsdLimits());
   void Clear();
   const PsdLoadError& LoadError() const { return loadError_; }
+
+  // ---- ZIP checks left to a comparison (psd/psd_pending_checks.cpp) ----
+  // With this set, a load that finds nothing else wrong leaves the full check
+  // of every ZIP plane pending: a comparison that inflates the plane anyway
+  // notes it sound, and FinishPendingChecks checks the others. Until then the
+  // document is only fit for comparing; its result counts only if the checks
+  // pass.
+  void LeaveZipChecksPending(bool leave) { leaveZipChecks_ = leave; }
+  bool ChecksPending() const { return !pendingChecks_.empty(); }
+  // The ZIP plane whose data starts at `bytes` inflated soundly to its full
+  // size. Safe from several threads.
+  void NoteSoundPlane(const uint8_t* bytes) const;
+  // Runs the pending checks of planes not noted sound. On failure the
+  // document is cleared and LoadError() says why, as Load would have.
+  bool FinishPendingChecks();
 
   // Section readers; each reports the bytes it consumed, counting its own length field.
   bool ReadHeader(CPSDStream& file, uint64_t& consumed);
@@ -124,6 +140,7 @@ class CPSDDocument {
  private:
   bool LoadStream(CPSDStream& file);
   bool LoadFileBytes(const PsdLimits& limits);
+  void ForgetPendingChecks();
   PsdLoadError loadError_;
   // The file as read: the layers' channel planes are views into it.
   CFileBytes fileBytes_;
@@ -133,6 +150,10 @@ class CPSDDocument {
   mutable bool compositePending_ = false;
   mutable std::mutex compositeLock_;
   mutable std::vector<uint8_t> compositeData_;
+  bool leaveZipChecks_ = false;
+  std::vector<PendingPlaneCheck> pendingChecks_;
+  mutable std::mutex soundLock_;
+  mutable std::unordered_set<const uint8_t*> soundPlanes_;
 };
 
 }  // namespace tandrel
