@@ -349,8 +349,8 @@ void BM_LoadAndCompare(benchmark::State& state) {
   size_t differing = 0;
   for (auto _ : state) {
     CPSDDocument left, right;
-    left.LeaveZipChecksPending(true);
-    right.LeaveZipChecksPending(true);
+    left.LeavePlaneChecksPending(true);
+    right.LeavePlaneChecksPending(true);
     bool loaded = true;
     std::thread rightLoader([&] { loaded = right.Load(files.right); });
     loaded = left.Load(files.left) && loaded;

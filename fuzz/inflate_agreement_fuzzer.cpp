@@ -1,6 +1,7 @@
 // The one-call inflater must give zlib's bytes for every stream zlib accepts
 // (it accepts a few that zlib rejects: the reader never takes its word on
-// soundness), and the reader's checks must keep zlib's verdict exactly. The
+// soundness), and the reader's checks, also those made while decoding, must
+// keep zlib's verdict exactly. The
 // first two bytes give the size the stream must inflate to; the rest is tried
 // as a zlib stream (as planes store it) and as raw deflate data (without the
 // checksum that hides most decoding differences). The same bytes are also
@@ -60,6 +61,32 @@ void CompressedByZlibInflatesTheSame(const uint8_t* data, size_t size) {
 
 }  // namespace
 
+// The bytes after the first four as an RLE plane of a few short rows: the
+// decode that checks agrees with the check and with the plain decode.
+void PackBitsCheckedInTheSamePass(const uint8_t* data, size_t size) {
+  tandrel::StoredPlane plane;
+  plane.compression = tandrel::kCompressionRLE;
+  plane.rows = 1 + data[2] % 4;
+  plane.rowBytes = 1 + data[3] % 64;
+  plane.bytes = data + 4;
+  if (size - 4 < plane.rows * 2) return;
+  uint64_t packed = 0;
+  for (uint64_t row = 0; row < plane.rows; ++row) packed += uint64_t(plane.bytes[row * 2]) << 8 | plane.bytes[row * 2 + 1];
+  if (packed > size - 4 - plane.rows * 2) return;
+  plane.size = plane.rows * 2 + packed;
+  std::vector<uint8_t> checkedOnTheWay(plane.DecodedSize()), plain;
+  bool rowsFull = false;
+  const bool sound = tandrel::DecodeAndCheckStoredPlane(plane, checkedOnTheWay.data(), rowsFull);
+  std::string message;
+  uint64_t offset = 0;
+  tandrel::StoredPlane checked = plane;
+  Require(tandrel::CheckStoredPlane(checked, message, offset) == sound);
+  if (!sound) return;
+  Require(checked.rowsFull == rowsFull);
+  tandrel::DecodeStoredPlane(plane, plain);
+  Require(plain == checkedOnTheWay);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   CompressedByZlibInflatesTheSame(data, size);
@@ -86,8 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> decoded;
   tandrel::DecodeStoredPlane(plane, decoded);
   if (sound) Require(decoded == byZlib);
-  Require(tandrel::DecodeAndCheckZipPlane(plane, decoded.data()) == sound);
+  bool rowsFull = false;
+  Require(tandrel::DecodeAndCheckStoredPlane(plane, decoded.data(), rowsFull) == sound);
   if (sound) Require(decoded == byZlib);
+  PackBitsCheckedInTheSamePass(data, size);
 
   static libdeflate_decompressor* raw = libdeflate_alloc_decompressor();
   std::vector<uint8_t> rawZlib(planeSize), rawWhole(planeSize);

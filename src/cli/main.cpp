@@ -50,11 +50,11 @@ bool ReadStandardInput(std::vector<uint8_t>& bytes, std::string& reason) {
 }
 
 // Loads without a word; `reason` says why it failed. `forComparison` leaves
-// the ZIP planes' checks to the comparison (FinishLoading).
+// the planes' checks to the comparison (FinishLoading).
 std::unique_ptr<LoadedFile> LoadFile(const std::string& path, std::string& reason, bool forComparison = false) {
   auto file = std::make_unique<LoadedFile>();
   file->document = std::make_unique<CPSDDocument>();
-  file->document->LeaveZipChecksPending(forComparison);
+  file->document->LeavePlaneChecksPending(forComparison);
   if (path == kStandardInput) {
     if (ReadStandardInput(file->bytes, reason) && file->document->LoadFromMemory(file->bytes.data(), file->bytes.size()))
       return file;
@@ -87,7 +87,7 @@ void FinishLoading(std::unique_ptr<LoadedFile>& file, const std::string& path) {
 
 // Both files at once, the right one on a thread of its own; failures are
 // reported left first, as if loaded one after the other. Loaded files are
-// left with their ZIP checks pending unless either failed.
+// left with their plane checks pending unless either failed.
 bool LoadBoth(const std::string& leftPath, const std::string& rightPath, std::unique_ptr<LoadedFile>& left,
               std::unique_ptr<LoadedFile>& right) {
   std::string leftReason, rightReason;
@@ -119,7 +119,7 @@ int Run(const CliOptions& options) {
   if (options.files.size() == 2) {
     std::unique_ptr<LoadedFile> left, right;
     if (!LoadBoth(options.files[0], options.files[1], left, right)) return kExitTrouble;
-    // Comparing inflates the ZIP planes it needs and checks them on the way;
+    // Comparing decodes the planes it needs and checks them on the way;
     // nothing is written before the rest are checked too.
     DocumentComparison comparison;
     CVerdictMemo verdicts;

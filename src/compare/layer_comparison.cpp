@@ -10,17 +10,19 @@ namespace tandrel {
 
 namespace {
 
-// ZIP planes up to this size are inflated whole, in one call, into a buffer
-// the thread keeps; larger ones are inflated row by row.
-constexpr uint64_t kWholeInflateLimit = 64ull << 20;
+// Decoded planes up to this size are kept in a buffer of the thread for the
+// next pair; a larger one is let go after its comparison.
+constexpr uint64_t kKeptBufferLimit = 64ull << 20;
 
 bool IsZip(const StoredPlane& plane) {
   return plane.compression == kCompressionZip || plane.compression == kCompressionZipPrediction;
 }
 
-// One side of a comparison of decoded rows: a ZIP plane inflated whole in one
-// call, any other read row by row. A ZIP plane whose check the document left
-// pending is checked by the same pass, and the document told when it is sound.
+// One side of a comparison of decoded rows. A plane whose check its document
+// left pending is decoded whole and checked in the same pass, and the
+// document told when it is sound. Of the checked ones, a ZIP plane is
+// inflated whole in one call (the faster inflater) and any other read row by
+// row.
 class CRowSource {
  public:
   explicit CRowSource(std::vector<uint8_t>& whole) : whole_(whole) {}
@@ -29,28 +31,36 @@ class CRowSource {
     row_ = 0;
     rows_ = 0;
     rowBytes_ = plane.rowBytes;
-    inflated_ = IsZip(plane) && plane.Present() && plane.DecodedSize() <= kWholeInflateLimit;
-    if (!inflated_) {
+    const bool pending = document && document->ChecksPending() && plane.compression != kCompressionRaw;
+    wholeUsed_ = plane.Present() && (pending || (IsZip(plane) && plane.DecodedSize() <= kKeptBufferLimit));
+    if (!wholeUsed_) {
       reader_.Open(plane);
       return;
     }
     rows_ = plane.rows;
     if (whole_.size() < plane.DecodedSize()) whole_.resize(plane.DecodedSize());
-    if (!document || !document->ChecksPending())
+    bool rowsFull = true;
+    if (!pending)
       DecodeStoredPlane(plane, whole_.data());
-    else if (DecodeAndCheckZipPlane(plane, whole_.data()))
-      document->NoteSoundPlane(plane.bytes);
+    else if (DecodeAndCheckStoredPlane(plane, whole_.data(), rowsFull))
+      document->NoteSoundPlane(plane.bytes, rowsFull);
   }
 
   const uint8_t* NextRow() {
-    if (!inflated_) return reader_.NextRow();
+    if (!wholeUsed_) return reader_.NextRow();
     return row_ < rows_ ? whole_.data() + row_++ * rowBytes_ : nullptr;
+  }
+
+  void Close() {
+    if (whole_.size() <= kKeptBufferLimit) return;
+    whole_.clear();
+    whole_.shrink_to_fit();
   }
 
  private:
   std::vector<uint8_t>& whole_;
   CPlaneRowReader reader_;
-  bool inflated_ = false;
+  bool wholeUsed_ = false;
   uint64_t row_ = 0, rows_ = 0, rowBytes_ = 0;
 };
 
@@ -63,13 +73,20 @@ bool SameDecodedRows(const StoredPlane& a, const CPSDDocument* documentA, const 
   sourceA.Open(a, documentA);
   sourceB.Open(b, documentB);
   uint64_t compared = 0;
+  bool same = false;
   for (;;) {
     const uint8_t* rowA = sourceA.NextRow();
     const uint8_t* rowB = sourceB.NextRow();
-    if (!rowA || !rowB) return !rowA && !rowB && compared == a.DecodedSize();
-    if (std::memcmp(rowA, rowB, a.rowBytes) != 0) return false;
+    if (!rowA || !rowB) {
+      same = !rowA && !rowB && compared == a.DecodedSize();
+      break;
+    }
+    if (std::memcmp(rowA, rowB, a.rowBytes) != 0) break;
     compared += a.rowBytes;
   }
+  sourceA.Close();
+  sourceB.Close();
+  return same;
 }
 
 // Whole decoded planes, sizes included (a plane that came out shorter must

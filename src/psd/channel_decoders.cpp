@@ -195,19 +195,35 @@ bool CheckRLE(StoredPlane& plane, std::string& message, uint64_t& offset) {
   return true;
 }
 
-// A row may produce less than a full row; the next continues right after it.
-void DecodeRLE(const StoredPlane& plane, uint8_t* out) {
+// Decodes a plane and checks it as CheckRLE does, in one pass: false on a
+// malformed row (the rest of the plane then zero), rowsFull as CheckRLE
+// finds it. A row may produce less than a full row; the next continues right
+// after it.
+bool DecodeAndCheckRLE(const StoredPlane& plane, uint8_t* out, bool& rowsFull) {
   const uint64_t planeSize = plane.rows * plane.rowBytes;
   const uint8_t* packed = plane.bytes + plane.rows * 2;
   uint64_t at = 0;
+  bool full = true, sound = true;
   for (uint64_t row = 0; row < plane.rows; ++row) {
     const uint16_t count = RowCount(plane.bytes, row);
     uint64_t produced = 0;
-    if (!PackBitsRow<true>(packed, count, out + at, std::min(plane.rowBytes, planeSize - at), produced)) break;
+    // Earlier short rows leave at least a whole row of room.
+    if (!PackBitsRow<true>(packed, count, out + at, plane.rowBytes, produced)) {
+      sound = false;
+      break;
+    }
+    full = full && produced == plane.rowBytes;
     packed += count;
     at += produced;
   }
   std::memset(out + at, 0, planeSize - at);
+  rowsFull = full;
+  return sound;
+}
+
+void DecodeRLE(const StoredPlane& plane, uint8_t* out) {
+  bool rowsFull = true;
+  DecodeAndCheckRLE(plane, out, rowsFull);
 }
 
 // Only what the stream produced holds differences; the rest becomes zero.
@@ -325,7 +341,20 @@ void DecodeStoredPlane(const StoredPlane& plane, uint8_t* out) {
   }
 }
 
-bool DecodeAndCheckZipPlane(const StoredPlane& plane, uint8_t* out) { return DecodeAndCheckZip(plane, out); }
+bool DecodeAndCheckStoredPlane(const StoredPlane& plane, uint8_t* out, bool& rowsFull) {
+  rowsFull = true;
+  if (!plane.Present()) return true;
+  switch (plane.compression) {
+    case kCompressionRLE:
+      return DecodeAndCheckRLE(plane, out, rowsFull);
+    case kCompressionZip:
+    case kCompressionZipPrediction:
+      return DecodeAndCheckZip(plane, out);
+    default:
+      std::memcpy(out, plane.bytes, plane.size);
+      return true;
+  }
+}
 
 void DecodeStoredPlane(const StoredPlane& plane, std::vector<uint8_t>& out) {
   out.resize(plane.Present() ? plane.DecodedSize() : 0);

@@ -3,7 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/file_bytes.h"
@@ -52,17 +52,18 @@ class CPSDDocument {
   void Clear();
   const PsdLoadError& LoadError() const { return loadError_; }
 
-  // ---- ZIP checks left to a comparison (psd/psd_pending_checks.cpp) ----
-  // With this set, a load that finds nothing else wrong leaves the full check
-  // of every ZIP plane pending: a comparison that inflates the plane anyway
-  // notes it sound, and FinishPendingChecks checks the others. Until then the
-  // document is only fit for comparing; its result counts only if the checks
-  // pass.
-  void LeaveZipChecksPending(bool leave) { leaveZipChecks_ = leave; }
+  // ---- Plane checks left to a comparison (psd/psd_pending_checks.cpp) ----
+  // With this set, a load whose reader finds nothing wrong leaves the full
+  // check of every RLE and ZIP plane pending: a comparison that decodes a
+  // plane anyway checks it in the same pass and notes it sound, and
+  // FinishPendingChecks checks the others. Until then the document is only
+  // fit for comparing (DecodeAndCheckStoredPlane is the way to decode its
+  // planes), and the comparison counts only if the checks pass.
+  void LeavePlaneChecksPending(bool leave) { leaveChecks_ = leave; }
   bool ChecksPending() const { return !pendingChecks_.empty(); }
-  // The ZIP plane whose data starts at `bytes` inflated soundly to its full
-  // size. Safe from several threads.
-  void NoteSoundPlane(const uint8_t* bytes) const;
+  // The plane whose data starts at `bytes` decoded soundly, with rowsFull as
+  // DecodeAndCheckStoredPlane found it. Safe from several threads.
+  void NoteSoundPlane(const uint8_t* bytes, bool rowsFull) const;
   // Runs the pending checks of planes not noted sound. On failure the
   // document is cleared and LoadError() says why, as Load would have.
   bool FinishPendingChecks();
@@ -150,10 +151,10 @@ class CPSDDocument {
   mutable bool compositePending_ = false;
   mutable std::mutex compositeLock_;
   mutable std::vector<uint8_t> compositeData_;
-  bool leaveZipChecks_ = false;
+  bool leaveChecks_ = false;
   std::vector<PendingPlaneCheck> pendingChecks_;
   mutable std::mutex soundLock_;
-  mutable std::unordered_set<const uint8_t*> soundPlanes_;
+  mutable std::unordered_map<const uint8_t*, bool> soundPlanes_;  // data start -> rowsFull
 };
 
 }  // namespace tandrel

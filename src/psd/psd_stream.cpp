@@ -148,20 +148,12 @@ bool RunPlaneChecks(const std::vector<PendingPlaneCheck>& checks, PsdLoadError& 
   return true;
 }
 
-bool CPSDStream::RunDeferredChecks(std::vector<PendingPlaneCheck>* zipLeft) {
+bool CPSDStream::RunDeferredChecks(std::vector<PendingPlaneCheck>* left) {
   std::vector<PendingPlaneCheck> checks;
   checks.swap(deferred_);
-  if (zipLeft && !Failed()) {
-    auto isZip = [](const StoredPlane& plane) {
-      return plane.compression == kCompressionZip || plane.compression == kCompressionZipPrediction;
-    };
-    PsdLoadError unused;
-    if (RunPlaneChecks(checks, unused, isZip)) {
-      for (PendingPlaneCheck& check : checks)
-        if (isZip(*check.plane)) zipLeft->push_back(std::move(check));
-      return true;
-    }
-    // Something else failed: a ZIP plane before it may fail first.
+  if (left && !Failed()) {
+    *left = std::move(checks);
+    return true;
   }
   return RunPlaneChecks(checks, error_);
 }

@@ -97,9 +97,9 @@ class CPSDStream {
   // Runs the deferred checks. A failing one is reported as if the reader had
   // stopped there: the first in file order wins, also over a failure the
   // reader found later in the file. False when one failed.
-  // With `zipLeft`, when nothing else failed, the checks of ZIP planes are
-  // not run but moved there, to be run later in the same order.
-  bool RunDeferredChecks(std::vector<PendingPlaneCheck>* zipLeft = nullptr);
+  // With `left`, when the reader found nothing wrong, no check is run: they
+  // are moved there, to be run later in the same order.
+  bool RunDeferredChecks(std::vector<PendingPlaneCheck>* left = nullptr);
 
  private:
   bool Need(uint64_t n);

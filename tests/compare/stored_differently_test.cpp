@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "fixtures/compare_test_support.h"
 #include "fixtures/psd_builder.h"
 #include "platform/worker_pool.h"
+#include "psd/channel_decoders.h"
 #include "psd/psd_document.h"
 
 namespace tandrel {
@@ -73,7 +75,7 @@ std::vector<uint8_t> Document(Storage storage,
 }
 
 bool Load(CPSDDocument& document, const std::vector<uint8_t>& bytes, bool leavePending) {
-  document.LeaveZipChecksPending(leavePending);
+  document.LeavePlaneChecksPending(leavePending);
   return document.LoadFromMemory(bytes.data(), bytes.size());
 }
 
@@ -137,27 +139,71 @@ TEST(StoredDifferentlyTest, EqualPixelsAreSameAndALastPixelDiffers) {
   }
 }
 
-// A ZIP plane of the right document at channel `id` of `layer` replaced.
-std::vector<uint8_t> WithZipPlane(int layer, int id, std::vector<uint8_t> encoded, bool cutShort = false) {
+// A plane put in place of a ZIP plane: channel `id` of `layer`, stored with
+// `compression` as `encoded`.
+struct Replacement {
+  int layer, id;
+  std::vector<uint8_t> encoded;
+  uint16_t compression = 2;
+};
+
+// Four layers stored ZIP but for the replacements; the file cut short of its
+// end when asked.
+std::vector<uint8_t> WithPlanes(const std::vector<Replacement>& replacements, bool cutShort = false) {
   DocumentSpec spec;
   spec.width = 64;
   spec.height = 32;
   for (int k = 0; k < 4; ++k) {
-    LayerSpec l;
-    l.name = "Layer " + std::to_string(k);
-    l.rect = {k, k, k + kWidth, k + kHeight};
-    for (int channel = -1; channel < 3; ++channel) {
-      ChannelSpec spec2;
-      spec2.id = int16_t(channel);
-      spec2.compression = 2;
-      spec2.encoded = k == layer && channel == id ? encoded : Deflate(Plane(k, channel), 6);
-      l.channels.push_back(spec2);
+    LayerSpec layer;
+    layer.name = "Layer " + std::to_string(k);
+    layer.rect = {k, k, k + kWidth, k + kHeight};
+    for (int id = -1; id < 3; ++id) {
+      ChannelSpec channel;
+      channel.id = int16_t(id);
+      channel.compression = 2;
+      channel.encoded = Deflate(Plane(k, id), 6);
+      for (const Replacement& r : replacements)
+        if (r.layer == k && r.id == id) {
+          channel.compression = r.compression;
+          channel.encoded = r.encoded;
+        }
+      layer.channels.push_back(channel);
     }
-    spec.layers.push_back(l);
+    spec.layers.push_back(layer);
   }
   std::vector<uint8_t> file = fixtures::BuildPsd(spec);
   if (cutShort) file.resize(file.size() - 40);
   return file;
+}
+
+// RLE rows of 3 bytes each (a repeat of 7) over a plane of kWidth-byte rows.
+std::vector<uint8_t> ShortRleRows() {
+  std::vector<uint8_t> rle(size_t(kHeight) * 2, 0);
+  for (int32_t row = 0; row < kHeight; ++row) rle[size_t(row) * 2 + 1] = 2;
+  for (int32_t row = 0; row < kHeight; ++row) rle.insert(rle.end(), {0xFE, 7});
+  return rle;
+}
+
+TEST(StoredDifferentlyTest, ShortRleRowsCheckedWhileComparingKeepTheirShift) {
+  // Short rows continue right after each other: 3 x 23 bytes of 7, then zeros.
+  std::vector<uint8_t> shifted(size_t(kWidth) * kHeight, 0);
+  std::fill(shifted.begin(), shifted.begin() + 3 * kHeight, 7);
+  const std::vector<uint8_t> rle = WithPlanes({{1, 0, ShortRleRows(), 1}});
+  const std::vector<uint8_t> zip = WithPlanes({{1, 0, Deflate(shifted, 6)}});
+  ForEachThreadCount([&] {
+    CPSDDocument l, r;
+    ASSERT_TRUE(Load(l, rle, true) && Load(r, zip, true));
+    using S = RowStatus;
+    EXPECT_EQ(LayerStatuses(l, r), (std::vector<S>{S::Same, S::Same, S::Same, S::Same}));
+    ASSERT_TRUE(l.FinishPendingChecks() && r.FinishPendingChecks());
+    // Read row by row afterwards, as the thumbnails read it.
+    CPlaneRowReader reader;
+    const StoredPlane plane = l.layers[1]->ChannelPlane(1);
+    ASSERT_TRUE(reader.Open(plane));
+    std::vector<uint8_t> rows;
+    while (const uint8_t* row = reader.NextRow()) rows.insert(rows.end(), row, row + plane.rowBytes);
+    EXPECT_EQ(rows, shifted);
+  });
 }
 
 TEST(StoredDifferentlyTest, LeftChecksFailAsALoadThatChecksAll) {
@@ -174,13 +220,21 @@ TEST(StoredDifferentlyTest, LeftChecksFailAsALoadThatChecksAll) {
     const char* what;
     std::vector<uint8_t> file;
   };
+  // The first row's literal run is longer than its data.
+  std::vector<uint8_t> badRle = ShortRleRows();
+  badRle[size_t(kHeight) * 2] = 0x05;
+  const std::vector<uint8_t> corrupt = {0x78, 0x9C, 0xFF, 0xFF};
   const Case cases[] = {
-      {"truncated, in a pair the comparison decodes", WithZipPlane(1, 0, truncated)},
-      {"wrong checksum, in a pair the comparison decodes", WithZipPlane(1, 0, badChecksum)},
-      {"one byte short of the plane", WithZipPlane(1, 0, Deflate(shortPlane, 6))},
-      {"one byte longer than the plane", WithZipPlane(1, 0, Deflate(longPlane, 6))},
-      {"corrupt, in a layer only this side has", WithZipPlane(3, 2, {0x78, 0x9C, 0xFF, 0xFF})},
-      {"corrupt, and the file cut short after it", WithZipPlane(1, 0, {0x78, 0x9C, 0xFF, 0xFF}, true)},
+      {"truncated, in a pair the comparison decodes", WithPlanes({{1, 0, truncated}})},
+      {"wrong checksum, in a pair the comparison decodes", WithPlanes({{1, 0, badChecksum}})},
+      {"one byte short of the plane", WithPlanes({{1, 0, Deflate(shortPlane, 6)}})},
+      {"one byte longer than the plane", WithPlanes({{1, 0, Deflate(longPlane, 6)}})},
+      {"corrupt, in the last channel", WithPlanes({{1, 2, corrupt}})},
+      {"corrupt, in a layer only this side has", WithPlanes({{3, 2, corrupt}})},
+      {"bad RLE row, in a pair the comparison decodes", WithPlanes({{0, 1, badRle, 1}})},
+      {"bad RLE row before a corrupt ZIP plane", WithPlanes({{0, 1, badRle, 1}, {1, 0, corrupt}})},
+      {"corrupt ZIP plane before a bad RLE row", WithPlanes({{1, 0, corrupt}, {2, 1, badRle, 1}})},
+      {"corrupt, and the file cut short after it", WithPlanes({{1, 0, corrupt}}, true)},
   };
   // PackBits on the left: every matched pair is decoded on both sides.
   const std::vector<uint8_t> left = Document({1});
