@@ -1,12 +1,16 @@
-// Two pairs of generated 4000 x 3000 documents of 200 layers (textured content
+// Pairs of generated 4000 x 3000 documents of 200 layers (textured content
 // that PackBits cannot collapse): one mostly RLE with some ZIP, one mostly
-// ZIP. The right side moves one layer by a pixel, changes one pixel of
-// another and one effect value. Rows, side by side for each pair: reading the
-// bytes only, a bare single-threaded decode of every layer channel into one
-// reused buffer (PackBits, and inflate), loading both, comparing, thumbnails,
-// and loading plus every row's thumbnails as the window does. Times are wall
-// clock, since loading and thumbnails run on several threads; the CPU column
-// is the whole process's, every thread's.
+// ZIP; in both the right side moves one layer by a pixel, changes one pixel of
+// another and one effect value. Two more pairs where every plane must be
+// decoded: the same pixels stored PackBits on the left and ZIP on the right,
+// and the mostly-ZIP pair with the last pixel of every layer's last channel
+// changed. Rows, side by side for each pair: reading the bytes only, a bare
+// single-threaded decode of every layer channel into one reused buffer
+// (PackBits, inflate, and both), loading both, comparing, thumbnails, loading
+// plus every row's thumbnails as the window does, and loading plus comparing
+// as tandrel-diff does. Times are wall clock, since loading and thumbnails
+// run on several threads; the CPU column is the whole process's, every
+// thread's.
 //
 // TANDREL_BENCH_DIR keeps the generated files there (and reuses them), so
 // that tandrel-diff can be timed on the same pair; see
@@ -21,9 +25,12 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <memory>
 #include <vector>
 
 #include "compare/layer_alignment.h"
+#include "compare/layer_verdicts.h"
 #include "fixtures/descriptor_builder.h"
 #include "fixtures/psd_builder.h"
 #include "generated_documents.h"
@@ -31,6 +38,7 @@
 #include "platform/file_bytes.h"
 #include "psd/channel_decoders.h"
 #include "psd/psd_document.h"
+#include "psd/whole_inflate.h"
 
 namespace tandrel {
 namespace {
@@ -43,7 +51,8 @@ constexpr int kMovedLayer = 57;
 constexpr int kRepaintedLayer = 120;  // a large layer: one pixel in its last row
 constexpr int kEffectLayer = 33;
 
-enum Mix { kMostlyRle = 0, kMostlyZip = 1 };
+enum Mix { kMostlyRle = 0, kMostlyZip = 1, kRleAgainstZip = 2, kLastPixels = 3 };
+constexpr int kMixes = 4;
 
 uint8_t Noise(uint32_t x, uint32_t y, uint32_t seed) {
   uint32_t h = x * 2654435761u ^ (y + seed * 977u) * 40503u;
@@ -73,8 +82,9 @@ std::vector<uint8_t> MakePlane(const PsdRect& r, int id, int seed) {
   return plane;
 }
 
-uint16_t LayerCompression(int k, Mix mix) {
-  if (mix == kMostlyZip) return k % 5 == 4 ? 1 : 2;
+uint16_t LayerCompression(int k, Mix mix, bool right) {
+  if (mix == kRleAgainstZip) return right ? 2 : 1;
+  if (mix == kMostlyZip || mix == kLastPixels) return k % 5 == 4 ? 1 : 2;
   return k % 5 == 3 ? 2 : 1;
 }
 
@@ -82,14 +92,16 @@ LayerSpec MakeLayer(int k, Mix mix, bool right) {
   LayerSpec layer;
   layer.name = "Layer " + std::to_string(k);
   layer.rect = LayerRect(k);
-  if (right && k == kMovedLayer) layer.rect = {layer.rect.left + 1, layer.rect.top, layer.rect.right + 1, layer.rect.bottom};
-  AddChannels(layer, LayerCompression(k, mix), [&](int id) {
+  const bool changes = right && (mix == kMostlyRle || mix == kMostlyZip);
+  if (changes && k == kMovedLayer) layer.rect = {layer.rect.left + 1, layer.rect.top, layer.rect.right + 1, layer.rect.bottom};
+  AddChannels(layer, LayerCompression(k, mix, right), [&](int id) {
     std::vector<uint8_t> plane = MakePlane(LayerRect(k), id, k);
-    if (right && k == kRepaintedLayer && id == 1) plane[plane.size() - 7] ^= 0x10;
+    if (changes && k == kRepaintedLayer && id == 1) plane[plane.size() - 7] ^= 0x10;
+    if (right && mix == kLastPixels && id == 2) plane.back() ^= 0x01;
     return plane;
   });
-  if (k == kEffectLayer) {
-    const double opacity = right ? 80 : 75;
+  if (k == kEffectLayer && mix != kRleAgainstZip) {
+    const double opacity = right && mix != kLastPixels ? 80 : 75;
     layer.Info("lfx2", Lfx2Block(EffectsRoot({{"DrSh", Obj({{"enab", Bool(true)}, {"Opct", Percent(opacity)}})}})));
   }
   return layer;
@@ -106,7 +118,7 @@ struct Pair {
 };
 
 const Pair& Files(Mix mix) {
-  static Pair pairs[2];
+  static Pair pairs[kMixes];
   Pair& pair = pairs[mix];
   if (!pair.left.empty()) return pair;
   std::filesystem::path dir;
@@ -117,7 +129,8 @@ const Pair& Files(Mix mix) {
     pair.temporary = true;
   }
   std::filesystem::create_directories(dir);
-  const std::string stem = mix == kMostlyRle ? "rle" : "zip";
+  static const char* const stems[kMixes] = {"rle", "zip", "rle-zip", "last"};
+  const std::string stem = stems[mix];
   pair.left = (dir / (stem + "-left.psd")).string();
   pair.right = (dir / (stem + "-right.psd")).string();
   if (!std::filesystem::exists(pair.left)) WriteFile(pair.left, MakeDocument(mix, false));
@@ -127,7 +140,7 @@ const Pair& Files(Mix mix) {
 
 struct Cleanup {
   ~Cleanup() {
-    for (Mix mix : {kMostlyRle, kMostlyZip}) {
+    for (Mix mix : {kMostlyRle, kMostlyZip, kRleAgainstZip, kLastPixels}) {
       const Pair& pair = Files(mix);
       if (pair.temporary) std::filesystem::remove_all(std::filesystem::path(pair.left).parent_path());
     }
@@ -191,9 +204,16 @@ struct LoadedBytes {
   }
 };
 
+// Held for one benchmark at a time: four pairs would hold 1.9 GB.
 const LoadedBytes& Bytes(Mix mix) {
-  static LoadedBytes rle(kMostlyRle), zip(kMostlyZip);
-  return mix == kMostlyRle ? rle : zip;
+  static std::unique_ptr<LoadedBytes> held;
+  static int heldMix = -1;
+  if (heldMix != mix) {
+    held.reset();
+    held = std::make_unique<LoadedBytes>(mix);
+    heldMix = mix;
+  }
+  return *held;
 }
 
 // Both files read as the reader reads them.
@@ -211,8 +231,8 @@ void BM_ReadBytesOnly(benchmark::State& state) {
   state.counters["files_MB"] = double(bytes) / 1e6;
 }
 
-// Every channel of one compression decoded on this thread into one reused
-// buffer, from bytes already read.
+// Every channel of one compression (0: any) decoded on this thread into one
+// reused buffer, from bytes already read.
 void BareDecode(benchmark::State& state, uint16_t compression) {
   const LoadedBytes& bytes = Bytes(Mix(state.range(0)));
   std::vector<uint8_t> plane;
@@ -220,9 +240,9 @@ void BareDecode(benchmark::State& state, uint16_t compression) {
   for (auto _ : state) {
     decoded = 0;
     for (const BareChannel& c : bytes.channels) {
-      if (c.compression != compression) continue;
+      if (compression != 0 && c.compression != compression) continue;
       plane.resize(std::max<size_t>(plane.size(), c.rows * c.rowBytes));
-      if (compression == 2) {
+      if (c.compression == 2) {
         uLongf size = uLongf(c.rows * c.rowBytes);
         uncompress(plane.data(), &size, c.data, uLong(c.size));
         decoded += size;
@@ -246,6 +266,25 @@ void BareDecode(benchmark::State& state, uint16_t compression) {
 
 void BM_BarePackBitsDecode(benchmark::State& state) { BareDecode(state, 1); }
 void BM_BareInflate(benchmark::State& state) { BareDecode(state, 2); }
+void BM_BareDecode(benchmark::State& state) { BareDecode(state, 0); }
+
+// Every ZIP channel inflated whole, in one call, on this thread.
+void BM_BareWholeInflate(benchmark::State& state) {
+  const LoadedBytes& bytes = Bytes(Mix(state.range(0)));
+  std::vector<uint8_t> plane;
+  uint64_t decoded = 0;
+  for (auto _ : state) {
+    decoded = 0;
+    for (const BareChannel& c : bytes.channels) {
+      if (c.compression != 2) continue;
+      plane.resize(std::max<size_t>(plane.size(), c.rows * c.rowBytes));
+      if (!InflateWhole(c.data, c.size, plane.data(), c.rows * c.rowBytes)) state.SkipWithError("not sound");
+      decoded += c.rows * c.rowBytes;
+    }
+    benchmark::DoNotOptimize(plane.data());
+  }
+  state.counters["decoded_MB"] = double(decoded) / 1e6;
+}
 
 void BM_LoadBoth(benchmark::State& state) {
   const Pair& files = Files(Mix(state.range(0)));
@@ -302,9 +341,45 @@ void BM_LoadAndThumbnails(benchmark::State& state) {
   }
 }
 
-void Pairs(benchmark::internal::Benchmark* b) { b->ArgName("zip")->Arg(kMostlyRle)->Arg(kMostlyZip); }
+// What tandrel-diff does: both loaded at once with the ZIP checks left to
+// the comparison, both boxes with each pair decided once, then the checks the
+// comparison did not cover.
+void BM_LoadAndCompare(benchmark::State& state) {
+  const Pair& files = Files(Mix(state.range(0)));
+  size_t differing = 0;
+  for (auto _ : state) {
+    CPSDDocument left, right;
+    left.LeavePlaneChecksPending(true);
+    right.LeavePlaneChecksPending(true);
+    bool loaded = true;
+    std::thread rightLoader([&] { loaded = right.Load(files.right); });
+    loaded = left.Load(files.left) && loaded;
+    rightLoader.join();
+    if (!loaded) state.SkipWithError("load failed");
+    CVerdictMemo memo;
+    LayerItemList leftRows, rightRows;
+    const auto indexed = CChildListIndex::Mode::Indexed;
+    BuildComparison(&left, &right, false, leftRows, {}, indexed, &memo);
+    BuildComparison(&right, &left, true, rightRows, {}, indexed, &memo);
+    if (!left.FinishPendingChecks() || !right.FinishPendingChecks()) state.SkipWithError("checks failed");
+    differing = 0;
+    for (const auto& row : leftRows)
+      if (!row->IsSame()) ++differing;
+  }
+  state.counters["rows_not_same"] = double(differing);
+}
+
+// The first two pairs for every row; the two where every plane is decoded
+// for the decode yardsticks and tandrel-diff's path.
+void Pairs(benchmark::internal::Benchmark* b) { b->ArgName("pair")->Arg(kMostlyRle)->Arg(kMostlyZip); }
+void AllPairs(benchmark::internal::Benchmark* b) {
+  b->ArgName("pair")->Arg(kMostlyRle)->Arg(kMostlyZip)->Arg(kRleAgainstZip)->Arg(kLastPixels);
+}
 
 BENCHMARK(BM_ReadBytesOnly)->Apply(Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
+BENCHMARK(BM_BareDecode)->Apply(AllPairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
+BENCHMARK(BM_BareWholeInflate)->Apply(AllPairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
+BENCHMARK(BM_LoadAndCompare)->Apply(AllPairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
 BENCHMARK(BM_BarePackBitsDecode)->Apply(Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
 BENCHMARK(BM_BareInflate)->Apply(Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
 BENCHMARK(BM_LoadBoth)->Apply(Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);

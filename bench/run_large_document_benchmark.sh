@@ -7,7 +7,7 @@ build=${1:-build/release}
 dir=${2:-/tmp/tandrel-large-bench}
 mkdir -p "$dir"
 TANDREL_BENCH_DIR=$dir "$build/bench/large_document_benchmark"
-for pair in rle zip; do
+for pair in rle zip rle-zip last; do
   ls -l "$dir/$pair-left.psd" "$dir/$pair-right.psd"
   /usr/bin/time -v "$build/src/cli/tandrel-diff" --json "$dir/$pair-left.psd" "$dir/$pair-right.psd" \
     >/dev/null 2>"$dir/$pair-time.txt" || true

@@ -4,9 +4,10 @@
 # a log file, named when the installation fails. Otherwise it prints the command to run.
 set -euo pipefail
 
-# Build: compilers, compiler cache, linker, libraries, and rsvg-convert for the icons.
-packages=(cmake ninja-build g++ clang ccache mold zlib1g-dev libgtest-dev libbenchmark-dev libpng-dev pkg-config
-          qt6-base-dev libx11-dev fonts-liberation libnautilus-extension-dev librsvg2-bin
+# Build: compilers, compiler cache, linker, libraries (libdeflate inflates whole
+# planes), and rsvg-convert for the icons.
+packages=(cmake ninja-build g++ clang ccache mold zlib1g-dev libdeflate-dev libgtest-dev libbenchmark-dev libpng-dev
+          pkg-config qt6-base-dev libx11-dev fonts-liberation libnautilus-extension-dev librsvg2-bin
           chromium)  # the HTML report's test opens it in headless Chromium
 # Package and its checks: dpkg-shlibdeps and file (used by CPack), lintian,
 # desktop-file-validate, appstreamcli.

@@ -153,9 +153,14 @@ void WriteRowJsonFields(JsonWriter& json, const CLayerItem& row, const CLayerIte
 
 }  // namespace
 
-bool CompareDocuments(const CPSDDocument& left, const CPSDDocument& right, DocumentComparison& comparison) {
-  return BuildComparison(&left, &right, false, comparison.left) &&
-         BuildComparison(&right, &left, true, comparison.right) &&
+bool CompareDocuments(const CPSDDocument& left, const CPSDDocument& right, DocumentComparison& comparison,
+                      CVerdictMemo* memo) {
+  // The right box meets the pairs the left box decided.
+  CVerdictMemo local;
+  if (!memo) memo = &local;
+  const auto indexed = CChildListIndex::Mode::Indexed;
+  return BuildComparison(&left, &right, false, comparison.left, {}, indexed, memo) &&
+         BuildComparison(&right, &left, true, comparison.right, {}, indexed, memo) &&
          comparison.left.size() == comparison.right.size();
 }
 
@@ -251,8 +256,8 @@ int WriteComparison(OutputSink& out, const DocumentComparison& comparison, const
 }
 
 bool CompareOrReport(const CPSDDocument& left, const std::string& leftPath, const CPSDDocument& right,
-                     const std::string& rightPath, DocumentComparison& comparison) {
-  if (CompareDocuments(left, right, comparison)) return true;
+                     const std::string& rightPath, DocumentComparison& comparison, CVerdictMemo* memo) {
+  if (CompareDocuments(left, right, comparison, memo)) return true;
   std::fprintf(stderr, "tandrel-diff: out of memory comparing '%s' and '%s'\n", CleanTerminalText(leftPath).c_str(),
                CleanTerminalText(rightPath).c_str());
   return false;

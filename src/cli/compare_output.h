@@ -6,6 +6,7 @@
 #include "cli_options.h"
 #include "output_sink.h"
 #include "compare/layer_alignment.h"
+#include "compare/layer_verdicts.h"
 #include "compare/row_changes.h"
 #include "psd/psd_document.h"
 
@@ -17,8 +18,11 @@ struct DocumentComparison {
   LayerItemList right;
 };
 
-// Builds both lists' rows. False when memory runs out.
-bool CompareDocuments(const CPSDDocument& left, const CPSDDocument& right, DocumentComparison& comparison);
+// Builds both lists' rows, each matched pair decided once (and remembered in
+// memo, when given, for later rows of the same documents). False when memory
+// runs out.
+bool CompareDocuments(const CPSDDocument& left, const CPSDDocument& right, DocumentComparison& comparison,
+                      CVerdictMemo* memo = nullptr);
 
 // "all" 31, "differences" 30, "matches" 1.
 uint32_t FilterMaskFromName(const std::string& name);
@@ -57,7 +61,7 @@ void WriteComparisonJson(OutputSink& out, const DocumentComparison& comparison, 
 
 // CompareDocuments, with the message on standard error when memory runs out.
 bool CompareOrReport(const CPSDDocument& left, const std::string& leftPath, const CPSDDocument& right,
-                     const std::string& rightPath, DocumentComparison& comparison);
+                     const std::string& rightPath, DocumentComparison& comparison, CVerdictMemo* memo = nullptr);
 
 // Writes a built comparison as text or JSON, as the options say, and
 // returns its exit status (0 all same, 1 any difference).

@@ -25,9 +25,10 @@ bool ReadStandardInput(std::vector<uint8_t>& bytes, std::string& reason) {
 
 }  // namespace
 
-std::unique_ptr<LoadedFile> LoadFile(const std::string& path, std::string& reason) {
+std::unique_ptr<LoadedFile> LoadFile(const std::string& path, std::string& reason, bool forComparison) {
   auto file = std::make_unique<LoadedFile>();
   file->document = std::make_unique<CPSDDocument>();
+  file->document->LeavePlaneChecksPending(forComparison);
   if (path == "-") {
     if (ReadStandardInput(file->bytes, reason) && file->document->LoadFromMemory(file->bytes.data(), file->bytes.size()))
       return file;

@@ -17,7 +17,8 @@ struct LoadedFile {
 };
 
 // Loads `path` ("-": standard input) without a word; null with `reason`
-// saying why it failed.
-std::unique_ptr<LoadedFile> LoadFile(const std::string& path, std::string& reason);
+// saying why it failed. `forComparison` leaves the planes' checks to the
+// comparison, which decodes them anyway (FinishPendingChecks).
+std::unique_ptr<LoadedFile> LoadFile(const std::string& path, std::string& reason, bool forComparison = false);
 
 }  // namespace tandrel

@@ -42,22 +42,34 @@ std::unique_ptr<LoadedFile> LoadOrReport(const std::string& path) {
   return file;
 }
 
+// Runs the checks a load left pending; on failure reports the file as one
+// that cannot be opened and drops it.
+void FinishLoading(std::unique_ptr<LoadedFile>& file, const std::string& path) {
+  if (!file || file->document->FinishPendingChecks()) return;
+  ReportLoadFailure(path, file->document->LoadError().ToString());
+  file.reset();
+}
+
 // Both files at once, the right one on a thread of its own; failures are
-// reported left first, as if loaded one after the other.
+// reported left first, as if loaded one after the other. Loaded files are
+// left with their plane checks pending unless either failed.
 bool LoadBoth(const std::string& leftPath, const std::string& rightPath, std::unique_ptr<LoadedFile>& left,
               std::unique_ptr<LoadedFile>& right) {
   std::string leftReason, rightReason;
   std::thread rightLoader;
   try {
-    rightLoader = std::thread([&] { right = LoadFile(rightPath, rightReason); });
+    rightLoader = std::thread([&] { right = LoadFile(rightPath, rightReason, true); });
   } catch (const std::system_error&) {
-    right = LoadFile(rightPath, rightReason);  // no thread to be had: one after the other
+    right = LoadFile(rightPath, rightReason, true);  // no thread to be had: one after the other
   }
-  left = LoadFile(leftPath, leftReason);
+  left = LoadFile(leftPath, leftReason, true);
   if (rightLoader.joinable()) rightLoader.join();
+  if (left && right) return true;
   if (!left) ReportLoadFailure(leftPath, leftReason);
-  if (!right) ReportLoadFailure(rightPath, rightReason);
-  return left && right;
+  FinishLoading(left, leftPath);
+  FinishLoading(right, rightPath);
+  if (!right && !rightReason.empty()) ReportLoadFailure(rightPath, rightReason);
+  return false;
 }
 
 int Finish(OutputSink& out, int status) {
@@ -97,6 +109,15 @@ int Run(const CliOptions& options) {
   if (options.files.size() == 2) {
     std::unique_ptr<LoadedFile> left, right;
     if (!LoadBoth(options.files[0], options.files[1], left, right)) return kExitTrouble;
+    // Comparing decodes the planes it needs and checks them on the way;
+    // nothing is written before the rest are checked too.
+    DocumentComparison comparison;
+    CVerdictMemo verdicts;
+    const bool compared =
+        CompareOrReport(*left->document, options.files[0], *right->document, options.files[1], comparison, &verdicts);
+    FinishLoading(left, options.files[0]);
+    FinishLoading(right, options.files[1]);
+    if (!left || !right || !compared) return kExitTrouble;
     std::string error;
     if (options.pngGiven &&
         !CheckPngTargets(options.pngDir, {{*left->document, options.files[0]}, {*right->document, options.files[1]}},
@@ -105,9 +126,6 @@ int Run(const CliOptions& options) {
       return kExitTrouble;
     }
     const int columns = options.width >= 0 ? options.width : TerminalColumns();
-    DocumentComparison comparison;
-    if (!CompareOrReport(*left->document, options.files[0], *right->document, options.files[1], comparison))
-      return kExitTrouble;
     const int status = WriteComparison(out, comparison, *left->document, options.files[0], *right->document,
                                        options.files[1], options, columns);
     if (options.htmlGiven &&
@@ -118,7 +136,7 @@ int Run(const CliOptions& options) {
       return kExitTrouble;
     }
     if (options.pngGiven && !WritePngs(options.pngDir, {*left->document, options.files[0]},
-                                       {*right->document, options.files[1]}, error)) {
+                                       {*right->document, options.files[1]}, error, &verdicts)) {
       Finish(out, status);
       Report(error);
       return kExitTrouble;

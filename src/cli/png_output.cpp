@@ -9,6 +9,7 @@
 #include <new>
 
 #include "compare/layer_alignment.h"
+#include "compare/layer_verdicts.h"
 #include "compare/layer_item.h"
 #include "imaging/layer_item_factory.h"
 #include "psd/psd_document.h"
@@ -196,11 +197,15 @@ bool WritePngs(const std::string& dir, const PngInput& input, std::string& error
   return MakeFolder(dir, error) && WriteSide((fs::path(dir) / PngName(input.path)).string(), input.document, rows, error);
 }
 
-bool WritePngs(const std::string& dir, const PngInput& left, const PngInput& right, std::string& error) {
+bool WritePngs(const std::string& dir, const PngInput& left, const PngInput& right, std::string& error,
+               CVerdictMemo* memo) {
   if (!CheckPngTargets(dir, {left, right}, error)) return false;
   LayerItemList leftRows, rightRows;
-  if (!BuildComparison(&left.document, &right.document, false, leftRows) ||
-      !BuildComparison(&right.document, &left.document, true, rightRows)) {
+  CVerdictMemo local;
+  if (!memo) memo = &local;
+  const auto indexed = CChildListIndex::Mode::Indexed;
+  if (!BuildComparison(&left.document, &right.document, false, leftRows, {}, indexed, memo) ||
+      !BuildComparison(&right.document, &left.document, true, rightRows, {}, indexed, memo)) {
     error = "out of memory";
     return false;
   }

@@ -9,6 +9,7 @@
 namespace tandrel {
 
 class CPSDDocument;
+class CVerdictMemo;
 
 // Gives row y (0 at the top) of an image as blue, green, red, alpha pixels;
 // the pointer stays valid until the next call.
@@ -50,6 +51,8 @@ bool WritePngs(const std::string& dir, const PngInput& input, std::string& error
 // The two-file form: DIR/left.png, DIR/right.png and their thumbnail strips,
 // whose lines follow the aligned rows of both lists (a placeholder row opposite
 // a layer is an empty line), so that the two strips correspond line by line.
-bool WritePngs(const std::string& dir, const PngInput& left, const PngInput& right, std::string& error);
+// Pairs already decided in memo are not decided again.
+bool WritePngs(const std::string& dir, const PngInput& left, const PngInput& right, std::string& error,
+               CVerdictMemo* memo = nullptr);
 
 }  // namespace tandrel

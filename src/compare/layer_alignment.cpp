@@ -88,7 +88,7 @@ bool CComparisonBuilder::NextPair(Level& level, const CPSDLayer*& x, const CPSDL
     if (collecting_)
       verdicts_->Add(*y, *x);
     else
-      same = verdicts_ ? verdicts_->Next(*y, *x) : IsSameLayer(*y, *x);
+      same = verdicts_ ? verdicts_->Next(*y, *x) : DecideSameLayer(*y, *x, memo_);
     status = same ? RowStatus::Same : RowStatus::Differs;
     ++level.i;
     ++level.j;
@@ -173,11 +173,12 @@ void CComparisonBuilder::AlignChildren(CLayerItem* parent, const CPointerArray<C
 }
 
 bool BuildComparison(const CPSDDocument* own, const CPSDDocument* other, bool rightHand, LayerItemList& rows,
-                     const ComparisonCallbacks& callbacks, CChildListIndex::Mode search) {
+                     const ComparisonCallbacks& callbacks, CChildListIndex::Mode search, CVerdictMemo* memo) {
   rows.clear();
   try {
     CComparisonBuilder builder(own, other, rightHand, rows, callbacks, search);
-    CLayerVerdicts verdicts;
+    builder.UseMemo(memo);
+    CLayerVerdicts verdicts(memo);
     if (own && other && WorkerThreadCount() > 1) {
       // A first walk, without callbacks, only finds the pairs to decide.
       LayerItemList scratch;

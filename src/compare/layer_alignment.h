@@ -12,6 +12,7 @@
 namespace tandrel {
 
 class CLayerVerdicts;
+class CVerdictMemo;
 class CPSDDocument;
 class CPSDLayer;
 
@@ -31,10 +32,11 @@ struct ComparisonCallbacks {
 // box (right, left, true); the two lists then correspond index by index with
 // equal kinds and statuses, own items on each side and placeholders opposite.
 // Replaces the contents of rows. Returns false, with rows empty, when memory
-// runs out.
+// runs out. Boxes built with one memo over the same two documents decide each
+// matched pair once.
 bool BuildComparison(const CPSDDocument* own, const CPSDDocument* other, bool rightHand, LayerItemList& rows,
                      const ComparisonCallbacks& callbacks = {},
-                     CChildListIndex::Mode search = CChildListIndex::Mode::Indexed);
+                     CChildListIndex::Mode search = CChildListIndex::Mode::Indexed, CVerdictMemo* memo = nullptr);
 
 // The walk behind BuildComparison. Exposed for tests and the benchmark.
 class CComparisonBuilder {
@@ -59,6 +61,8 @@ class CComparisonBuilder {
     verdicts_ = verdicts;
     collecting_ = false;
   }
+  // Pairs decided on the spot go through memo.
+  void UseMemo(CVerdictMemo* memo) { memo_ = memo; }
 
  private:
   // One level of the walk: X is the left document's list, Y the right's.
@@ -95,6 +99,7 @@ class CComparisonBuilder {
   const ComparisonCallbacks& callbacks_;
   CChildListIndex::Mode search_;
   CLayerVerdicts* verdicts_ = nullptr;
+  CVerdictMemo* memo_ = nullptr;
   bool collecting_ = false;
 };
 

@@ -5,17 +5,45 @@
 // other. Which pairs meet does not depend on the decisions, so a first walk
 // collects them and the second walk asks for them in the same order.
 #include <cstddef>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tandrel {
 
 class CPSDLayer;
 
+// Decisions already taken, kept for the pair in either order (the decision
+// is symmetric): the two boxes of one comparison, and any rebuild of the rows
+// of the same two loaded documents, decide each pair once. Valid only while
+// both documents stay loaded as they are.
+class CVerdictMemo {
+ public:
+  std::optional<bool> Find(const CPSDLayer& a, const CPSDLayer& b) const;
+  void Store(const CPSDLayer& a, const CPSDLayer& b, bool same);
+
+ private:
+  using Key = std::pair<const CPSDLayer*, const CPSDLayer*>;
+  struct KeyHash {
+    size_t operator()(const Key& key) const;
+  };
+  static Key Ordered(const CPSDLayer& a, const CPSDLayer& b);
+  mutable std::mutex lock_;
+  std::unordered_map<Key, bool, KeyHash> decided_;
+};
+
+// IsSameLayer, through the memo when there is one.
+bool DecideSameLayer(const CPSDLayer& self, const CPSDLayer& other, CVerdictMemo* memo);
+
 class CLayerVerdicts {
  public:
+  explicit CLayerVerdicts(CVerdictMemo* memo = nullptr) : memo_(memo) {}
   // The next pair the walk meets, in the order of IsSameLayer(self, other).
   void Add(const CPSDLayer& self, const CPSDLayer& other);
-  // Decides every pair added (IsSameLayer), spread over the worker threads.
+  // Decides every pair added (IsSameLayer) that the memo does not know,
+  // spread over the worker threads, the largest first.
   void DecideAll();
   // The decision for the next pair in walk order; a pair other than the one
   // collected at this place is decided on the spot.
@@ -29,6 +57,7 @@ class CLayerVerdicts {
   };
   std::vector<Pair> pairs_;
   size_t next_ = 0;
+  CVerdictMemo* memo_;
 };
 
 }  // namespace tandrel

@@ -1,5 +1,7 @@
 #include "platform/worker_pool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -18,6 +20,11 @@ void SetWorkerThreadCount(unsigned count) { requestedThreads = count; }
 unsigned WorkerThreadCount() {
   const unsigned requested = requestedThreads;
   if (requested != 0) return requested;
+  // The cores this process may run on (taskset, a container's share), which
+  // can be fewer than the machine has.
+  cpu_set_t usable;
+  if (sched_getaffinity(0, sizeof usable, &usable) == 0 && CPU_COUNT(&usable) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&usable));
   return std::max(1u, std::thread::hardware_concurrency());
 }
 

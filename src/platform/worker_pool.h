@@ -6,7 +6,8 @@
 
 namespace tandrel {
 
-// 0: one thread per core; 1: everything on the calling thread. Process-wide,
+// 0: one thread per core the process may run on; 1: everything on the
+// calling thread. Process-wide,
 // for tests and callers that want a single thread.
 void SetWorkerThreadCount(unsigned count);
 unsigned WorkerThreadCount();

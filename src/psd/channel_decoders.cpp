@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+#include "psd/whole_inflate.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -193,35 +195,81 @@ bool CheckRLE(StoredPlane& plane, std::string& message, uint64_t& offset) {
   return true;
 }
 
-// A row may produce less than a full row; the next continues right after it.
-void DecodeRLE(const StoredPlane& plane, uint8_t* out) {
+// Decodes a plane and checks it as CheckRLE does, in one pass: false on a
+// malformed row (the rest of the plane then zero), rowsFull as CheckRLE
+// finds it. A row may produce less than a full row; the next continues right
+// after it.
+bool DecodeAndCheckRLE(const StoredPlane& plane, uint8_t* out, bool& rowsFull) {
   const uint64_t planeSize = plane.rows * plane.rowBytes;
   const uint8_t* packed = plane.bytes + plane.rows * 2;
   uint64_t at = 0;
+  bool full = true, sound = true;
   for (uint64_t row = 0; row < plane.rows; ++row) {
     const uint16_t count = RowCount(plane.bytes, row);
     uint64_t produced = 0;
-    if (!PackBitsRow<true>(packed, count, out + at, std::min(plane.rowBytes, planeSize - at), produced)) break;
+    // Earlier short rows leave at least a whole row of room.
+    if (!PackBitsRow<true>(packed, count, out + at, plane.rowBytes, produced)) {
+      sound = false;
+      break;
+    }
+    full = full && produced == plane.rowBytes;
     packed += count;
     at += produced;
   }
   std::memset(out + at, 0, planeSize - at);
+  rowsFull = full;
+  return sound;
 }
 
-void DecodeZip(const StoredPlane& plane, uint8_t* out) {
+void DecodeRLE(const StoredPlane& plane, uint8_t* out) {
+  bool rowsFull = true;
+  DecodeAndCheckRLE(plane, out, rowsFull);
+}
+
+// Only what the stream produced holds differences; the rest becomes zero.
+void FinishZipPlane(const StoredPlane& plane, uint8_t* out, uint64_t produced) {
   const uint64_t planeSize = plane.rows * plane.rowBytes;
-  z_stream stream;
-  uint64_t produced = 0;
-  if (StartInflate(stream, plane)) {
-    InflateInto(stream, out, planeSize);
-    produced = stream.total_out;
-    inflateEnd(&stream);
-  }
-  // Only what the stream produced holds differences; the rest stays zero.
   if (plane.predictionBytes != 0)
     for (uint64_t start = 0; start < produced; start += plane.rowBytes)
       UndoRowPrediction(out + start, std::min(plane.rowBytes, produced - start), plane.predictionBytes);
   std::memset(out + produced, 0, planeSize - produced);
+}
+
+// The one-call inflater gives the same bytes as zlib for every stream zlib
+// accepts (it accepts a few that zlib rejects, which a checked plane is not).
+// Whatever it refuses, zlib inflates as far as it goes.
+void DecodeZip(const StoredPlane& plane, uint8_t* out) {
+  const uint64_t planeSize = plane.rows * plane.rowBytes;
+  z_stream stream;
+  uint64_t produced = 0;
+  if (InflateWhole(plane.bytes, plane.size, out, planeSize)) {
+    produced = planeSize;
+  } else if (StartInflate(stream, plane)) {
+    InflateInto(stream, out, planeSize);
+    produced = stream.total_out;
+    inflateEnd(&stream);
+  }
+  FinishZipPlane(plane, out, produced);
+}
+
+// zlib in one pass over the whole plane, with the verdict of CheckZip: the
+// stream ends, soundly, after exactly the plane's bytes.
+bool DecodeAndCheckZip(const StoredPlane& plane, uint8_t* out) {
+  const uint64_t planeSize = plane.rows * plane.rowBytes;
+  z_stream stream;
+  uint64_t produced = 0;
+  int result = Z_DATA_ERROR;
+  if (StartInflate(stream, plane)) {
+    stream.next_out = out;
+    stream.avail_out = static_cast<uInt>(planeSize);
+    // With the plane full, zlib either ends the stream or reports that it needs room.
+    do result = inflate(&stream, Z_NO_FLUSH);
+    while (result == Z_OK);
+    produced = stream.total_out;
+    inflateEnd(&stream);
+  }
+  FinishZipPlane(plane, out, produced);
+  return result == Z_STREAM_END && produced == planeSize;
 }
 
 }  // namespace
@@ -290,6 +338,21 @@ void DecodeStoredPlane(const StoredPlane& plane, uint8_t* out) {
     default:
       DecodeZip(plane, out);
       break;
+  }
+}
+
+bool DecodeAndCheckStoredPlane(const StoredPlane& plane, uint8_t* out, bool& rowsFull) {
+  rowsFull = true;
+  if (!plane.Present()) return true;
+  switch (plane.compression) {
+    case kCompressionRLE:
+      return DecodeAndCheckRLE(plane, out, rowsFull);
+    case kCompressionZip:
+    case kCompressionZipPrediction:
+      return DecodeAndCheckZip(plane, out);
+    default:
+      std::memcpy(out, plane.bytes, plane.size);
+      return true;
   }
 }
 

@@ -61,6 +61,11 @@ void UndoRowPrediction(uint8_t* row, uint64_t length, uint8_t sampleBytes);
 void DecodeStoredPlane(const StoredPlane& plane, uint8_t* out);
 // The same into a vector sized to the plane (empty when there is none).
 void DecodeStoredPlane(const StoredPlane& plane, std::vector<uint8_t>& out);
+// Decodes a plane that has not been checked yet into out (DecodedSize()
+// bytes), checking it in the same pass: true when CheckStoredPlane would
+// pass, rowsFull what it would find. ZIP soundness is zlib's verdict, so zlib
+// inflates here.
+bool DecodeAndCheckStoredPlane(const StoredPlane& plane, uint8_t* out, bool& rowsFull);
 
 // Hands out the rows of a checked plane one after another, unpacking or
 // inflating each into a buffer it reuses; raw rows are not copied.

@@ -46,6 +46,7 @@ void CPSDDocument::Clear() {
   layers.clear();
   SetCompositeData({});
   fileBytes_.Clear();
+  ForgetPendingChecks();
   mergedAlphaIsTransparency = false;
 }
 
@@ -77,7 +78,7 @@ bool CPSDDocument::LoadFileBytes(const PsdLimits& limits) {
     ok = LoadStream(file);
     // The channel data checks left for later; one that fails comes before
     // anything the reader found wrong after it.
-    ok = file.RunDeferredChecks() && ok;
+    ok = file.RunDeferredChecks(leaveChecks_ ? &pendingChecks_ : nullptr) && ok;
   } catch (const std::bad_alloc&) {
     file.Fail("out of memory");
     ok = false;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/file_bytes.h"
@@ -50,6 +51,22 @@ class CPSDDocument {
   bool LoadFromMemory(const uint8_t* data, size_t size, const PsdLimits& limits = PsdLimits());
   void Clear();
   const PsdLoadError& LoadError() const { return loadError_; }
+
+  // ---- Plane checks left to a comparison (psd/psd_pending_checks.cpp) ----
+  // With this set, a load whose reader finds nothing wrong leaves the full
+  // check of every RLE and ZIP plane pending: a comparison that decodes a
+  // plane anyway checks it in the same pass and notes it sound, and
+  // FinishPendingChecks checks the others. Until then the document is only
+  // fit for comparing (DecodeAndCheckStoredPlane is the way to decode its
+  // planes), and the comparison counts only if the checks pass.
+  void LeavePlaneChecksPending(bool leave) { leaveChecks_ = leave; }
+  bool ChecksPending() const { return !pendingChecks_.empty(); }
+  // The plane whose data starts at `bytes` decoded soundly, with rowsFull as
+  // DecodeAndCheckStoredPlane found it. Safe from several threads.
+  void NoteSoundPlane(const uint8_t* bytes, bool rowsFull) const;
+  // Runs the pending checks of planes not noted sound. On failure the
+  // document is cleared and LoadError() says why, as Load would have.
+  bool FinishPendingChecks();
 
   // Section readers; each reports the bytes it consumed, counting its own length field.
   bool ReadHeader(CPSDStream& file, uint64_t& consumed);
@@ -124,6 +141,7 @@ class CPSDDocument {
  private:
   bool LoadStream(CPSDStream& file);
   bool LoadFileBytes(const PsdLimits& limits);
+  void ForgetPendingChecks();
   PsdLoadError loadError_;
   // The file as read: the layers' channel planes are views into it.
   CFileBytes fileBytes_;
@@ -133,6 +151,10 @@ class CPSDDocument {
   mutable bool compositePending_ = false;
   mutable std::mutex compositeLock_;
   mutable std::vector<uint8_t> compositeData_;
+  bool leaveChecks_ = false;
+  std::vector<PendingPlaneCheck> pendingChecks_;
+  mutable std::mutex soundLock_;
+  mutable std::unordered_map<const uint8_t*, bool> soundPlanes_;  // data start -> rowsFull
 };
 
 }  // namespace tandrel

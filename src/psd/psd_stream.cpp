@@ -125,27 +125,37 @@ std::string CPSDStream::Context() const {
 
 void CPSDStream::DeferCheck(StoredPlane& plane, uint64_t start) { deferred_.push_back({&plane, start, Context()}); }
 
-bool CPSDStream::RunDeferredChecks() {
+bool RunPlaneChecks(const std::vector<PendingPlaneCheck>& checks, PsdLoadError& error,
+                    const std::function<bool(const StoredPlane&)>& skip) {
   struct Outcome {
     bool failed = false;
     std::string message;
     uint64_t offset = 0;
   };
-  std::vector<Outcome> outcomes(deferred_.size());
-  ParallelFor(deferred_.size(), [&](size_t i, unsigned) {
+  std::vector<Outcome> outcomes(checks.size());
+  ParallelFor(checks.size(), [&](size_t i, unsigned) {
+    if (skip && skip(*checks[i].plane)) return;
     Outcome& o = outcomes[i];
-    o.failed = !CheckStoredPlane(*deferred_[i].plane, o.message, o.offset);
+    o.failed = !CheckStoredPlane(*checks[i].plane, o.message, o.offset);
   });
-  for (size_t i = 0; i < deferred_.size(); ++i) {
+  for (size_t i = 0; i < checks.size(); ++i) {
     if (!outcomes[i].failed) continue;
-    error_.message = outcomes[i].message;
-    error_.offset = deferred_[i].start + outcomes[i].offset;
-    error_.context = deferred_[i].context;
-    deferred_.clear();
+    error.message = outcomes[i].message;
+    error.offset = checks[i].start + outcomes[i].offset;
+    error.context = checks[i].context;
     return false;
   }
-  deferred_.clear();
   return true;
+}
+
+bool CPSDStream::RunDeferredChecks(std::vector<PendingPlaneCheck>* left) {
+  std::vector<PendingPlaneCheck> checks;
+  checks.swap(deferred_);
+  if (left && !Failed()) {
+    *left = std::move(checks);
+    return true;
+  }
+  return RunPlaneChecks(checks, error_);
 }
 
 bool CPSDStream::ReserveDecoded(uint64_t bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,20 @@ struct PsdLoadError {
   bool Empty() const { return message.empty(); }
   std::string ToString() const;
 };
+
+// The full check of a plane's data (CheckStoredPlane), left for later: the
+// plane, where its data starts in the file and the context it was read in.
+struct PendingPlaneCheck {
+  StoredPlane* plane;
+  uint64_t start;
+  std::string context;
+};
+
+// Runs the checks on the worker threads, except those of planes `skip` names.
+// The first failing one in the list's order fills `error`, as if the reader
+// had stopped there. False when one failed.
+bool RunPlaneChecks(const std::vector<PendingPlaneCheck>& checks, PsdLoadError& error,
+                    const std::function<bool(const StoredPlane&)>& skip = {});
 
 // Bounded big-endian reading over the bytes of one PSD file held in memory.
 // Every read fails on short data instead of producing zeros; the first failure
@@ -82,7 +97,9 @@ class CPSDStream {
   // Runs the deferred checks. A failing one is reported as if the reader had
   // stopped there: the first in file order wins, also over a failure the
   // reader found later in the file. False when one failed.
-  bool RunDeferredChecks();
+  // With `left`, when the reader found nothing wrong, no check is run: they
+  // are moved there, to be run later in the same order.
+  bool RunDeferredChecks(std::vector<PendingPlaneCheck>* left = nullptr);
 
  private:
   bool Need(uint64_t n);
@@ -95,12 +112,7 @@ class CPSDStream {
   PsdLimits limits_;
   std::vector<std::string> scopes_;
   PsdLoadError error_;
-  struct DeferredCheck {
-    StoredPlane* plane;
-    uint64_t start;
-    std::string context;
-  };
-  std::vector<DeferredCheck> deferred_;
+  std::vector<PendingPlaneCheck> deferred_;
 };
 
 // A four-character key for messages, with unprintable bytes shown as '?'.

@@ -111,6 +111,34 @@ TEST_F(DiffCommand, UnreadableFileExitsTwo) {
   }
 }
 
+// A ZIP plane whose stream is corrupt: the file cannot be opened, whether
+// the comparison decodes the plane (a sound ZIP plane opposite) or stops
+// before it (other pixels in an earlier channel opposite), with the reason
+// and offset a load alone gives, and nothing is written to standard output.
+TEST_F(DiffCommand, CorruptZipPlaneIsALoadFailure) {
+  DocumentSpec spec;
+  spec.layers = {PlainLayer("A", {0, 0, 3, 2}, 3, 0x40, 2), PlainLayer("B", {0, 0, 3, 2}, 3, 0x41, 1)};
+  const std::string soundZip = WriteFixture("sound_zip", spec);
+  spec.layers[0].channels[1].encoded = std::vector<uint8_t>{0x78, 0x9C, 0xFF, 0xFF};
+  const std::string corrupt = WriteFixture("corrupt_zip", spec);
+  spec.layers[0] = PlainLayer("A", {0, 0, 3, 2}, 3, 0x50, 1);
+  const std::string otherPixels = WriteFixture("other_pixels", spec);
+  const ToolResult alone = RunDiffTool({"--textconv", corrupt});
+  ASSERT_EQ(alone.exitCode, 2);
+  const std::string reason = alone.err.substr(alone.err.find("': ") + 1);
+  ASSERT_NE(reason.find("channel 0: ZIP data is corrupt"), std::string::npos) << reason;
+  for (const std::string& other : {soundZip, otherPixels}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--json", other, corrupt}, {"--json", corrupt, other}}) {
+      const ToolResult result = RunDiffTool(args);
+      EXPECT_EQ(result.exitCode, 2);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, "tandrel-diff: cannot open '" + corrupt + "'" + reason) << result.err;
+    }
+  }
+  for (const std::string& path : {soundZip, corrupt, otherPixels}) std::remove(path.c_str());
+}
+
 TEST_F(DiffCommand, TextFitsTheTerminalWidth) {
   for (int columns : {80, 160}) {
     const ToolResult result = RunDiffTool(Pair({"--width", std::to_string(columns)}));
