@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -26,6 +27,7 @@
 #include <thread>
 
 #include "views/command_states.h"
+#include "views/file_name_text.h"
 #include "views/pane_layout.h"
 #include "platform/tandrel_settings.h"
 #include "psd/text_encoding.h"
@@ -100,10 +102,18 @@ CMainFrame::CMainFrame(CSettingsStore& settings, QWidget* parent) : QMainWindow(
   CreateStatusBar();
   UpdateCommandStates();
   qApp->installEventFilter(this);
+  // Said once the window shows, when reading the history found the file unreadable.
+  QMetaObject::invokeMethod(this, &CMainFrame::ReportSettingsProblem, Qt::QueuedConnection);
+}
+
+void CMainFrame::ReportSettingsProblem() {
+  const std::string problem = settings_.TakeProblem();
+  if (!problem.empty()) ShowError(QString::fromStdString(problem), "Settings", QString());
 }
 
 CMainFrame::~CMainFrame() {
   qApp->removeEventFilter(this);
+  const CSettingsStore::Batch batch(settings_);
   WriteCurrentFile(settings_, 0, nullptr);
   WriteCurrentFile(settings_, 1, nullptr);
 }
@@ -206,6 +216,7 @@ void CMainFrame::CreateToolBars() {
   findBox_->setFixedWidth(256);
   findBox_->setMaxLength(255);
   findBox_->setToolTip("Text to find in layer names");
+  findBox_->setAcceptDrops(false);  // a dropped file opens, its name is not search text
   find->addWidget(findBox_);
   for (const Button& b : {Button{kCmdBarFindNext, Artwork::kFindNext, "Find next", false},
                           Button{kCmdBarFindPrevious, Artwork::kFindPrevious, "Find previous", false}}) {
@@ -328,6 +339,7 @@ bool CMainFrame::LoadAndRecord(int side, const std::string* name) {
   messagePane_->setText(kLoadingText);
   const bool loaded = doc_.LoadSide(side, name ? &fullName : nullptr);
   messagePane_->clear();
+  if (!loaded && doc_.LastLoadCancelled()) return false;  // asked for: nothing to report
   if (loaded) {
     view_->OnSideLoaded(side, name ? &fullName : nullptr);
     WriteCurrentFile(settings_, side, name ? &fullName : nullptr);
@@ -342,28 +354,33 @@ bool CMainFrame::LoadAndRecord(int side, const std::string* name) {
 bool CMainFrame::OpenSide(int side, const std::string* name) {
   if (busy_ || (side != 0 && side != 1)) return false;
   busy_ = true;
+  // What the opening changes in the settings is written once, at the end.
+  const CSettingsStore::Batch batch(settings_);
   view_->SetDrawingEnabled(false);
   const bool loaded = LoadAndRecord(side, name);
-  if (loaded) RebuildWithProgress();
+  if (loaded && !closing_) RebuildWithProgress();
   view_->SetDrawingEnabled(true);
   busy_ = false;
   UpdateCommandStates();
+  ReportSettingsProblem();
   return loaded;
 }
 
 bool CMainFrame::OpenSides(const std::string* left, const std::string* right) {
   if (busy_) return false;
   busy_ = true;
+  const CSettingsStore::Batch batch(settings_);
   view_->SetDrawingEnabled(false);
   const std::string* names[2] = {left, right};
   bool all = true;
-  for (int side = 0; side < 2; ++side)
+  for (int side = 0; side < 2 && !closing_; ++side)
     if (names[side] && !LoadAndRecord(side, names[side])) all = false;
   // Also after a failed load: the side keeps its document, the lists are made anew.
-  RebuildWithProgress();
+  if (!closing_) RebuildWithProgress();
   view_->SetDrawingEnabled(true);
   busy_ = false;
   UpdateCommandStates();
+  ReportSettingsProblem();
   return all;
 }
 
@@ -412,7 +429,8 @@ void CMainFrame::ChooseFile(int side) {
                                         "PSD File (*.psd)");
   }
   if (name.isEmpty()) return;
-  const std::string file = name.toStdString();
+  // The dialog shows names as text: the file is the one whose bytes show so.
+  const std::string file = FileNameFromDisplay(name.toStdString());
   OpenSide(side, &file);
 }
 
@@ -424,10 +442,21 @@ void CMainFrame::FocusFindBox() {
   findBox_->setFocus(Qt::ShortcutFocusReason);
 }
 
-void CMainFrame::DropFiles(const QStringList& paths, int x) {
-  if (paths.isEmpty()) return;
-  const std::string file = paths.front().toStdString();
+void CMainFrame::DropFiles(const std::vector<std::string>& paths, int x) {
+  if (paths.empty()) return;
+  const std::string file = paths.front();
   OpenSide(x > width() / 2 ? 1 : 0, &file);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (busy_ && !closing_) {
+    closing_ = true;
+    doc_.CancelLoad();
+    // The work in hand returns to a loop that may not be the application's
+    // yet (a load at start-up): the quit waits for that loop.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  }
+  QMainWindow::closeEvent(event);
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
@@ -435,12 +464,23 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CMainFrame::dropEvent(QDropEvent* event) {
-  QStringList paths;
-  for (const QUrl& url : event->mimeData()->urls())
-    if (url.isLocalFile()) paths.push_back(url.toLocalFile());
-  if (paths.isEmpty()) return;
+  if (!DropUrls(event->mimeData()->urls(), event->position().toPoint().x())) return;
   event->acceptProposedAction();
-  DropFiles(paths, event->position().toPoint().x());
+}
+
+bool CMainFrame::DropUrls(const QList<QUrl>& urls, int x) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : urls) {
+    // The path's bytes as the URL encodes them: a name that is not UTF-8
+    // stays itself, where toLocalFile() would make it text.
+    if (url.isLocalFile())
+      paths.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+  }
+  if (paths.empty()) return false;
+  // Drops on any child (the name boxes, the find box) arrive here: the side
+  // is the half of the window under the pointer.
+  DropFiles(paths, x);
+  return true;
 }
 
 bool CMainFrame::PreTranslateKey(const QKeyEvent& e) {

@@ -4,11 +4,14 @@
 // and the operations that bring a file into a side: the file dialog,
 // dropped files, OpenSide and Refresh. Keyboard shortcuts are looked at
 // here, before any widget sees them.
+#include <QList>
 #include <QMainWindow>
+#include <QUrl>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/settings_store.h"
 #include "ui/tandrel_doc.h"
@@ -54,7 +57,9 @@ class CMainFrame : public QMainWindow, public IViewHost {
   void StepProgress();
   void FocusFindBox();
   // Opens the first of the dropped files on the side under x.
-  void DropFiles(const QStringList& paths, int x);
+  void DropFiles(const std::vector<std::string>& paths, int x);
+  // The local files of dropped URLs, as bytes, to DropFiles; false for none.
+  bool DropUrls(const QList<QUrl>& urls, int x);
   // Runs a menu or toolbar command.
   void Execute(int commandId);
   void UpdateCommandStates();
@@ -83,6 +88,8 @@ class CMainFrame : public QMainWindow, public IViewHost {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Closing during a load stops the load and closes at once.
+  void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -96,6 +103,8 @@ class CMainFrame : public QMainWindow, public IViewHost {
   void PlaceProgressBar();
   void ShowHelp();
   void ShowAbout();
+  // Tells the user, once, that the settings file cannot be read.
+  void ReportSettingsProblem();
   // Runs a task on a worker while this window keeps painting.
   void RunBesideEvents(const std::function<void()>& task);
 
@@ -110,6 +119,7 @@ class CMainFrame : public QMainWindow, public IViewHost {
   QProgressBar* progress_ = nullptr;
   CLockIndicators* lockIndicators_ = nullptr;
   bool busy_ = false;
+  bool closing_ = false;  // closed while busy: the work in hand stops short
   int rebuildCount_ = 0;
   qint64 lastProgressPaint_ = 0;
 };
