@@ -75,6 +75,30 @@ std::string FullName(const std::string& name) {
   return error ? name : absolute.lexically_normal().string();
 }
 
+// What the user does with the mouse and the keyboard (a load ignores it).
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+      return true;
+    default:
+      return false;
+  }
+}
+
 QString ManualPath() {
   const QString dir = QCoreApplication::applicationDirPath();
   for (const QString& candidate : {dir + "/manual.html", dir + "/../share/doc/tandrel/manual.html"})
@@ -326,10 +350,14 @@ void CMainFrame::RunBesideEvents(const std::function<void()>& task) {
     task();
     done = true;
   });
+  // Every event is handled meanwhile, so that the window manager's close
+  // arrives; the user's clicks and keys stop in eventFilter, Escape cancels.
+  loading_ = true;
   while (!done) {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (!done) QThread::msleep(10);
   }
+  loading_ = false;
   worker.join();
 }
 
@@ -506,6 +534,11 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     PlaceProgressBar();
     // The cut depends on the pane's width; a loading message stays.
     if (messagePane_->text() == shownRowChanges_) ShowSelectedRowChanges();
+  }
+  if (loading_ && IsUserInput(event->type())) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+      doc_.CancelLoad();
+    return true;
   }
   if (event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
   auto* widget = qobject_cast<QWidget*>(watched);

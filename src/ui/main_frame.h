@@ -105,7 +105,8 @@ class CMainFrame : public QMainWindow, public IViewHost {
   void ShowAbout();
   // Tells the user, once, that the settings file cannot be read.
   void ReportSettingsProblem();
-  // Runs a task on a worker while this window keeps painting.
+  // Runs a task on a worker while this window keeps painting and can be
+  // closed; Escape cancels the load.
   void RunBesideEvents(const std::function<void()>& task);
 
   CSettingsStore& settings_;
@@ -120,6 +121,7 @@ class CMainFrame : public QMainWindow, public IViewHost {
   CLockIndicators* lockIndicators_ = nullptr;
   bool busy_ = false;
   bool closing_ = false;  // closed while busy: the work in hand stops short
+  bool loading_ = false;  // a file is being read on a worker
   int rebuildCount_ = 0;
   qint64 lastProgressPaint_ = 0;
 };

@@ -2,6 +2,7 @@
 // refreshing sides, drops, shortcuts, the previews kept in step, and the
 // commands' texts and states.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QWheelEvent>
@@ -352,6 +354,30 @@ TEST_F(WindowTest, DropsGoToTheSideUnderThePointFirstFileOnly) {
   EXPECT_EQ(path, left_);
   frame_->DropFiles({}, 10);
   EXPECT_TRUE(frame_->Doc().GetSidePath(0, path) && path == right_);
+}
+
+// A pipe that never ends holds the window only until Escape or a close:
+// the load stops, nothing is reported, the side keeps what it had.
+TEST_F(WindowTest, ALoadOfAPipeStopsOnEscapeOrClose) {
+  const std::string fifo = (dir_ / "never.psd").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_TRUE(Open(0, left_));
+  for (const bool close : {false, true}) {
+    SCOPED_TRACE(close ? "close" : "Escape");
+    QTimer::singleShot(200, frame_.get(), [&] {
+      if (close) {
+        frame_->close();
+      } else {
+        QTest::keyClick(View().NameBox(0).lineEdit(), Qt::Key_Escape);
+      }
+    });
+    EXPECT_FALSE(Open(0, fifo));
+    std::string path;
+    ASSERT_TRUE(frame_->Doc().GetSidePath(0, path));
+    EXPECT_EQ(path, left_);
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    EXPECT_EQ(frame_->isVisible(), !close);
+  }
 }
 
 // A name that is not UTF-8 opens as its bytes from every route: the box's
