@@ -389,6 +389,7 @@ bool CMainFrame::OpenSide(int side, const std::string* name) {
   if (loaded && !closing_) RebuildWithProgress();
   view_->SetDrawingEnabled(true);
   busy_ = false;
+  if (closing_) QuitAfterClose();
   UpdateCommandStates();
   ReportSettingsProblem();
   return loaded;
@@ -407,6 +408,7 @@ bool CMainFrame::OpenSides(const std::string* left, const std::string* right) {
   if (!closing_) RebuildWithProgress();
   view_->SetDrawingEnabled(true);
   busy_ = false;
+  if (closing_) QuitAfterClose();
   UpdateCommandStates();
   ReportSettingsProblem();
   return all;
@@ -480,11 +482,14 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   if (busy_ && !closing_) {
     closing_ = true;
     doc_.CancelLoad();
-    // The work in hand returns to a loop that may not be the application's
-    // yet (a load at start-up): the quit waits for that loop.
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
   }
   QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::QuitAfterClose() {
+  // Queued for the application's own loop: closed during a load at start-up,
+  // the window's last-window quit came before that loop ran and went unheard.
+  QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {

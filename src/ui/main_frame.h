@@ -103,6 +103,8 @@ class CMainFrame : public QMainWindow, public IViewHost {
   void PlaceProgressBar();
   void ShowHelp();
   void ShowAbout();
+  // Ends the application once the work in hand has returned to its loop.
+  void QuitAfterClose();
   // Tells the user, once, that the settings file cannot be read.
   void ReportSettingsProblem();
   // Runs a task on a worker while this window keeps painting and can be
