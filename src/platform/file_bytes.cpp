@@ -1,6 +1,7 @@
 #include "platform/file_bytes.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,9 +96,47 @@ bool CFileBytes::Assign(const uint8_t* data, size_t size) {
   return true;
 }
 
+namespace {
+
+bool CancelRequested(const FileReadOptions& options) { return options.cancel && options.cancel->load(); }
+
+// Waits until fd has bytes or its end, looking at the cancel flag in between
+// (a pipe whose writer never writes must not hold the read for ever).
+bool WaitReadable(int fd, const FileReadOptions& options) {
+  for (;;) {
+    if (CancelRequested(options)) return false;
+    pollfd wait{fd, POLLIN, 0};
+    const int ready = ::poll(&wait, 1, 100);
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) return true;  // the read says what is wrong
+  }
+}
+
+// Sentinels of readError beside errno values.
+constexpr int kHeadRefused = -1;
+constexpr int kTooLong = -2;
+
+}  // namespace
+
+bool CFileBytes::ReadRegularHead(int fd, const FileReadOptions& options, int& readError) {
+  if (!options.checkHead || options.headBytes == 0) return true;
+  std::string head(options.headBytes, '\0');
+  const ssize_t n = ReadAt(fd, reinterpret_cast<uint8_t*>(head.data()), head.size(), 0);
+  if (n < 0) {
+    readError = errno;
+    return false;
+  }
+  if (!options.checkHead(reinterpret_cast<const uint8_t*>(head.data()), size_t(n))) {
+    readError = kHeadRefused;
+    return false;
+  }
+  return true;
+}
+
 // The size is known: the pieces are read in parallel. A file that turns out
 // shorter or longer than its size said is read again from the start, in order.
-bool CFileBytes::ReadRegularFile(int fd, size_t expected, int& readError) {
+bool CFileBytes::ReadRegularFile(int fd, size_t expected, const FileReadOptions& options, int& readError) {
+  if (!ReadRegularHead(fd, options, readError)) return false;
   if (!Allocate(expected)) {
     readError = ENOMEM;
     return false;
@@ -107,6 +146,12 @@ bool CFileBytes::ReadRegularFile(int fd, size_t expected, int& readError) {
   std::atomic<int> firstError{0};
   ParallelFor(pieces, [&](size_t piece, unsigned) {
     if (failed || sizeChanged) return;
+    if (CancelRequested(options)) {
+      int none = 0;
+      firstError.compare_exchange_strong(none, ECANCELED);
+      failed = true;
+      return;
+    }
     const size_t offset = piece * kReadPiece, length = std::min(kReadPiece, expected - offset);
     const ssize_t n = ReadAt(fd, data_ + offset, length, offset);
     if (n < 0) {
@@ -133,30 +178,53 @@ bool CFileBytes::ReadRegularFile(int fd, size_t expected, int& readError) {
     readError = errno;
     return false;
   }
-  return ReadStream(fd, readError);
+  return ReadStream(fd, options.maxUnsizedBytes, 0, options, readError);
 }
 
-bool CFileBytes::ReadStream(int fd, int& readError) {
+// Reads to the end, at most `limit` bytes; the head is checked once the
+// first `checkAt` bytes (or all there are) have come, 0 for no check.
+bool CFileBytes::ReadStream(int fd, uint64_t limit, size_t checkAt, const FileReadOptions& options, int& readError) {
   size_ = 0;
+  bool checked = checkAt == 0 || !options.checkHead;
+  auto checkHead = [&] {
+    checked = true;
+    if (options.checkHead(data_, std::min(size_, checkAt))) return true;
+    readError = kHeadRefused;
+    return false;
+  };
   for (;;) {
-    if (size_ == capacity_ && !Grow(std::max<size_t>(capacity_ * 2, size_t(1) << 16))) {
+    // Never more room than the limit and one byte: that byte tells a stream past it.
+    const size_t room = size_t(std::min<uint64_t>(std::max<size_t>(capacity_ * 2, size_t(1) << 16), limit + 1));
+    if (size_ == capacity_ && !Grow(room)) {
       readError = ENOMEM;
+      return false;
+    }
+    if (!WaitReadable(fd, options)) {
+      readError = ECANCELED;
       return false;
     }
     const ssize_t n = ::read(fd, data_ + size_, capacity_ - size_);
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR || errno == EAGAIN) continue;
       readError = errno;
       return false;
     }
-    if (n == 0) return true;
+    if (n == 0) return checked || checkHead();
     size_ += size_t(n);
+    if (!checked && size_ >= checkAt && !checkHead()) return false;
+    if (size_ > limit) {
+      readError = kTooLong;
+      return false;
+    }
   }
 }
 
-bool CFileBytes::ReadFile(const std::string& path, std::string& error) {
+bool CFileBytes::ReadFile(const std::string& path, std::string& error, const FileReadOptions& options) {
   Clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  cancelled_ = false;
+  stamp_ = {};
+  // Not blocking: opening a pipe that no one writes would wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     error = std::string("cannot open the file: ") + std::strerror(errno);
     return false;
@@ -168,14 +236,27 @@ bool CFileBytes::ReadFile(const std::string& path, std::string& error) {
     error = "is a folder";
     return false;
   }
+  // The time of the file as opened: a save that replaces it while it is
+  // read shows as a change afterwards.
+  if (known) stamp_ = {true, int64_t(info.st_mtim.tv_sec), int64_t(info.st_mtim.tv_nsec)};
   int readError = 0;
-  const bool ok = known && S_ISREG(info.st_mode) && info.st_size > 0
-                      ? ReadRegularFile(fd, size_t(info.st_size), readError)
-                      : ReadStream(fd, readError);
+  const bool regular = known && S_ISREG(info.st_mode) && info.st_size > 0;
+  const bool ok = regular ? ReadRegularFile(fd, size_t(info.st_size), options, readError)
+                          : ReadStream(fd, options.maxUnsizedBytes, options.headBytes, options, readError);
   ::close(fd);
   if (ok) return true;
   Clear();
-  error = std::string("cannot read the file: ") + std::strerror(readError);
+  cancelled_ = readError == ECANCELED;
+  if (readError == kHeadRefused) {
+    error.clear();
+  } else if (readError == kTooLong) {
+    error = "is not a regular file and holds more than " + std::to_string(options.maxUnsizedBytes) +
+            " bytes, the most read from a pipe or device";
+  } else if (cancelled_) {
+    error = "loading was cancelled";
+  } else {
+    error = std::string("cannot read the file: ") + std::strerror(readError);
+  }
   return false;
 }
 

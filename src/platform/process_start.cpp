@@ -1,6 +1,7 @@
 // posix_spawn with an argument vector, detached from the caller.
 #include "platform/process_start.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -8,10 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
-#include "platform/tandrel_settings.h"
 
 extern char** environ;
 
@@ -21,6 +22,24 @@ bool IsExecutableFile(const std::string& path) {
   struct stat info;
   return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
          ::access(path.c_str(), X_OK) == 0;
+}
+
+std::string FindProgramOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  if (name.empty() || name.find('/') != std::string::npos || path == nullptr) return {};
+  const std::string folders = path;
+  for (size_t start = 0; start <= folders.size();) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    const std::string folder = folders.substr(start, end - start);
+    // Only absolute folders: a relative one would depend on where we run.
+    if (!folder.empty() && folder.front() == '/') {
+      const std::string candidate = folder + "/" + name;
+      if (IsExecutableFile(candidate)) return candidate;
+    }
+    start = end + 1;
+  }
+  return {};
 }
 
 ProcessStart StartDetached(const std::string& program, const std::vector<std::string>& arguments) {
@@ -43,8 +62,20 @@ ProcessStart StartDetached(const std::string& program, const std::vector<std::st
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
 
+  // Its standard input, output and error are its own (the null device), not
+  // the caller's: a caller reading our output, $(tandrel-select ...) or a file
+  // manager, gets its end of file when we end, not when the window closes.
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
+  // Nor any other descriptor the caller left open (a pipe's write end among them).
+  posix_spawn_file_actions_addclosefrom_np(&files, STDERR_FILENO + 1);
+
   pid_t child = 0;
-  const int error = ::posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), environ);
+  const int error = ::posix_spawn(&child, program.c_str(), &files, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) {
     result.error = "cannot start '" + program + "': " + std::strerror(error);
@@ -56,20 +87,6 @@ ProcessStart StartDetached(const std::string& program, const std::vector<std::st
     }
   }).detach();
   result.started = true;
-  return result;
-}
-
-EditorStart OpenInPhotoshop(const CSettingsStore& store, const std::string& fullName) {
-  EditorStart result;
-  const std::string editor = ReadPathSetting(store, kSettingPhotoshopPath);
-  if (fullName.empty() || !IsExecutableFile(editor)) return result;
-  const ProcessStart start = StartDetached(editor, {fullName});
-  if (start.started) {
-    result.outcome = EditorStart::Outcome::kStarted;
-  } else {
-    result.outcome = EditorStart::Outcome::kFailed;
-    result.message = start.error;
-  }
   return result;
 }
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/settings_store.h"
 
 namespace tandrel {
 
@@ -15,7 +14,9 @@ struct ProcessStart {
 };
 
 // Starts `program` (a path; no search along $PATH) with `arguments` as
-// argv[1..], in its own session, with the default signal dispositions and
+// argv[1..], in its own session, with the default signal dispositions,
+// standard input, output and error on the null device, no other of our
+// descriptors, and
 // this process's environment. The call does not wait: the child is reaped
 // by a small background thread, so it never lingers as a zombie.
 ProcessStart StartDetached(const std::string& program, const std::vector<std::string>& arguments);
@@ -23,17 +24,8 @@ ProcessStart StartDetached(const std::string& program, const std::vector<std::st
 // True when `path` names a regular file that this user may execute.
 bool IsExecutableFile(const std::string& path);
 
-// "Open file in Photoshop": starts the editor named by the setting
-// "PhotoshopPath" with `fullName` as its only argument.
-struct EditorStart {
-  enum class Outcome {
-    kNothing,  // no "PhotoshopPath", or it names no executable file: nothing happens
-    kStarted,
-    kFailed,  // `message` is for an error box; the window stays as it is
-  };
-  Outcome outcome = Outcome::kNothing;
-  std::string message;
-};
-EditorStart OpenInPhotoshop(const CSettingsStore& store, const std::string& fullName);
+// The first executable file of that name in the folders of $PATH; empty for none.
+std::string FindProgramOnPath(const std::string& name);
+
 
 }  // namespace tandrel

@@ -1,159 +1,74 @@
 #include "platform/settings_store.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
-#include <vector>
+
+#include "platform/settings_file.h"
 
 namespace tandrel {
 namespace {
 
-// The file holds one value a line: NAME=TYPE:DATA, TYPE being s (string),
-// d (32-bit number in hex) or n (no data). Backslash, line breaks, tabs,
-// other control bytes and, in names, "=" are written as escapes, so any
-// bytes survive a round trip; bytes from 0x80 up stay as they are.
-constexpr char kHeader[] = "# Tandrel settings: NAME=s:TEXT, NAME=d:HEX or NAME=n:\n";
 constexpr size_t kMaxFileBytes = 16u << 20;  // far above any real store
 
-using Entries = std::vector<std::pair<std::string, CSettingsStore::Value>>;
+enum class FileState { kMissing, kGood, kDamaged, kUnreadable };
 
-void Escape(std::string_view in, bool isName, std::string& out) {
-  static const char kHex[] = "0123456789abcdef";
-  for (unsigned char c : in) {
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c < 0x20 || c == 0x7F || (isName && c == '=')) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
+struct FileContent {
+  FileState state = FileState::kMissing;
+  SettingsEntries entries;
+  std::string reason;  // kUnreadable: why
+};
+
+// Reads and parses the whole file. A file that cannot be read is reported as
+// such, never as missing: writing over it would lose it.
+FileContent ReadFileContent(const std::string& path) {
+  FileContent content;
+  if (path.empty()) return content;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno != ENOENT) {
+      content.state = FileState::kUnreadable;
+      content.reason = std::strerror(errno);
     }
+    return content;
   }
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool Unescape(std::string_view in, std::string& out) {
-  out.clear();
-  for (size_t i = 0; i < in.size(); ++i) {
-    if (in[i] != '\\') {
-      out += in[i];
-      continue;
-    }
-    if (++i == in.size()) return false;
-    switch (in[i]) {
-      case '\\': out += '\\'; break;
-      case 'n': out += '\n'; break;
-      case 't': out += '\t'; break;
-      case 'x': {
-        if (i + 2 >= in.size()) return false;
-        int hi = HexDigit(in[i + 1]), lo = HexDigit(in[i + 2]);
-        if (hi < 0 || lo < 0) return false;
-        out += static_cast<char>(hi * 16 + lo);
-        i += 2;
+  struct stat info {};
+  std::string bytes;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    content.reason = "not a regular file";
+  } else {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        content.reason = std::strerror(errno);
         break;
       }
-      default: return false;
-    }
-  }
-  return true;
-}
-
-bool ParseLine(std::string_view line, Entries& entries) {
-  size_t eq = line.find('=');
-  if (eq == std::string_view::npos || eq == 0 || line.size() < eq + 3 || line[eq + 2] != ':') return false;
-  std::string name;
-  if (!Unescape(line.substr(0, eq), name)) return false;
-  std::string_view data = line.substr(eq + 3);
-  CSettingsStore::Value value;
-  switch (line[eq + 1]) {
-    case 's':
-      value.type = CSettingsStore::ValueType::kString;
-      if (!Unescape(data, value.text)) return false;
-      break;
-    case 'n':
-      if (!data.empty()) return false;
-      value.type = CSettingsStore::ValueType::kNone;
-      break;
-    case 'd': {
-      if (data.empty() || data.size() > 8) return false;
-      uint32_t number = 0;
-      for (char c : data) {
-        int digit = HexDigit(c);
-        if (digit < 0) return false;
-        number = number * 16 + static_cast<uint32_t>(digit);
+      bytes.append(buffer, static_cast<size_t>(n));
+      if (bytes.size() > kMaxFileBytes) {
+        content.reason = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+        break;
       }
-      value.type = CSettingsStore::ValueType::kDWord;
-      value.number = number;
-      break;
-    }
-    default: return false;
-  }
-  for (auto& entry : entries) {
-    if (entry.first == name) {
-      entry.second = std::move(value);
-      return true;
-    }
-  }
-  entries.emplace_back(std::move(name), std::move(value));
-  return true;
-}
-
-enum class FileState { kMissing, kGood, kDamaged };
-
-// Reads and parses the whole file; a missing or unreadable file is empty.
-FileState ReadEntries(const std::string& path, Entries& entries) {
-  entries.clear();
-  if (path.empty()) return FileState::kMissing;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return FileState::kMissing;
-  std::string bytes;
-  char buffer[8192];
-  ssize_t n;
-  bool failed = false;
-  while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      failed = true;
-      break;
-    }
-    bytes.append(buffer, static_cast<size_t>(n));
-    if (bytes.size() > kMaxFileBytes) {
-      failed = true;
-      break;
     }
   }
   ::close(fd);
-  if (failed) return FileState::kDamaged;
-  size_t pos = 0;
-  while (pos < bytes.size()) {
-    size_t end = bytes.find('\n', pos);
-    if (end == std::string::npos) end = bytes.size();
-    std::string_view line(bytes.data() + pos, end - pos);
-    pos = end + 1;
-    if (line.empty() || line[0] == '#') continue;
-    if (!ParseLine(line, entries)) {
-      entries.clear();
-      return FileState::kDamaged;
-    }
+  if (!content.reason.empty()) {
+    content.state = FileState::kUnreadable;
+    return content;
   }
-  return FileState::kGood;
+  ParsedSettings parsed = ParseSettingsText(bytes);
+  content.entries = std::move(parsed.entries);
+  content.state = parsed.badLines ? FileState::kDamaged : FileState::kGood;
+  return content;
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
@@ -174,6 +89,21 @@ void MakeParentFolders(const std::string& path) {
   for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
     ::mkdir(path.substr(0, slash).c_str(), 0700);
   }
+}
+
+// Keeps the damaged file as "<file>.damaged", "<file>.damaged-2", ...: a name
+// no earlier copy has, so no damaged file ever replaces another. The original
+// stays in place (a second link) until the new file replaces it.
+bool KeepDamagedCopy(const std::string& path) {
+  for (int n = 1; n < 10000; ++n) {
+    const std::string aside = path + ".damaged" + (n == 1 ? std::string() : "-" + std::to_string(n));
+    if (::link(path.c_str(), aside.c_str()) == 0) return true;
+    if (errno == EEXIST) continue;
+    // A file system without hard links: move it, never over another file.
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
 // Holds the advisory lock that serialises writers.
@@ -197,6 +127,12 @@ class WriteLock {
   int fd_ = -1;
 };
 
+CSettingsStore::Values ToValues(SettingsEntries entries) {
+  CSettingsStore::Values values;
+  for (auto& [name, value] : entries) values.insert_or_assign(std::move(name), std::move(value));
+  return values;
+}
+
 }  // namespace
 
 CSettingsStore::CSettingsStore() : path_(DefaultPath()) {}
@@ -216,13 +152,40 @@ std::string CSettingsStore::DefaultPath() {
   return base + "/Quenwick/Tandrel.conf";
 }
 
-std::optional<CSettingsStore::Value> CSettingsStore::Read(std::string_view name) const {
-  Entries entries;
-  if (ReadEntries(path_, entries) != FileState::kGood) return std::nullopt;
-  for (auto& entry : entries) {
-    if (entry.first == name) return std::move(entry.second);
+void CSettingsStore::NoteUnreadable(const std::string& reason) const {
+  if (!memory_) memory_.emplace();
+  if (problem_.empty())
+    problem_ = "The settings file '" + path_ + "' cannot be read (" + reason +
+               "). It is left as it is; settings changed now are kept only until the program ends.";
+}
+
+CSettingsStore::Values CSettingsStore::ReadAll() const {
+  Values values;
+  if (memory_) {
+    values = *memory_;
+  } else {
+    FileContent content = ReadFileContent(path_);
+    if (content.state == FileState::kUnreadable) {
+      NoteUnreadable(content.reason);
+    } else {
+      values = ToValues(std::move(content.entries));
+    }
   }
-  return std::nullopt;
+  for (const Change& change : pending_) {
+    if (change.value) {
+      values.insert_or_assign(change.name, *change.value);
+    } else if (auto it = values.find(change.name); it != values.end()) {
+      values.erase(it);
+    }
+  }
+  return values;
+}
+
+std::optional<CSettingsStore::Value> CSettingsStore::Read(std::string_view name) const {
+  Values values = ReadAll();
+  const auto it = values.find(name);
+  if (it == values.end()) return std::nullopt;
+  return std::move(it->second);
 }
 
 bool CSettingsStore::ReadString(std::string_view name, std::string& out, size_t capacity) const {
@@ -240,70 +203,53 @@ bool CSettingsStore::ReadDWord(std::string_view name, uint32_t& out) const {
 }
 
 bool CSettingsStore::WriteString(std::string_view name, std::string_view text) {
-  Value value{ValueType::kString, std::string(text), 0};
-  return Update(name, &value);
+  return Write(name, Value{ValueType::kString, std::string(text), 0});
 }
 
-bool CSettingsStore::WriteEmpty(std::string_view name) {
-  Value value;
-  return Update(name, &value);
-}
+bool CSettingsStore::WriteEmpty(std::string_view name) { return Write(name, Value{}); }
 
 bool CSettingsStore::WriteDWord(std::string_view name, uint32_t number) {
-  Value value{ValueType::kDWord, {}, number};
-  return Update(name, &value);
+  return Write(name, Value{ValueType::kDWord, {}, number});
 }
 
-bool CSettingsStore::Delete(std::string_view name) { return Update(name, nullptr); }
+bool CSettingsStore::Delete(std::string_view name) { return Write(name, std::nullopt); }
 
-bool CSettingsStore::Update(std::string_view name, const Value* value) {
-  if (path_.empty() || name.empty()) return false;
+bool CSettingsStore::Write(std::string_view name, std::optional<Value> value) {
+  return Apply({Change{std::string(name), std::move(value)}});
+}
+
+bool CSettingsStore::Apply(const std::vector<Change>& changes) {
+  if (path_.empty()) return false;
+  for (const Change& change : changes)
+    if (change.name.empty()) return false;
+  if (batchDepth_ > 0) {
+    pending_.insert(pending_.end(), changes.begin(), changes.end());
+    return true;
+  }
+  return Replace(changes);
+}
+
+bool CSettingsStore::Replace(const std::vector<Change>& changes) {
+  if (changes.empty()) return true;
+  if (memory_) {
+    SettingsEntries entries(memory_->begin(), memory_->end());
+    ApplySettingsChanges(entries, changes);
+    *memory_ = ToValues(std::move(entries));
+    return true;
+  }
   MakeParentFolders(path_);
   WriteLock lock(path_);
   if (!lock.Held()) return false;
 
-  Entries entries;
-  if (ReadEntries(path_, entries) == FileState::kDamaged) {
-    // Keep what cannot be read for the user rather than overwrite it.
-    std::rename(path_.c_str(), (path_ + ".damaged").c_str());
+  FileContent content = ReadFileContent(path_);
+  if (content.state == FileState::kUnreadable) {
+    NoteUnreadable(content.reason);
+    return Replace(changes);  // into memory
   }
-  bool found = false;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].first != name) continue;
-    found = true;
-    if (value != nullptr) {
-      entries[i].second = *value;
-    } else {
-      entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    break;
-  }
-  if (!found) {
-    if (value == nullptr) return true;
-    entries.emplace_back(std::string(name), *value);
-  }
-
-  std::string bytes = kHeader;
-  for (const auto& [entryName, entry] : entries) {
-    Escape(entryName, true, bytes);
-    switch (entry.type) {
-      case ValueType::kString:
-        bytes += "=s:";
-        Escape(entry.text, false, bytes);
-        break;
-      case ValueType::kDWord: {
-        char hex[12];
-        std::snprintf(hex, sizeof hex, "%x", entry.number);
-        bytes += "=d:";
-        bytes += hex;
-        break;
-      }
-      case ValueType::kNone:
-        bytes += "=n:";
-        break;
-    }
-    bytes += '\n';
-  }
+  // Keep what could not be read for the user rather than drop it.
+  if (content.state == FileState::kDamaged && !KeepDamagedCopy(path_)) return false;
+  ApplySettingsChanges(content.entries, changes);
+  const std::string bytes = FormatSettingsText(content.entries);
 
   std::string temp = path_ + ".XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
@@ -313,6 +259,21 @@ bool CSettingsStore::Update(std::string_view name, const Value* value) {
   if (ok) ok = std::rename(temp.c_str(), path_.c_str()) == 0;
   if (!ok) ::unlink(temp.c_str());
   return ok;
+}
+
+CSettingsStore::Batch::Batch(CSettingsStore& store) : store_(store) { ++store_.batchDepth_; }
+
+CSettingsStore::Batch::~Batch() {
+  if (--store_.batchDepth_ > 0) return;
+  std::vector<Change> changes = std::move(store_.pending_);
+  store_.pending_.clear();
+  store_.Replace(changes);
+}
+
+std::string CSettingsStore::TakeProblem() {
+  if (problemTaken_ || problem_.empty()) return {};
+  problemTaken_ = true;
+  return problem_;
 }
 
 }  // namespace tandrel

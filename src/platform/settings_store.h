@@ -3,16 +3,24 @@
 // string, a 32-bit number, or a value with no data) kept in one file,
 // $XDG_CONFIG_HOME/Quenwick/Tandrel.conf (default ~/.config/...).
 //
-// Nothing is cached: every call opens, reads or rewrites, and closes the
+// Nothing is cached between calls: every read opens, parses and closes the
 // file. Writes go to a temporary file that replaces the old one, under an
-// advisory lock, so concurrent processes never see half a file. A missing
-// or unreadable file reads as empty; a damaged one reads as empty too and is
-// kept aside as "<file>.damaged" by the next write. No call throws.
+// advisory lock, so concurrent processes never see half a file. A Batch
+// gathers the writes of one user action into one such replacement.
+//
+// What the file holds is never lost: a line that cannot be parsed loses that
+// line only (the next write keeps the damaged original beside it, under a
+// name of its own each time); a file that exists but cannot be read (no
+// permission, a read error) is never replaced: the store says so once
+// (TakeProblem) and keeps the values written from then on in memory. A
+// missing file reads as empty. No call throws.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tandrel {
 
@@ -23,6 +31,12 @@ class CSettingsStore {
     ValueType type = ValueType::kNone;
     std::string text;     // kString: the text without its terminating zero
     uint32_t number = 0;  // kDWord
+  };
+  using Values = std::map<std::string, Value, std::less<>>;
+  // One write: a value to set, or none to delete the name.
+  struct Change {
+    std::string name;
+    std::optional<Value> value;
   };
 
   // The current user's store.
@@ -35,6 +49,9 @@ class CSettingsStore {
   static std::string DefaultPath();
   const std::string& Path() const { return path_; }
 
+  // Every value in one reading of the file, with the writes of an open
+  // batch applied.
+  Values ReadAll() const;
   // The whole value, whatever its type; nullopt when missing or unreadable.
   std::optional<Value> Read(std::string_view name) const;
   // A string value whose text with its terminating zero fits in capacity
@@ -49,10 +66,38 @@ class CSettingsStore {
   bool WriteDWord(std::string_view name, uint32_t number);
   // True when the value is gone afterwards (also when it never existed).
   bool Delete(std::string_view name);
+  // Several writes in one replacement of the file; later changes of a name win.
+  bool Apply(const std::vector<Change>& changes);
+
+  // Holds back the writes made while it lives and writes them in one
+  // replacement when the outermost batch ends.
+  class Batch {
+   public:
+    explicit Batch(CSettingsStore& store);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    CSettingsStore& store_;
+  };
+
+  // A sentence for the user the first time the file could not be read
+  // (afterwards, and when all is well, empty).
+  std::string TakeProblem();
 
  private:
-  bool Update(std::string_view name, const Value* value);
+  bool Write(std::string_view name, std::optional<Value> value);
+  bool Replace(const std::vector<Change>& changes);
+  void NoteUnreadable(const std::string& reason) const;
+
   std::string path_;
+  int batchDepth_ = 0;
+  std::vector<Change> pending_;
+  // Set once the file was found unreadable: from then on the values live here.
+  mutable std::optional<Values> memory_;
+  mutable std::string problem_;
+  bool problemTaken_ = false;
 };
 
 }  // namespace tandrel

@@ -6,15 +6,16 @@
 #include "platform/tandrel_settings.h"
 
 namespace tandrel {
-namespace {
 
-bool HasPsdEnding(const std::string& name) {
+bool CShellMenu::IsPsdName(const std::string& name) {
   if (name.size() < 4) return false;
   std::string ending = name.substr(name.size() - 4);
   for (char& c : ending)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return ending == ".PSD";
 }
+
+namespace {
 
 // `fileName` in the folder of `program`, when such a file exists.
 std::string BesideProgram(const std::string& program, const char* fileName) {
@@ -29,29 +30,31 @@ const char* ItemText(unsigned offset) { return offset == 0 ? kSelectLeftText : k
 
 }  // namespace
 
-CShellMenu::CShellMenu(ShellMenuOptions options) : options_(std::move(options)), flag_(options_.runtimeFolder) {
-  const std::string program = AppPath();
-  leftPicture_ = BesideProgram(program, kLeftPictureName);
-  rightPicture_ = BesideProgram(program, kRightPictureName);
-}
+CShellMenu::CShellMenu(ShellMenuOptions options) : options_(std::move(options)), flag_(options_.runtimeFolder) {}
 
 std::string CShellMenu::AppPath() const {
-  std::string program = options_.store ? ReadPathSetting(*options_.store, kSettingAppPath) : std::string();
-  return program.empty() ? options_.fallbackAppPath : program;
+  const std::string stored = options_.store ? ReadPathSetting(*options_.store, kSettingAppPath) : std::string();
+  // A stored program that no longer runs (moved, uninstalled) gives way to
+  // the installed one; with neither running, the stored name is tried so
+  // that the failure names it.
+  if (IsExecutableFile(stored) || !IsExecutableFile(options_.fallbackAppPath))
+    return stored.empty() ? options_.fallbackAppPath : stored;
+  return options_.fallbackAppPath;
 }
 
 bool CShellMenu::Initialize(const std::vector<std::string>& selection) {
   fileName_.clear();
   if (selection.empty()) return false;
   fileName_ = selection.front();
-  return HasPsdEnding(fileName_);
+  return IsPsdName(fileName_);
 }
 
 std::vector<ShellMenuItem> CShellMenu::QueryContextMenu(unsigned flags) const {
   std::vector<ShellMenuItem> items;
   if (flags & kMenuDefaultOnly) return items;
-  if (flag_.IsSet()) items.push_back({1, kSelectRightText, rightPicture_});
-  items.push_back({0, kSelectLeftText, leftPicture_});
+  const std::string program = AppPath();
+  if (flag_.IsSet()) items.push_back({1, kSelectRightText, BesideProgram(program, kRightPictureName)});
+  items.push_back({0, kSelectLeftText, BesideProgram(program, kLeftPictureName)});
   return items;
 }
 
@@ -77,7 +80,10 @@ bool CShellMenu::StoreLeft(const std::string& name) { return !name.empty() && fl
 ProcessStart CShellMenu::CompareWithLeft(const std::string& rightName) {
   const std::optional<std::string> left = flag_.Take();
   if (!left) return ProcessStart{false, "no left file is chosen"};
-  return Launch(*left, rightName);
+  ProcessStart start = Launch(*left, rightName);
+  // Nothing was compared: the choice stays for the next try.
+  if (!start.started) flag_.Store(*left, options_.hold);
+  return start;
 }
 
 ProcessStart CShellMenu::Launch(const std::string& left, const std::string& right) const {

@@ -46,8 +46,10 @@ class CShellMenu {
  public:
   explicit CShellMenu(ShellMenuOptions options);
 
-  // Looks at the first file of the selection only: true when its name has
-  // at least 4 characters and ends in ".PSD" in any letter case.
+  // True when the name has at least 4 characters and ends in ".PSD" in any
+  // letter case. Nothing is read: callers ask this before anything else.
+  static bool IsPsdName(const std::string& name);
+  // Looks at the first file of the selection only: IsPsdName of it.
   bool Initialize(const std::vector<std::string>& selection);
   const std::string& FileName() const { return fileName_; }
 
@@ -66,22 +68,23 @@ class CShellMenu {
   // Chooses `name` as the left file.
   bool StoreLeft(const std::string& name);
   // Takes the chosen left file and starts the program with it and
-  // `rightName`. Nothing happens when no left file is chosen.
+  // `rightName`. Nothing happens when no left file is chosen; a start that
+  // fails leaves the left file chosen.
   ProcessStart CompareWithLeft(const std::string& rightName);
   // Starts the program named by "AppPath" (else the fallback) with exactly
   // two arguments, `left` and `right`. Not started, with an error, when
   // there is no such program.
   ProcessStart Launch(const std::string& left, const std::string& right) const;
 
-  // The program Launch starts: "AppPath", else the fallback; empty for none.
+  // The program Launch starts: "AppPath" when it names a program that runs,
+  // else the fallback when that runs, else whichever is set; empty for none.
+  // Read from the settings at each call, never when the menu is made.
   std::string AppPath() const;
 
  private:
   ShellMenuOptions options_;
   CSelectedFlag flag_;
   std::string fileName_;
-  std::string leftPicture_;
-  std::string rightPicture_;
 };
 
 }  // namespace tandrel

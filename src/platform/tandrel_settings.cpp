@@ -13,6 +13,15 @@ std::string HistoryName(int side, size_t index) {
   return std::string(CurrentFileName(side)) + std::to_string(index);
 }
 
+// Entry n of a side's history as LoadHistory takes it; nullptr where the list ends.
+const std::string* HistoryEntry(const CSettingsStore::Values& values, int side, size_t n) {
+  const auto it = values.find(HistoryName(side, n));
+  if (it == values.end() || it->second.type != CSettingsStore::ValueType::kString ||
+      it->second.text.size() + 1 > kSettingNameCapacity)
+    return nullptr;
+  return &it->second.text;
+}
+
 }  // namespace
 
 void WriteCurrentFile(CSettingsStore& store, int side, const std::string* fullName) {
@@ -28,20 +37,21 @@ void WriteCurrentFile(CSettingsStore& store, int side, const std::string* fullNa
 std::vector<std::string> LoadHistory(const CSettingsStore& store, int side) {
   std::vector<std::string> entries;
   if (CurrentFileName(side) == nullptr) return entries;
-  std::string text;
-  while (store.ReadString(HistoryName(side, entries.size()), text, kSettingNameCapacity)) {
-    entries.push_back(text);
-  }
+  const CSettingsStore::Values values = store.ReadAll();
+  while (const std::string* entry = HistoryEntry(values, side, entries.size())) entries.push_back(*entry);
   return entries;
 }
 
 void SaveHistory(CSettingsStore& store, int side, const std::vector<std::string>& entries) {
   if (CurrentFileName(side) == nullptr) return;
-  for (size_t n = 0; n < entries.size(); ++n) store.WriteString(HistoryName(side, n), entries[n]);
-  std::string text;
-  for (size_t n = entries.size(); store.ReadString(HistoryName(side, n), text, kSettingNameCapacity); ++n) {
-    store.Delete(HistoryName(side, n));
-  }
+  std::vector<CSettingsStore::Change> changes;
+  for (size_t n = 0; n < entries.size(); ++n)
+    changes.push_back({HistoryName(side, n), CSettingsStore::Value{CSettingsStore::ValueType::kString, entries[n], 0}});
+  // The old entries behind the new ones, up to the first gap, go.
+  const CSettingsStore::Values values = store.ReadAll();
+  for (size_t n = entries.size(); HistoryEntry(values, side, n) != nullptr; ++n)
+    changes.push_back({HistoryName(side, n), std::nullopt});
+  store.Apply(changes);
 }
 
 bool ReadSplitterPos(const CSettingsStore& store, float& fraction) {

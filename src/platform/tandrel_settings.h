@@ -23,9 +23,11 @@ inline constexpr size_t kSettingNameCapacity = 260;
 // "LeftName" (side 0) or "RightName" (side 1); nullptr writes the value with
 // no data. Other sides are ignored.
 void WriteCurrentFile(CSettingsStore& store, int side, const std::string* fullName);
-// Entries "LeftName0", "LeftName1", ... up to the first that cannot be read.
+// Entries "LeftName0", "LeftName1", ... up to the first that cannot be read,
+// from one reading of the file.
 std::vector<std::string> LoadHistory(const CSettingsStore& store, int side);
-// Writes entries 0 .. count-1, then deletes from count upward up to the first gap.
+// Writes entries 0 .. count-1, then deletes from count upward up to the first
+// gap, in one replacement of the file.
 void SaveHistory(CSettingsStore& store, int side, const std::vector<std::string>& entries);
 // The splitter's fraction, stored as the bits of a single-precision number.
 bool ReadSplitterPos(const CSettingsStore& store, float& fraction);

@@ -1,5 +1,6 @@
 #include "psd/psd_document.h"
 
+#include <cstring>
 #include <new>
 
 #include "effects/psd_layer_effects.h"
@@ -50,12 +51,27 @@ void CPSDDocument::Clear() {
   mergedAlphaIsTransparency = false;
 }
 
-bool CPSDDocument::Load(const std::string& path, const PsdLimits& limits) {
+bool CPSDDocument::Load(const std::string& path, const PsdLimits& limits, const std::atomic<bool>* cancel) {
   Clear();
   loadError_ = {};
+  FileReadOptions options;
+  options.cancel = cancel;
+  // The header, read alone first: a file that is no PSD fails as it would
+  // whole, without the rest of it ever being read. A file shorter than the
+  // header is read whole and fails there.
+  options.headBytes = kPsdHeaderBytes;
+  options.checkHead = [&](const uint8_t* head, size_t size) {
+    if (size < kPsdHeaderBytes && size >= 4 && std::memcmp(head, "8BPS", 4) == 0) return true;
+    CPSDStream file(head, size, limits);
+    uint64_t consumed = 0;
+    if (ReadHeader(file, consumed)) return true;
+    loadError_ = file.Error();
+    return false;
+  };
   std::string reason;
-  if (!fileBytes_.ReadFile(path, reason)) {
-    loadError_.message = reason;
+  if (!fileBytes_.ReadFile(path, reason, options)) {
+    if (!reason.empty()) loadError_ = {{}, reason, 0};
+    Clear();
     return false;
   }
   return LoadFileBytes(limits);

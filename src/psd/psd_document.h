@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,10 @@ enum PsdColorMode : uint16_t {
   kColorModeLab = 9,
 };
 
+// The file header's size: signature, version, reserved bytes, channels,
+// height, width, depth and colour mode.
+inline constexpr size_t kPsdHeaderBytes = 26;
+
 // One image resource block as stored.
 struct CPSDImageResource {
   char type[4] = {};
@@ -45,12 +50,17 @@ class CPSDDocument {
   CPSDDocument& operator=(const CPSDDocument&) = delete;
 
   // Loads the file at path. On failure the document is left empty and
-  // LoadError() says why.
-  bool Load(const std::string& path, const PsdLimits& limits = PsdLimits());
+  // LoadError() says why. The header is checked from the file's first bytes
+  // before the rest is read; setting *cancel stops the reading.
+  bool Load(const std::string& path, const PsdLimits& limits = PsdLimits(),
+            const std::atomic<bool>* cancel = nullptr);
   // The same reader over bytes already in memory (the document keeps a copy).
   bool LoadFromMemory(const uint8_t* data, size_t size, const PsdLimits& limits = PsdLimits());
   void Clear();
   const PsdLoadError& LoadError() const { return loadError_; }
+  // After Load: whether it was cancelled, and the time of the file read.
+  bool LoadCancelled() const { return fileBytes_.Cancelled(); }
+  const FileStamp& FileTime() const { return fileBytes_.Stamp(); }
 
   // ---- Plane checks left to a comparison (psd/psd_pending_checks.cpp) ----
   // With this set, a load whose reader finds nothing wrong leaves the full

@@ -9,7 +9,7 @@ namespace tandrel {
 
 namespace {
 
-constexpr uint64_t kHeaderBytes = 26;
+constexpr uint64_t kHeaderBytes = kPsdHeaderBytes;
 
 // The first bytes of a file that is not a PSD file, as a message can show them.
 std::string SignatureText(const uint8_t* bytes, uint64_t count) {

@@ -9,6 +9,7 @@
 
 #include "platform/app_path.h"
 #include "platform/hand_over.h"
+#include "platform/process_start.h"
 #include "platform/runtime_folder.h"
 #include "platform/settings_store.h"
 #include "platform/shell_menu.h"
@@ -24,6 +25,17 @@ std::string ProgramBesideCommand() {
   const std::string self = tandrel::RunningProgramPath();
   if (self.empty()) return {};
   return self.substr(0, self.find_last_of('/') + 1) + "tandrel";
+}
+
+// File managers show no command's error output: a failed start is also
+// said in a desktop notification, where the desktop has a way to send one.
+void ReportFailedStart(const std::string& reason) {
+  std::fprintf(stderr, "tandrel-select: %s\n", reason.c_str());
+  if (::isatty(STDERR_FILENO)) return;
+  const std::string notifier = tandrel::FindProgramOnPath("notify-send");
+  if (!notifier.empty())
+    tandrel::StartDetached(notifier, {"--app-name=Tandrel", "Tandrel could not be started",
+                                      reason + ". The left file stays chosen."});
 }
 
 }  // namespace
@@ -57,8 +69,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tandrel-select: cannot keep the left file in '%s'\n", folder.path.c_str());
     return 2;
   }
+  const bool chosen = tandrel::CSelectedFlag(folder.path).IsSet();
   const tandrel::ProcessStart start = menu.CompareWithLeft(file);
   if (start.started) return 0;
-  std::fprintf(stderr, "tandrel-select: %s\n", start.error.c_str());
+  if (!chosen) {
+    std::fprintf(stderr, "tandrel-select: %s\n", start.error.c_str());
+  } else {
+    ReportFailedStart(start.error);
+  }
   return 1;
 }

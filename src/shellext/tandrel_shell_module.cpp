@@ -56,12 +56,30 @@ struct ItemAction {
   unsigned offset;
 };
 
+// Tells the user, through the file manager's own notifications, that the
+// comparison did not start; the left file stays chosen.
+void NotifyFailedStart(const std::string& reason) {
+  GApplication* application = g_application_get_default();
+  if (application == nullptr) return;
+  GNotification* notification = g_notification_new("Tandrel could not be started");
+  const std::string body = reason + ". The left file stays chosen.";
+  g_notification_set_body(notification, body.c_str());
+  g_application_send_notification(application, "tandrel-start-failed", notification);
+  g_object_unref(notification);
+}
+
 void OnActivate(NautilusMenuItem*, gpointer data) {
   try {
     auto* action = static_cast<ItemAction*>(data);
-    action->request->menu.InvokeCommand(action->offset);
+    tandrel::CShellMenu& menu = action->request->menu;
+    if (action->offset != 1) {
+      menu.InvokeCommand(action->offset);
+      return;
+    }
+    const tandrel::ProcessStart start = menu.CompareWithLeft(menu.FileName());
+    if (!start.started) NotifyFailedStart(start.error);
   } catch (...) {
-    // Failures of the menu commands are silent; the file manager must not fall.
+    // The file manager must not fall with a menu command.
   }
 }
 
@@ -81,9 +99,11 @@ std::string FirstLocalPath(GList* files) {
 
 GList* GetFileItems(NautilusMenuProvider*, GList* files) {
   try {
+    // Every right-click asks: anything but a PSD name costs nothing more.
     const std::string first = FirstLocalPath(files);
+    if (!tandrel::CShellMenu::IsPsdName(first)) return nullptr;
     const tandrel::RuntimeFolder folder = tandrel::PrivateRuntimeFolder();
-    if (first.empty() || folder.path.empty()) return nullptr;
+    if (folder.path.empty()) return nullptr;
     auto request = std::make_shared<MenuRequest>(folder.path);
     if (!request->menu.Initialize({first})) return nullptr;
 

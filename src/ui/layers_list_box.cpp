@@ -61,11 +61,13 @@ CLayersListBox::CLayersListBox(QWidget* parent) : QAbstractScrollArea(parent) {
   connect(verticalScrollBar(), &QAbstractSlider::valueChanged, this, &CLayersListBox::OnScrollValue);
   model_.onChanged = [this] { ShowModel(); };
   model_.onUserSelectionChange = [this] { emit SelectionChanged(); };
+  model_.onRowsChanged = [this] { emit RowsChanged(); };
 }
 
 CLayersListBox::~CLayersListBox() {
   model_.onChanged = nullptr;
   model_.onUserSelectionChange = nullptr;
+  model_.onRowsChanged = nullptr;
   model_.SetMarkerStrip(nullptr);
   if (CLayersListModel* partner = model_.Partner()) partner->SetPartner(nullptr);
 }

@@ -39,6 +39,8 @@ class CLayersListBox : public QAbstractScrollArea {
  signals:
   // The user changed the selection with the mouse or the keys.
   void SelectionChanged();
+  // The window holds another set of rows (built, filtered, folded, swapped).
+  void RowsChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

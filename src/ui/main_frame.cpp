@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -29,6 +30,7 @@
 #include "views/command_states.h"
 #include "views/key_commands.h"
 #include "views/preview_model.h"
+#include "views/file_name_text.h"
 #include "views/pane_layout.h"
 #include "platform/absolute_name.h"
 #include "platform/tandrel_settings.h"
@@ -46,6 +48,30 @@ namespace {
 
 constexpr char kLoadingText[] = "Loading...";
 constexpr int kProgressPaintMs = 40;
+
+// What the user does with the mouse and the keyboard (a load ignores it).
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+      return true;
+    default:
+      return false;
+  }
+}
 
 QString ManualPath() {
   const QString dir = QCoreApplication::applicationDirPath();
@@ -74,10 +100,18 @@ CMainFrame::CMainFrame(CSettingsStore& settings, QWidget* parent) : QMainWindow(
   CreateStatusBar();
   UpdateCommandStates();
   qApp->installEventFilter(this);
+  // Said once the window shows, when reading the history found the file unreadable.
+  QMetaObject::invokeMethod(this, &CMainFrame::ReportSettingsProblem, Qt::QueuedConnection);
+}
+
+void CMainFrame::ReportSettingsProblem() {
+  const std::string problem = settings_.TakeProblem();
+  if (!problem.empty()) ShowError(QString::fromStdString(problem), "Settings", QString());
 }
 
 CMainFrame::~CMainFrame() {
   qApp->removeEventFilter(this);
+  const CSettingsStore::Batch batch(settings_);
   WriteCurrentFile(settings_, 0, nullptr);
   WriteCurrentFile(settings_, 1, nullptr);
 }
@@ -181,6 +215,7 @@ void CMainFrame::CreateToolBars() {
   findBox_->setFixedWidth(256);
   findBox_->setMaxLength(255);
   findBox_->setToolTip("Text to find in layer names");
+  findBox_->setAcceptDrops(false);  // a dropped file opens, its name is not search text
   find->addWidget(findBox_);
   for (const Button& b : {Button{kCmdBarFindNext, Artwork::kFindNext, "Find next", false},
                           Button{kCmdBarFindPrevious, Artwork::kFindPrevious, "Find previous", false}}) {
@@ -295,10 +330,14 @@ void CMainFrame::RunBesideEvents(const std::function<void()>& task) {
     task();
     done = true;
   });
+  // Every event is handled meanwhile, so that the window manager's close
+  // arrives; the user's clicks and keys stop in eventFilter, Escape cancels.
+  loading_ = true;
   while (!done) {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (!done) QThread::msleep(10);
   }
+  loading_ = false;
   worker.join();
 }
 
@@ -311,6 +350,7 @@ bool CMainFrame::LoadAndRecord(int side, const std::string* name) {
   messagePane_->setText(kLoadingText);
   const bool loaded = doc_.LoadSide(side, name ? &fullName : nullptr);
   messagePane_->clear();
+  if (!loaded && doc_.LastLoadCancelled()) return false;  // asked for: nothing to report
   if (loaded) {
     view_->OnSideLoaded(side, name ? &fullName : nullptr);
     WriteCurrentFile(settings_, side, name ? &fullName : nullptr);
@@ -325,12 +365,16 @@ bool CMainFrame::LoadAndRecord(int side, const std::string* name) {
 bool CMainFrame::OpenSide(int side, const std::string* name) {
   if (busy_ || (side != 0 && side != 1)) return false;
   busy_ = true;
+  // What the opening changes in the settings is written once, at the end.
+  const CSettingsStore::Batch batch(settings_);
   view_->SetDrawingEnabled(false);
   const bool loaded = LoadAndRecord(side, name);
-  if (loaded) RebuildWithProgress();
+  if (loaded && !closing_) RebuildWithProgress();
   view_->SetDrawingEnabled(true);
   busy_ = false;
+  if (closing_) QuitAfterClose();
   UpdateCommandStates();
+  ReportSettingsProblem();
   emit workEnded();
   return loaded;
 }
@@ -338,16 +382,19 @@ bool CMainFrame::OpenSide(int side, const std::string* name) {
 bool CMainFrame::OpenSides(const std::string* left, const std::string* right) {
   if (busy_) return false;
   busy_ = true;
+  const CSettingsStore::Batch batch(settings_);
   view_->SetDrawingEnabled(false);
   const std::string* names[2] = {left, right};
   bool all = true;
-  for (int side = 0; side < 2; ++side)
+  for (int side = 0; side < 2 && !closing_; ++side)
     if (names[side] && !LoadAndRecord(side, names[side])) all = false;
   // Also after a failed load: the side keeps its document, the lists are made anew.
-  RebuildWithProgress();
+  if (!closing_) RebuildWithProgress();
   view_->SetDrawingEnabled(true);
   busy_ = false;
+  if (closing_) QuitAfterClose();
   UpdateCommandStates();
+  ReportSettingsProblem();
   emit workEnded();
   return all;
 }
@@ -403,7 +450,8 @@ void CMainFrame::ChooseFile(int side) {
                                         "PSD File (*.psd)");
   }
   if (name.isEmpty()) return;
-  const std::string file = name.toStdString();
+  // The dialog shows names as text: the file is the one whose bytes show so.
+  const std::string file = FileNameFromDisplay(name.toStdString());
   OpenSide(side, &file);
 }
 
@@ -417,10 +465,24 @@ void CMainFrame::FocusFindBox() {
   findBox_->setFocus(Qt::ShortcutFocusReason);
 }
 
-void CMainFrame::DropFiles(const QStringList& paths, int x) {
-  if (paths.isEmpty()) return;
-  const std::string file = paths.front().toStdString();
+void CMainFrame::DropFiles(const std::vector<std::string>& paths, int x) {
+  if (paths.empty()) return;
+  const std::string file = paths.front();
   OpenSide(x > width() / 2 ? 1 : 0, &file);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (busy_ && !closing_) {
+    closing_ = true;
+    doc_.CancelLoad();
+  }
+  QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::QuitAfterClose() {
+  // Queued for the application's own loop: closed during a load at start-up,
+  // the window's last-window quit came before that loop ran and went unheard.
+  QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
@@ -428,12 +490,23 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CMainFrame::dropEvent(QDropEvent* event) {
-  QStringList paths;
-  for (const QUrl& url : event->mimeData()->urls())
-    if (url.isLocalFile()) paths.push_back(url.toLocalFile());
-  if (paths.isEmpty()) return;
+  if (!DropUrls(event->mimeData()->urls(), event->position().toPoint().x())) return;
   event->acceptProposedAction();
-  DropFiles(paths, event->position().toPoint().x());
+}
+
+bool CMainFrame::DropUrls(const QList<QUrl>& urls, int x) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : urls) {
+    // The path's bytes as the URL encodes them: a name that is not UTF-8
+    // stays itself, where toLocalFile() would make it text.
+    if (url.isLocalFile())
+      paths.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+  }
+  if (paths.empty()) return false;
+  // Drops on any child (the name boxes, the find box) arrive here: the side
+  // is the half of the window under the pointer.
+  DropFiles(paths, x);
+  return true;
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
@@ -441,6 +514,11 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     PlaceProgressBar();
     // The cut depends on the pane's width; a loading message stays.
     if (messagePane_->text() == shownRowChanges_) ShowSelectedRowChanges();
+  }
+  if (loading_ && IsUserInput(event->type())) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+      doc_.CancelLoad();
+    return true;
   }
   if (event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
   auto* widget = qobject_cast<QWidget*>(watched);

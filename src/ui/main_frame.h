@@ -4,11 +4,14 @@
 // and the operations that bring a file into a side: the file dialog,
 // dropped files, OpenSide and Refresh. Keyboard shortcuts are looked at
 // here, before any widget sees them.
+#include <QList>
 #include <QMainWindow>
+#include <QUrl>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/settings_store.h"
 #include "ui/tandrel_doc.h"
@@ -59,7 +62,9 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   void StepProgress();
   void FocusFindBox();
   // Opens the first of the dropped files on the side under x.
-  void DropFiles(const QStringList& paths, int x);
+  void DropFiles(const std::vector<std::string>& paths, int x);
+  // The local files of dropped URLs, as bytes, to DropFiles; false for none.
+  bool DropUrls(const QList<QUrl>& urls, int x);
   // Runs a menu or toolbar command.
   void Execute(int commandId);
   void UpdateCommandStates();
@@ -91,6 +96,8 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Closing during a load stops the load and closes at once.
+  void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -106,7 +113,12 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   // File > Save report...: asks for a file, then tandrel-diff writes it.
   void SaveReport();
   void ShowAbout();
-  // Runs a task on a worker while this window keeps painting.
+  // Ends the application once the work in hand has returned to its loop.
+  void QuitAfterClose();
+  // Tells the user, once, that the settings file cannot be read.
+  void ReportSettingsProblem();
+  // Runs a task on a worker while this window keeps painting and can be
+  // closed; Escape cancels the load.
   void RunBesideEvents(const std::function<void()>& task);
 
   CSettingsStore& settings_;
@@ -121,6 +133,8 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   QProgressBar* progress_ = nullptr;
   CLockIndicators* lockIndicators_ = nullptr;
   bool busy_ = false;
+  bool closing_ = false;  // closed while busy: the work in hand stops short
+  bool loading_ = false;  // a file is being read on a worker
   int rebuildCount_ = 0;
   qint64 lastProgressPaint_ = 0;
 };

@@ -1,17 +1,70 @@
 #include "ui/name_box.h"
 
+#include <QCompleter>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
+#include <QWheelEvent>
+
+#include "views/file_name_text.h"
 
 namespace tandrel {
+namespace {
+
+QString Shown(const std::string& name) { return QString::fromStdString(DisplayFileName(name)); }
+
+}  // namespace
 
 CNameBox::CNameBox(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   setMaxVisibleItems(11);
+  // Wheel notches pass by: only a click or the keyboard gives it the focus.
+  setFocusPolicy(Qt::StrongFocus);
   lineEdit()->setMaxLength(259);
+  // A dropped file is opened by the window, not typed into the box.
+  setAcceptDrops(false);
+  lineEdit()->setAcceptDrops(false);
+  // "A.psd" and "a.psd" are two files.
+  completer()->setCaseSensitivity(Qt::CaseSensitive);
   connect(this, &QComboBox::activated, this, [this] { chosen_ = true; });
+  lineEdit()->installEventFilter(this);
 }
+
+bool CNameBox::eventFilter(QObject* watched, QEvent* event) {
+  // Keys sent to the edit field itself take the same way as the box's own.
+  if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      emit nameEntered();
+      return true;
+    }
+  }
+  return QComboBox::eventFilter(watched, event);
+}
+
+void CNameBox::SetNames(const std::vector<std::string>& names) {
+  clear();
+  for (const std::string& name : names) addItem(Shown(name), QByteArray::fromStdString(name));
+  if (!names.empty()) setCurrentIndex(0);
+}
+
+std::vector<std::string> CNameBox::Names() const {
+  std::vector<std::string> names;
+  for (int i = 0; i < count(); ++i) names.push_back(NameAt(i));
+  return names;
+}
+
+std::string CNameBox::NameAt(int index) const { return itemData(index).toByteArray().toStdString(); }
+
+std::string CNameBox::TypedName() const {
+  const QString text = currentText();
+  for (int i = 0; i < count(); ++i)
+    if (itemText(i) == text) return NameAt(i);
+  return FileNameFromDisplay(text.toStdString());
+}
+
+void CNameBox::ShowName(const std::string& name) { setEditText(Shown(name)); }
 
 void CNameBox::showPopup() {
   chosen_ = false;
@@ -25,6 +78,23 @@ void CNameBox::hidePopup() {
     if (!chosen_) emit choiceAbandoned();
     chosen_ = false;
   });
+}
+
+void CNameBox::wheelEvent(QWheelEvent* event) {
+  // Stepping through recent files would load each one: the wheel goes to
+  // the window around the box instead.
+  event->ignore();
+}
+
+void CNameBox::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // Exactly the typed text, whether or not the list holds it; the
+    // completer's case-blind match never stands in for it.
+    emit nameEntered();
+    event->accept();
+    return;
+  }
+  QComboBox::keyPressEvent(event);
 }
 
 }  // namespace tandrel

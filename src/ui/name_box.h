@@ -1,8 +1,14 @@
 #pragma once
-// A side's file-name box: an editable drop-down of recent names. It tells
-// when its list closed without a choice, so the view can put the loaded
-// name back.
+// A side's file-name box: an editable drop-down of recent names. Names are
+// bytes: each item shows its name readably and keeps the bytes it came from.
+// The box changes files only on an explicit choice: a pick from the list or
+// Enter (exactly the typed name); the mouse wheel never picks, and files
+// dropped on it go to the window (which opens them on the box's side). It
+// tells when its list closed without a choice, so the view can put the
+// loaded name back.
 #include <QComboBox>
+#include <string>
+#include <vector>
 
 namespace tandrel {
 
@@ -13,8 +19,26 @@ class CNameBox : public QComboBox {
   void showPopup() override;
   void hidePopup() override;
 
+  // Replaces the items, most recent first, and selects the first.
+  void SetNames(const std::vector<std::string>& names);
+  std::vector<std::string> Names() const;
+  // The bytes of item `index`.
+  std::string NameAt(int index) const;
+  // The name the text in the box stands for: an item's bytes when the text
+  // is that item's, else the file the text names on disk.
+  std::string TypedName() const;
+  // Shows `name` in the edit field.
+  void ShowName(const std::string& name);
+
  signals:
   void choiceAbandoned();
+  // Enter was pressed in the edit field.
+  void nameEntered();
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool chosen_ = false;

@@ -15,10 +15,13 @@ bool CTandrelDoc::LoadSide(int side, const std::string* name) {
   }
   std::unique_ptr<CPSDDocument> document;
   bool loaded = false;
+  cancel_ = false;
+  lastCancelled_ = false;
   auto parse = [&] {
     try {
       document = std::make_unique<CPSDDocument>();
-      loaded = document->Load(*name);
+      loaded = document->Load(*name, PsdLimits(), &cancel_);
+      lastCancelled_ = !loaded && document->LoadCancelled();
       if (!loaded) lastError_ = document->LoadError().ToString();
     } catch (const std::bad_alloc&) {
       lastError_ = "not enough memory";
@@ -29,9 +32,11 @@ bool CTandrelDoc::LoadSide(int side, const std::string* name) {
   else
     parse();
   if (!loaded) return false;
+  // The time of the file that was read, not of whatever the name holds now.
+  const FileStamp& stamp = document->FileTime();
+  s.time = stamp.known ? SystemTimeFromUnix(stamp.seconds, stamp.nanoseconds) : SystemTime();
   s.document = std::move(document);
   s.path = *name;
-  ReadFileTimeUtc(s.path, s.time);
   return true;
 }
 

@@ -2,6 +2,7 @@
 // The two sides of the comparison: for each, the parsed document, the full
 // name it was loaded from and the file's last-write time (UTC) at loading.
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,10 @@ class CTandrelDoc {
   // Loads name into side (0 left, 1 right); nullptr unloads the side. On
   // failure the side keeps what it had and LastError() says why.
   bool LoadSide(int side, const std::string* name);
+  // Stops a LoadSide that is running (from another thread or an event
+  // handled meanwhile); that load fails with LastLoadCancelled() true.
+  void CancelLoad() { cancel_ = true; }
+  bool LastLoadCancelled() const { return lastCancelled_; }
   CPSDDocument* GetSideDocument(int side) const;
   // The side's full name; false (and an empty name) when the side is empty.
   bool GetSidePath(int side, std::string& path) const;
@@ -44,6 +49,8 @@ class CTandrelDoc {
   std::array<Side, 2> sides_;
   TaskRunner runner_;
   std::string lastError_;
+  std::atomic<bool> cancel_{false};
+  bool lastCancelled_ = false;
 };
 
 }  // namespace tandrel

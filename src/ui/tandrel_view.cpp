@@ -11,7 +11,7 @@
 #include "views/splitter_model.h"
 #include "platform/file_history.h"
 #include "platform/file_time.h"
-#include "platform/process_start.h"
+#include "platform/image_editor.h"
 #include "platform/tandrel_settings.h"
 #include "ui/artwork.h"
 #include "ui/data_update_dlg.h"
@@ -42,8 +42,6 @@ QToolButton* MakeButton(QWidget* parent, Artwork art, const char* tooltip, int i
 
 void Place(QWidget* w, const PaneBox& b) { w->setGeometry(b.x, b.y, std::max(b.width, 0), std::max(b.height, 0)); }
 
-std::string BoxText(const CNameBox& box) { return box.currentText().toStdString(); }
-
 }  // namespace
 
 CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* parent)
@@ -63,6 +61,10 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
     lists_[side]->setObjectName(side == 0 ? "leftList" : "rightList");
     connect(lists_[side], &CLayersListBox::SelectionChanged, this, [this] { OnListSelectionChanged(); });
   }
+  // Whatever changed the rows (filter, folding, collapse or expand all, a
+  // rebuild), the commands that depend on them follow once it is done.
+  connect(lists_[0], &CLayersListBox::RowsChanged, this, &CTandrelView::OnListSelectionChanged,
+          Qt::QueuedConnection);
   CLayersListBox::Pair(*lists_[0], *lists_[1], markerStrip_);
   // Between loading a file and the rebuild the rows still point into the
   // document it replaced.
@@ -109,14 +111,15 @@ void CTandrelView::CreateSide(int side) {
   CNameBox* box = nameBoxes_[side] = new CNameBox(this);
   box->setFont(QFont());
   box->setToolTip(side == 0 ? "Left file" : "Right file");
-  for (const std::string& name : LoadHistory(settings_, side)) box->addItem(QString::fromStdString(name));
+  box->SetNames(LoadHistory(settings_, side));
   box->setCurrentIndex(-1);
   box->setEditText(QString());
   connect(box, &QComboBox::activated, this, [this, side](int index) {
-    const std::string name = nameBoxes_[side]->itemText(index).toStdString();
+    const std::string name = nameBoxes_[side]->NameAt(index);
     if (host_) host_->OpenSide(side, &name);
     setFocus(Qt::OtherFocusReason);
   });
+  connect(box, &CNameBox::nameEntered, this, [this, side] { LoadFromNameBox(side); });
   connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, side] {
     loadButtons_[side]->setEnabled(true);
   });
@@ -177,6 +180,7 @@ bool CTandrelView::OnSideLoaded(int side, const std::string* name) {
 }
 
 void CTandrelView::SwapSides() {
+  const CSettingsStore::Batch batch(settings_);
   SetDrawingEnabled(false);
   LinkLists(false);
   doc_.SwapSides();
@@ -290,33 +294,35 @@ void CTandrelView::CollapseAll() {
 
 void CTandrelView::AddToHistory(int side, const std::string& name) {
   CNameBox& box = *nameBoxes_[side];
-  std::vector<std::string> entries;
-  for (int i = 0; i < box.count(); ++i) entries.push_back(box.itemText(i).toStdString());
+  std::vector<std::string> entries = box.Names();
   tandrel::AddToHistory(entries, name);
   const QSignalBlocker block(box);
-  box.clear();
-  for (const std::string& entry : entries) box.addItem(QString::fromStdString(entry));
-  box.setCurrentIndex(0);
+  box.SetNames(entries);
   SaveHistory(settings_, side, entries);
 }
 
 void CTandrelView::LoadFromNameBox(int side) {
-  const std::string text = BoxText(*nameBoxes_[side]);
+  const std::string text = nameBoxes_[side]->TypedName();
   if (host_) host_->OpenSide(side, text.empty() ? nullptr : &text);
   loadButtons_[side]->setEnabled(false);
 }
 
 void CTandrelView::RestoreLoadedName(int side) {
   std::string path;
-  if (doc_.GetSidePath(side, path)) nameBoxes_[side]->setEditText(QString::fromStdString(path));
+  if (doc_.GetSidePath(side, path)) nameBoxes_[side]->ShowName(path);
 }
 
 void CTandrelView::UpdateButtons() {
   const ViewCommandInputs inputs = CommandInputs();
   for (int i = 0; i < 5; ++i) toolButtons_[i]->setEnabled(GetCommandState(kCmdToolDragButton + i, inputs).enabled);
-  for (int side = 0; side < 2; ++side)
-    photoshopButtons_[side]->setEnabled(
-        GetCommandState(side == 0 ? kCmdPhotoshopLeft : kCmdPhotoshopRight, inputs).enabled);
+  // The editor is looked for again each time: the user may set one meanwhile.
+  const std::optional<ImageEditor> editor = ChooseImageEditor(settings_, DesktopFolders::FromEnvironment());
+  const QString tip = QString::fromStdString(EditorButtonTip(editor, settings_.Path()));
+  for (int side = 0; side < 2; ++side) {
+    const int command = side == 0 ? kCmdPhotoshopLeft : kCmdPhotoshopRight;
+    photoshopButtons_[side]->setEnabled(GetCommandState(command, inputs).enabled && editor.has_value());
+    photoshopButtons_[side]->setToolTip(tip);
+  }
 }
 
 void CTandrelView::OnListSelectionChanged() {
@@ -377,7 +383,7 @@ void CTandrelView::FindTextChanged() {
 void CTandrelView::OpenInPhotoshop(int side) {
   std::string path;
   if (!doc_.GetSidePath(side, path)) return;
-  const EditorStart start = tandrel::OpenInPhotoshop(settings_, path);
+  const EditorStart start = tandrel::OpenInPhotoshop(settings_, DesktopFolders::FromEnvironment(), path);
   if (start.outcome == EditorStart::Outcome::kFailed && host_)
     host_->ShowError(QString::fromStdString(start.message), "Open file in Photoshop", QString());
 }

@@ -90,13 +90,16 @@ void CLayersListModel::FillListWindow() {
     if (markerStrip_) markerStrip_->AppendMarker(MarkerColor(row));
   }
   scroller_.SetCount(window_.Count());
-  SyncScroller();
+  // New rows: the page is measured again, as on a resize.
+  scroller_.SetPage(RowsPerPage(window_.ClientHeight()));
+  Changed();
+  if (onRowsChanged) onRowsChanged();
 }
 
 void CLayersListModel::SyncScroller() {
-  // The page follows the rows that fit from the current top row, so the bar
-  // never asks for a top row that would hide a row scrolled into view.
-  scroller_.SetPage(RowsPerPage(window_.ClientHeight()));
+  // The page stays as the last resize or refill measured it: scrolling
+  // through rows of other heights must not change the bar's page or range.
+  scroller_.Update();
   Changed();
 }
 
@@ -238,7 +241,8 @@ int32_t CLayersListModel::SelectRow(const CLayerItem* row) {
 void CLayersListModel::OnSize(int32_t width, int32_t height) {
   window_.SetClientSize(width, height);
   UpdateMarkers();
-  SyncScroller();
+  scroller_.SetPage(RowsPerPage(window_.ClientHeight()));
+  Changed();
 }
 
 void CLayersListModel::OnMousePress(int32_t x, int32_t y) {

@@ -38,6 +38,10 @@ class CLayersListModel {
   // Called when the user changed the selection (mouse or keys), after the
   // partner has followed.
   std::function<void()> onUserSelectionChange;
+  // Called when the window was filled with another set of rows (built,
+  // filtered, folded, unfolded, swapped): what depends on the rows, such as
+  // the next and previous difference, is out of date.
+  std::function<void()> onRowsChanged;
 
   // Replaces the rows by the comparison of own with other (thumbnails
   // rendered), applies the filter and fills the window. False when memory
@@ -126,7 +130,7 @@ class CLayersListModel {
   void ShowAllRowsAgain();
   // Fills the window again from the visible rows, keeping top row and selection.
   void RefillKeepingPlace();
-  // Gives the scroller the page for the current top row and the count.
+  // Puts the scroll bar in step with the window's top item; the page stays.
   void SyncScroller();
   void OnSelectionChange();
   void FollowPartner(const CLayersListModel& leader);

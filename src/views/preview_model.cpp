@@ -33,7 +33,7 @@ int32_t AxisOffset(int64_t wanted, int64_t shown, int64_t view) {
 
 float CPreviewModel::NextZoomIn(float z) {
   if (!(z == z)) return 1.0f;
-  if (z >= kMaxZoom) return kMaxZoom;
+  if (z >= kMaxZoom) return std::max(z, kMaxZoom);  // a step in never zooms out
   if (z >= 1.0f) return std::floor(z) + 1.0f;
   if (z >= 0.25f) {
     for (float step : {0.5f, 0.75f, 1.0f})
@@ -69,7 +69,7 @@ void CPreviewModel::SetBorder(int32_t x, int32_t y) {
 
 void CPreviewModel::SetZoom(float zoom) {
   if (!(zoom == zoom)) zoom = 1.0f;
-  zoom_ = std::clamp(zoom, kMinZoom, kMaxZoom);
+  zoom_ = std::clamp(zoom, kMinZoom, kMaxExactZoom);
 }
 
 int32_t CPreviewModel::ShownWidth() const { return hasImage_ ? Trunc(double(imageWidth_) * zoom_) : 0; }

@@ -78,10 +78,15 @@ struct PreviewPaintGeometry {
 
 class CPreviewModel {
  public:
+  // Where zoom-in steps and the zoom area stop. Fit and a zoom carried over
+  // from the other preview are exact, above it too (a 10 x 10 image fits a
+  // 300-pixel view at 30).
   static constexpr float kMaxZoom = 16.0f;
-  // Zooming out halves the zoom without a limit of its own; this floor only
-  // keeps the arithmetic finite (no image is shown bigger than 0 pixels below it).
+  // Zooming out halves the zoom without a limit of its own; these bounds only
+  // keep the arithmetic finite (no image is shown bigger than 0 pixels below
+  // the floor; above the ceiling one pixel outgrows any screen).
   static constexpr float kMinZoom = 1.0f / 65536.0f;
+  static constexpr float kMaxExactZoom = 65536.0f;
 
   static float NextZoomIn(float zoom);
   static float NextZoomOut(float zoom);

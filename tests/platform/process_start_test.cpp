@@ -1,11 +1,11 @@
 #include "platform/process_start.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 
 #include <fstream>
 
-#include "platform/tandrel_settings.h"
 #include "platform_test_support.h"
 
 namespace tandrel {
@@ -51,47 +51,27 @@ TEST_F(ProcessStartTest, AFailedStartSaysWhy) {
   }
 }
 
-class OpenInPhotoshopTest : public ProcessStartTest {
- protected:
-  CSettingsStore store_{folder_ / "Tandrel.conf"};
-};
-
-TEST_F(OpenInPhotoshopTest, StartsTheEditorWithOnlyTheSidesFullName) {
-  ASSERT_TRUE(store_.WriteString(kSettingPhotoshopPath, TANDREL_TEST_RECORDER_EXE));
-  for (const std::string name : {"/d/plain.psd", "/d/with space 'and' \"quotes\".psd"}) {
-    std::filesystem::remove(record_);
-    const EditorStart start = OpenInPhotoshop(store_, name);
-    ASSERT_EQ(start.outcome, EditorStart::Outcome::kStarted) << start.message;
-    ASSERT_TRUE(WaitForFile(record_));
-    EXPECT_EQ(ReadRecordedArguments(record_), std::vector<std::string>{name});
-  }
-}
-
-TEST_F(OpenInPhotoshopTest, NoEditorMeansNothingHappens) {
-  const std::string notExecutable = folder_ / "editor";
-  std::ofstream(notExecutable) << "#!/bin/sh\n";
-  ::chmod(notExecutable.c_str(), 0644);
-  for (const std::optional<std::string>& setting :
-       {std::optional<std::string>(), std::optional<std::string>(""), std::optional(folder_ / "missing"),
-        std::optional(notExecutable), std::optional(folder_.Path())}) {
-    if (setting)
-      store_.WriteString(kSettingPhotoshopPath, *setting);
-    else
-      store_.Delete(kSettingPhotoshopPath);
-    const EditorStart start = OpenInPhotoshop(store_, "/d/a.psd");
-    EXPECT_EQ(start.outcome, EditorStart::Outcome::kNothing) << setting.value_or("(none)");
-    EXPECT_TRUE(start.message.empty());
-  }
-}
-
-TEST_F(OpenInPhotoshopTest, AnEditorThatCannotStartGivesTheMessage) {
-  const std::string broken = folder_ / "editor";
-  std::ofstream(broken) << "no interpreter line\n";
-  ::chmod(broken.c_str(), 0755);
-  store_.WriteString(kSettingPhotoshopPath, broken);
-  const EditorStart start = OpenInPhotoshop(store_, "/d/a.psd");
-  EXPECT_EQ(start.outcome, EditorStart::Outcome::kFailed);
-  EXPECT_EQ(start.message, "cannot start '" + broken + "': Exec format error");
+// The started program's standard streams are its own, not ours.
+TEST_F(ProcessStartTest, TheProgramGetsNoneOfTheCallersStreams) {
+  int output[2];
+  ASSERT_EQ(::pipe(output), 0);
+  const int saved = ::dup(STDOUT_FILENO);
+  ::dup2(output[1], STDOUT_FILENO);
+  const std::string release = folder_ / "release";
+  testing::ScopedEnv hold("TANDREL_RECORD_HOLD", release);
+  const ProcessStart start = StartDetached(TANDREL_TEST_RECORDER_EXE, {"x"});
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+  ::close(output[1]);
+  ASSERT_TRUE(start.started) << start.error;
+  ASSERT_TRUE(WaitForFile(record_));
+  // Its end comes while the program still runs (which waits for `release`).
+  pollfd wait{output[0], POLLIN, 0};
+  ASSERT_EQ(::poll(&wait, 1, 5000), 1) << "the program holds the pipe";
+  char byte;
+  EXPECT_EQ(::read(output[0], &byte, 1), 0);
+  std::ofstream(release).put('x');
+  ::close(output[0]);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // tandrel-select, the menu as a command for file managers that run commands.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include "platform/selected_flag.h"
 #include "platform/tandrel_settings.h"
@@ -37,6 +38,43 @@ TEST_F(SelectCommandTest, LeftThenRightStartsTheProgramWithBothFullNames) {
   EXPECT_EQ(testing::ReadRecordedArguments(record_), (std::vector<std::string>{b, "/d/C.psd"}));
   // Without a holding process the flag is a plain file, and "right" took it.
   EXPECT_FALSE(CSelectedFlag(folder_.Path()).IsSet());
+}
+
+// A caller reading the command's output, out=$(tandrel-select right ...),
+// gets its end when the command ends, while the started window stays.
+TEST_F(SelectCommandTest, TheStartedProgramDoesNotHoldTheCallersOutput) {
+  const std::string release = folder_ / "release";
+  testing::ScopedEnv hold("TANDREL_RECORD_HOLD", release);
+  ASSERT_EQ(Select({"left", "/d/A.psd"}), 0);
+  int output[2];
+  ASSERT_EQ(::pipe(output), 0);
+  const std::string program = TANDREL_SELECT_EXE;
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("right"), const_cast<char*>("/d/B.psd"),
+                  nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+  pid_t pid = -1;
+  ASSERT_EQ(::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(output[1]);
+  // The end of the output comes while the started program still runs.
+  pollfd wait{output[0], POLLIN, 0};
+  bool ended = false;
+  char buffer[256];
+  while (::poll(&wait, 1, 10000) == 1) {
+    const ssize_t n = ::read(output[0], buffer, sizeof buffer);
+    if (n <= 0) {
+      ended = n == 0;
+      break;
+    }
+  }
+  EXPECT_TRUE(ended) << "the caller's output stayed open";
+  EXPECT_TRUE(testing::WaitForFile(record_)) << "the program was started";
+  std::ofstream(release).put('x');
+  ::close(output[0]);
+  EXPECT_EQ(testing::WaitExit(pid), 0);
 }
 
 TEST_F(SelectCommandTest, MistakesAreReportedWithAReason) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -84,19 +85,100 @@ TEST_F(SettingsStoreTest, TypeAndCapacityDecideWhatReads) {
   EXPECT_TRUE(store.Delete("NeverThere"));
 }
 
-TEST_F(SettingsStoreTest, ADamagedFileReadsEmptyAndIsKeptAsideByTheNextWrite) {
+// A line that is not a value loses that line only; each damaged file met is
+// kept beside the store under a name no earlier copy has.
+TEST_F(SettingsStoreTest, AMalformedLineLosesOnlyThatLineAndEveryDamagedFileIsKept) {
   fs::create_directories(fs::path(path_).parent_path());
-  const std::string damaged = "LeftName=s:ok\nthis line is not a value\n";
-  std::ofstream(path_, std::ios::binary) << damaged;
+  const std::string damaged[2] = {"LeftName0=s:/a.psd\nthis line is not a value\nAppPath=s:/usr/bin/tandrel\n",
+                                  "LeftName0=s:/b.psd\nPhotoshopPath=q:broken\nRightName0=s:/c.psd\n"};
+  const std::string keptNames[2] = {path_ + ".damaged", path_ + ".damaged-2"};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::ofstream(path_, std::ios::binary) << damaged[round];
+    CSettingsStore store(path_);
+    std::string out;
+    EXPECT_TRUE(store.ReadString("LeftName0", out));
+    EXPECT_EQ(out, round == 0 ? "/a.psd" : "/b.psd");
+    EXPECT_EQ(LoadHistory(store, 1).size(), size_t(round));
+    ASSERT_TRUE(store.WriteString("RightName", "/b.psd"));
+    EXPECT_TRUE(store.ReadString(round == 0 ? "AppPath" : "RightName0", out)) << "values around the bad line stay";
+    EXPECT_TRUE(store.ReadString("RightName", out));
+    std::ifstream kept(keptNames[round], std::ios::binary);
+    std::stringstream keptText;
+    keptText << kept.rdbuf();
+    EXPECT_EQ(keptText.str(), damaged[round]);
+    EXPECT_EQ(FileText().find("not a value"), std::string::npos) << "the new file holds values only";
+  }
+}
+
+// A file that exists but cannot be read is never written over: the store
+// says so once and keeps later values in memory.
+TEST_F(SettingsStoreTest, AnUnreadableFileIsNeverReplaced) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    std::function<bool(const std::string&)> unchanged;
+  };
+  const Case cases[] = {
+      {"a folder in its place", [](const std::string& p) { fs::create_directories(p); },
+       [](const std::string& p) { return fs::is_directory(p); }},
+      {"larger than any real store",
+       [](const std::string& p) {
+         std::ofstream(p) << "AppPath=s:/usr/bin/tandrel\n";
+         fs::resize_file(p, 20u << 20);
+       },
+       [](const std::string& p) { return fs::file_size(p) == (20u << 20); }},
+      {"no permission to read",
+       [](const std::string& p) {
+         std::ofstream(p) << "AppPath=s:/usr/bin/tandrel\n";
+         ::chmod(p.c_str(), 0);
+       },
+       [](const std::string& p) { return fs::file_size(p) == 27; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.what) == "no permission to read" && ::geteuid() == 0) continue;  // root reads anyway
+    fs::remove_all(dir_ + "/Quenwick");
+    fs::create_directories(dir_ + "/Quenwick");
+    c.make(path_);
+    CSettingsStore store(path_);
+    std::string out;
+    EXPECT_FALSE(store.ReadString("AppPath", out));
+    const std::string problem = store.TakeProblem();
+    EXPECT_NE(problem.find("cannot be read"), std::string::npos) << problem;
+    EXPECT_EQ(store.TakeProblem(), "") << "said once";
+    EXPECT_TRUE(store.WriteString("LeftName0", "/a.psd"));
+    SaveHistory(store, 1, {"/r.psd"});
+    EXPECT_EQ(LoadHistory(store, 0), std::vector<std::string>{"/a.psd"}) << "kept in memory";
+    EXPECT_EQ(LoadHistory(store, 1), std::vector<std::string>{"/r.psd"});
+    EXPECT_TRUE(c.unchanged(path_));
+  }
+}
+
+// The writes of one action reach the file once, together.
+TEST_F(SettingsStoreTest, ABatchWritesOnceWhenItEnds) {
   CSettingsStore store(path_);
+  ASSERT_TRUE(store.WriteString("LeftName1", "/old.psd"));
+  {
+    CSettingsStore::Batch batch(store);
+    SaveHistory(store, 0, {"/new.psd"});
+    const std::string name = "/new.psd";
+    WriteCurrentFile(store, 0, &name);
+    {
+      CSettingsStore::Batch inner(store);
+      store.WriteDWord("SplitterPos", 1);
+    }
+    std::string out;
+    EXPECT_TRUE(store.ReadString("LeftName", out)) << "the batch reads its own writes";
+    EXPECT_FALSE(CSettingsStore(path_).ReadString("LeftName", out)) << "nothing written before the end";
+    EXPECT_TRUE(CSettingsStore(path_).ReadString("LeftName1", out));
+  }
+  CSettingsStore again(path_);
+  EXPECT_EQ(LoadHistory(again, 0), std::vector<std::string>{"/new.psd"});
   std::string out;
-  EXPECT_FALSE(store.ReadString("LeftName", out));
-  ASSERT_TRUE(store.WriteString("RightName", "/b.psd"));
-  EXPECT_TRUE(store.ReadString("RightName", out));
-  std::ifstream kept(path_ + ".damaged", std::ios::binary);
-  std::stringstream keptText;
-  keptText << kept.rdbuf();
-  EXPECT_EQ(keptText.str(), damaged);
+  EXPECT_TRUE(again.ReadString("LeftName", out));
+  uint32_t number = 0;
+  EXPECT_TRUE(again.ReadDWord("SplitterPos", number));
 }
 
 TEST_F(SettingsStoreTest, AStoreThatCannotBeWrittenFailsQuietly) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "platform/tandrel_settings.h"
@@ -83,15 +84,41 @@ TEST_F(ShellMenuTest, LeftALeftBRightCStartsTheProgramWithExactlyBAndC) {
   EXPECT_EQ(ReadRecordedArguments(record_), (std::vector<std::string>{b, c}));
 }
 
-TEST_F(ShellMenuTest, WithoutAppPathRightConsumesTheLeftFileAndStartsNothing) {
-  ASSERT_TRUE(store_.Delete(kSettingAppPath));
-  CShellMenu menu = Menu({"/d/B.psd"});
-  ASSERT_TRUE(menu.StoreLeft("/d/A.psd"));
-  const ProcessStart start = menu.CompareWithLeft("/d/B.psd");
-  EXPECT_FALSE(start.started);
-  EXPECT_FALSE(CSelectedFlag(folder_.Path()).IsSet());
+// Nothing compared, nothing used up: the left file stays for the next try.
+TEST_F(ShellMenuTest, AStartThatFailsKeepsTheLeftFile) {
+  const struct {
+    const char* what;
+    std::optional<std::string> appPath;
+    const char* error;
+  } cases[] = {
+      {"no program at all", std::nullopt, "the program's location (\"AppPath\") is not set"},
+      {"a program that is gone", "/nowhere/tandrel", "cannot start '/nowhere/tandrel': No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.appPath) {
+      ASSERT_TRUE(store_.WriteString(kSettingAppPath, *c.appPath));
+    } else {
+      ASSERT_TRUE(store_.Delete(kSettingAppPath));
+    }
+    CShellMenu menu = Menu({"/d/B.psd"});
+    ASSERT_TRUE(menu.StoreLeft("/d/A.psd"));
+    const ProcessStart start = menu.CompareWithLeft("/d/B.psd");
+    EXPECT_FALSE(start.started);
+    EXPECT_EQ(start.error, c.error);
+    EXPECT_EQ(CSelectedFlag(folder_.Path()).Peek(), "/d/A.psd");
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_FALSE(std::filesystem::exists(record_));
+}
+
+// A stored "AppPath" that no longer runs gives way to the installed program;
+// one that runs still comes first.
+TEST_F(ShellMenuTest, TheInstalledProgramWinsOverAStaleAppPath) {
+  ASSERT_TRUE(store_.WriteString(kSettingAppPath, "/nowhere/tandrel"));
+  EXPECT_EQ(Menu({"/d/B.psd"}, TANDREL_TEST_RECORDER_EXE).AppPath(), TANDREL_TEST_RECORDER_EXE);
+  ASSERT_TRUE(store_.WriteString(kSettingAppPath, TANDREL_TEST_PEER_EXE));
+  EXPECT_EQ(Menu({"/d/B.psd"}, TANDREL_TEST_RECORDER_EXE).AppPath(), TANDREL_TEST_PEER_EXE);
 }
 
 TEST_F(ShellMenuTest, WithoutAppPathTheProgramBesideTheExtensionIsStarted) {

@@ -1,6 +1,12 @@
 // Sizes in a file are untrusted: nothing is allocated that the file's bytes
 // cannot fill, and hostile sizes fail cleanly.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include "load_helpers.h"
 
@@ -73,6 +79,30 @@ TEST(UntrustedInputTest, MissingFileIsReported) {
   CPSDDocument document;
   EXPECT_FALSE(document.Load("/nonexistent/file.psd"));
   EXPECT_NE(document.LoadError().message.find("No such file"), std::string::npos);
+}
+
+// A pipe or device is refused from its first bytes when they are no PSD
+// header, with the message a file with those bytes gets, though it never
+// ends; a pipe that no one writes waits only until the load is cancelled.
+TEST(UntrustedInputTest, EndlessInputFailsFromItsHeaderOrWhenCancelled) {
+  CPSDDocument document;
+  EXPECT_FALSE(document.Load("/dev/zero"));
+  EXPECT_NE(document.LoadError().message.find("not a PSD file"), std::string::npos) << document.LoadError().ToString();
+
+  char folder[] = "/tmp/tandrel-fifo-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string fifo = std::string(folder) + "/silent.psd";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> cancel{false};
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    cancel = true;
+  });
+  EXPECT_FALSE(document.Load(fifo, PsdLimits(), &cancel));
+  canceller.join();
+  EXPECT_TRUE(document.LoadCancelled());
+  EXPECT_EQ(document.LoadError().message, "loading was cancelled");
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -2,15 +2,20 @@
 // refreshing sides, drops, shortcuts, the previews kept in step, and the
 // commands' texts and states.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QUrl>
+#include <QWheelEvent>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -90,6 +95,7 @@ class WindowTest : public ::testing::Test {
 };
 
 TEST_F(WindowTest, LeftFileAloneFillsTheLeftSideAndPlaceholdersOnTheRight) {
+  store_->WriteString(kSettingPhotoshopPath, "/bin/true");  // an editor, so that only the side decides
   ASSERT_TRUE(Open(0, left_));
   EXPECT_TRUE(View().Preview(0).Model().HasImage());
   EXPECT_FALSE(View().Preview(1).Model().HasImage());
@@ -129,6 +135,24 @@ TEST_F(WindowTest, BothFilesEnableTheFiltersAndTheDifferenceSteps) {
   EXPECT_FALSE(frame_->Progress().isVisible());
   EXPECT_EQ(frame_->Progress().maximum(), 9);  // 4 + 5 layers
   EXPECT_EQ(frame_->Progress().value(), 9);
+}
+
+// After any change of the rows the difference steps are what a navigator
+// worked out afresh would say, with no click needed in between.
+TEST_F(WindowTest, TheDifferenceStepsFollowEveryChangeOfTheRows) {
+  ASSERT_TRUE(Open(0, left_));
+  ASSERT_TRUE(Open(1, right_));
+  while (Enabled(kCmdNextDifference)) frame_->Execute(kCmdNextDifference);  // at the last difference
+  for (int command : {kCmdFilterMatches, kCmdFilterAll, kCmdFilterDifferences, kCmdCollapseAll, kCmdExpandAll,
+                      kCmdFilterAll, kCmdSwapSides}) {
+    SCOPED_TRACE(command);
+    frame_->Execute(command);
+    QApplication::processEvents();
+    CLayersNavigator fresh(View().List(0).Model(), View().List(1).Model());
+    fresh.UpdateDifferenceNeighbours();
+    EXPECT_EQ(Enabled(kCmdNextDifference), fresh.NextDifference() >= 0);
+    EXPECT_EQ(Enabled(kCmdPreviousDifference), fresh.PreviousDifference() >= 0);
+  }
 }
 
 TEST_F(WindowTest, UnloadingWithAnEmptyNameBoxRebuilds) {
@@ -321,15 +345,101 @@ TEST_F(WindowTest, OpeningAMissingFileReportsIt) {
 }
 
 TEST_F(WindowTest, DropsGoToTheSideUnderThePointFirstFileOnly) {
-  frame_->DropFiles({QString::fromStdString(right_)}, frame_->width() / 2);
+  frame_->DropFiles({right_}, frame_->width() / 2);
   std::string path;
   ASSERT_TRUE(frame_->Doc().GetSidePath(0, path));
   EXPECT_EQ(path, right_);
-  frame_->DropFiles({QString::fromStdString(left_), QString::fromStdString(right_)}, frame_->width() / 2 + 1);
+  frame_->DropFiles({left_, right_}, frame_->width() / 2 + 1);
   ASSERT_TRUE(frame_->Doc().GetSidePath(1, path));
   EXPECT_EQ(path, left_);
   frame_->DropFiles({}, 10);
   EXPECT_TRUE(frame_->Doc().GetSidePath(0, path) && path == right_);
+}
+
+// A pipe that never ends holds the window only until Escape or a close:
+// the load stops, nothing is reported, the side keeps what it had.
+TEST_F(WindowTest, ALoadOfAPipeStopsOnEscapeOrClose) {
+  const std::string fifo = (dir_ / "never.psd").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_TRUE(Open(0, left_));
+  for (const bool close : {false, true}) {
+    SCOPED_TRACE(close ? "close" : "Escape");
+    QTimer::singleShot(200, frame_.get(), [&] {
+      if (close) {
+        frame_->close();
+      } else {
+        QTest::keyClick(View().NameBox(0).lineEdit(), Qt::Key_Escape);
+      }
+    });
+    EXPECT_FALSE(Open(0, fifo));
+    std::string path;
+    ASSERT_TRUE(frame_->Doc().GetSidePath(0, path));
+    EXPECT_EQ(path, left_);
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    EXPECT_EQ(frame_->isVisible(), !close);
+  }
+}
+
+// A name that is not UTF-8 opens as its bytes from every route: the box's
+// list, its edit field, the history in the settings, the dialog and a drop.
+TEST_F(WindowTest, NamesThatAreNotUtf8OpenAsTheirBytes) {
+  const std::string latin = (dir_ / "caf\xe9.psd").string();
+  WriteFile(latin, BuildPsd(Design(true)));
+  const QString shown = QString::fromStdString((dir_ / "caf\xEF\xBF\xBD.psd").string());
+  std::string path;
+
+  ASSERT_TRUE(Open(0, left_));
+  ASSERT_TRUE(Open(0, latin));
+  EXPECT_EQ(View().NameBox(0).currentText(), shown);
+  EXPECT_EQ(LoadHistory(*store_, 0), (std::vector<std::string>{latin, left_}));
+  ASSERT_TRUE(Open(0, left_));
+  emit View().NameBox(0).activated(1);  // picked from the list
+  ASSERT_TRUE(frame_->Doc().GetSidePath(0, path));
+  EXPECT_EQ(path, latin);
+
+  ASSERT_TRUE(Open(0, left_));
+  View().NameBox(0).setEditText(shown);  // typed (or left) in the edit field
+  QTest::keyClick(View().NameBox(0).lineEdit(), Qt::Key_Return);
+  ASSERT_TRUE(frame_->Doc().GetSidePath(0, path));
+  EXPECT_EQ(path, latin);
+
+  frame_->chooseFileName = [&](int) { return shown; };
+  frame_->ChooseFile(1);
+  ASSERT_TRUE(frame_->Doc().GetSidePath(1, path));
+  EXPECT_EQ(path, latin);
+
+  ASSERT_TRUE(Open(1, right_));
+  QMimeData mime;  // as a file manager drops it: a URI list
+  mime.setData("text/uri-list", QByteArray::fromStdString("file://" + (dir_ / "caf%E9.psd").string() + "\r\n"));
+  ASSERT_TRUE(frame_->DropUrls(mime.urls(), frame_->width() - 10));
+  ASSERT_TRUE(frame_->Doc().GetSidePath(1, path));
+  EXPECT_EQ(path, latin);
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// A box changes files only on an explicit choice: no wheel notch picks a
+// recent file, Enter opens exactly what was typed (letter case and all,
+// listed or not), and a dropped file is not typed into it.
+TEST_F(WindowTest, TheNameBoxOpensOnlyWhatIsChosen) {
+  const std::string upper = (dir_ / "LEFT.psd").string();
+  WriteFile(upper, BuildPsd(Design(true)));
+  ASSERT_TRUE(Open(0, right_));
+  ASSERT_TRUE(Open(0, left_));
+  const int rebuilds = frame_->RebuildCount();
+  QWheelEvent wheel(QPointF(5, 5), View().NameBox(0).mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&View().NameBox(0), &wheel);
+  EXPECT_EQ(frame_->RebuildCount(), rebuilds) << "a wheel notch loads nothing";
+
+  std::string path;
+  for (const std::string& typed : {upper, right_}) {
+    View().NameBox(0).setEditText(QString::fromStdString(typed));
+    QTest::keyClick(View().NameBox(0).lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(frame_->Doc().GetSidePath(0, path));
+    EXPECT_EQ(path, typed);
+  }
+  EXPECT_FALSE(View().NameBox(0).lineEdit()->acceptDrops());
+  EXPECT_FALSE(frame_->FindBox().acceptDrops());
 }
 
 TEST_F(WindowTest, ShortcutsFromTheFileNameBoxReachTheView) {
@@ -437,10 +547,14 @@ TEST_F(WindowTest, OpenInPhotoshopStartsTheConfiguredEditorWithTheSideFile) {
   const std::string record = (dir_ / "editor-args.txt").string();
   { std::ofstream(editor) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << record << "'\n"; }
   fs::permissions(editor, fs::perms::owner_all);
-  // Not configured: nothing happens, no message.
+  // No editor: the button is off and says how to set one.
+  EXPECT_FALSE(View().PhotoshopButton(0).isEnabled());
+  EXPECT_TRUE(View().PhotoshopButton(0).toolTip().contains("PhotoshopPath"));
   QTest::mouseClick(&View().PhotoshopButton(0), Qt::LeftButton);
   EXPECT_TRUE(errors_.empty());
   store_->WriteString(kSettingPhotoshopPath, editor);
+  View().UpdateButtons();
+  EXPECT_EQ(View().PhotoshopButton(0).toolTip(), "Open file in editor.sh");
   QTest::mouseClick(&View().PhotoshopButton(0), Qt::LeftButton);
   std::string args;
   for (int i = 0; i < 100 && args.empty(); ++i) {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "views/layers_list_model.h"
@@ -263,6 +264,27 @@ TEST(LayersListScrolling, RowsThatFitHaveNoScrollRangeAndIgnoreTheWheel) {
   EXPECT_EQ(lists.left.Window().ScrollBar(), (ScrollBarState{0, 5, 3, 0}));
   EXPECT_EQ(lists.left.OnMouseWheel(-120, 3), 1);
   EXPECT_EQ(lists.left.Window().TopIndex(), 1);
+}
+
+// The page is measured when the list is sized or filled, never while it
+// scrolls: through rows of other heights the bar keeps its page and range.
+TEST(LayersListScrolling, ThePageStaysWhileScrollingThroughRowsOfOtherHeights) {
+  // Four nested groups of 23 pixels, then layers of 31: 4 rows fit 100 pixels at the top, 3 lower.
+  auto doc = TestDocument::FromOutline("G(H(I(J(K)))) L1 L2 L3 L4 L5 L6 L7 L8");
+  TwoLists lists(100);
+  lists.Build(doc.get(), doc.get());
+  const ScrollBarState first = lists.left.Window().ScrollBar();
+  ASSERT_EQ(first.page, 4);
+  for (const auto& [code, track] : {std::pair{CRowScroller::kThumbTrack, 6}, std::pair{CRowScroller::kLineDown, 0},
+                                    std::pair{CRowScroller::kPageUp, 0}, std::pair{CRowScroller::kThumbPosition, 9}}) {
+    lists.left.OnVerticalScroll(code, track);
+    const ScrollBarState bar = lists.left.Window().ScrollBar();
+    EXPECT_EQ(bar.page, first.page) << "top " << lists.left.Window().TopIndex();
+    EXPECT_EQ(bar.max, first.max);
+    EXPECT_EQ(bar.pos, lists.left.Window().TopIndex());
+  }
+  lists.left.OnSize(300, 100);  // sized again at a top row of layers: measured from there
+  EXPECT_EQ(lists.left.Window().ScrollBar().page, 3);
 }
 
 TEST(LayersListScrolling, RowsPerPageCountsWholeRowsFromTheTopRow) {

@@ -256,6 +256,46 @@ TEST(PreviewViewState, ScaleFactorsKeepRelativeZoomEqual) {
   EXPECT_EQ(b.Zoom(), 0.5f);
 }
 
+// Only zoom-in steps and the zoom area stop at 16: fitting a small image and a
+// zoom carried over from the other preview are exact.
+TEST(PreviewViewState, FitAndCarriedOverZoomsAreNotCappedAt16) {
+  struct Case {
+    const char* what;
+    int32_t imageW, imageH;
+    float fit;
+    int32_t shownW, shownH;
+  };
+  for (const Case& c : {Case{"10 x 10 in 400 x 300", 10, 10, 30.0f, 300, 300},
+                        Case{"4 x 1 in 400 x 300", 4, 1, 100.0f, 400, 100},
+                        Case{"800 x 600 in 400 x 300", 800, 600, 0.5f, 400, 300}}) {
+    SCOPED_TRACE(c.what);
+    CPreviewModel m = MakePreview(400, 300, c.imageW, c.imageH, kPreviewToolFit);
+    EXPECT_EQ(m.GetFitZoom(), c.fit);
+    EXPECT_EQ(m.Zoom(), c.fit);
+    EXPECT_EQ(m.ShownWidth(), c.shownW);
+    EXPECT_EQ(m.ShownHeight(), c.shownH);
+  }
+  // A 10 x 10 beside a 20 x 20 document: relative zoom 1 is 30 on one, 15 on the other.
+  CPreviewModel small = MakePreview(400, 300, 10, 10, kPreviewToolDrag);
+  CPreviewModel large = MakePreview(400, 300, 20, 20, kPreviewToolDrag);
+  small.SetScaleFactor(1.0f);
+  large.SetScaleFactor(0.5f);
+  CPreviewViewState state;
+  state.relativeZoomX = state.relativeZoomY = 30.0f;
+  ASSERT_TRUE(small.ApplyViewState(state));
+  ASSERT_TRUE(large.ApplyViewState(state));
+  EXPECT_EQ(small.Zoom(), 30.0f);
+  EXPECT_EQ(large.Zoom(), 15.0f);
+  EXPECT_EQ(small.ShownWidth(), large.ShownWidth());
+  // A step in from above 16 keeps the zoom; the zoom area ends at 16.
+  EXPECT_EQ(CPreviewModel::NextZoomIn(30.0f), 30.0f);
+  small.SetTool(kPreviewToolZoomArea);
+  small.ButtonDown(100, 100);
+  small.MouseMove(160, 160);
+  small.ButtonUp(160, 160);
+  EXPECT_EQ(small.Zoom(), 16.0f);
+}
+
 TEST(PreviewPaint, OnlyTheVisiblePartIsDrawnAtItsExactPlace) {
   CPreviewModel m = MakePreview(100, 100, 1000, 1000, kPreviewToolDrag);
   for (int i = 0; i < 3; ++i) m.StepZoom(true);  // zoom 4

@@ -1,0 +1,272 @@
+#include "platform/image_editor.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/process_start.h"
+#include "platform/tandrel_settings.h"
+
+namespace tandrel {
+namespace {
+
+// Key files (mimeapps.list, mimeinfo.cache, .desktop): "[Group]" lines and
+// "Key=Value" lines. Calls `take` for every key of `group`.
+template <typename Take>
+void ReadKeyFileGroup(const std::string& path, const std::string& group, Take take) {
+  std::ifstream in(path);
+  std::string line;
+  bool inGroup = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    if (line[0] == '[') {
+      inGroup = line == "[" + group + "]";
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (!inGroup || eq == std::string::npos) continue;
+    std::string key = line.substr(0, eq);
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    size_t start = eq + 1;
+    while (start < line.size() && line[start] == ' ') ++start;
+    take(key, line.substr(start));
+  }
+}
+
+std::vector<std::string> SplitList(const std::string& value) {
+  std::vector<std::string> items;
+  std::stringstream in(value);
+  for (std::string item; std::getline(in, item, ';');)
+    if (!item.empty()) items.push_back(item);
+  return items;
+}
+
+// The string escapes of key files: \s \n \t \r \\.
+std::string Unescape(const std::string& value) {
+  std::string out;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\\' || i + 1 == value.size()) {
+      out += value[i];
+      continue;
+    }
+    switch (value[++i]) {
+      case 's': out += ' '; break;
+      case 'n': out += '\n'; break;
+      case 't': out += '\t'; break;
+      case 'r': out += '\r'; break;
+      case '\\': out += '\\'; break;
+      default: out += '\\'; out += value[i]; break;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> PathList(const char* variable, const std::string& fallback) {
+  const char* value = std::getenv(variable);
+  std::vector<std::string> folders;
+  std::stringstream in(value && *value ? value : fallback);
+  for (std::string folder; std::getline(in, folder, ':');)
+    if (!folder.empty() && folder.front() == '/') folders.push_back(folder);
+  return folders;
+}
+
+std::string HomeFolder(const char* variable, const char* belowHome) {
+  const char* value = std::getenv(variable);
+  if (value && value[0] == '/') return value;
+  const char* home = std::getenv("HOME");
+  return home && home[0] == '/' ? std::string(home) + belowHome : std::string();
+}
+
+// The .desktop file of an application id: "applications/ID", or with the
+// id's first dash standing for a folder ("kde-foo.desktop" in "kde/").
+std::string FindDesktopFile(const DesktopFolders& folders, const std::string& id) {
+  for (const std::string& data : folders.data) {
+    std::vector<std::string> candidates{data + "/applications/" + id};
+    if (const size_t dash = id.find('-'); dash != std::string::npos)
+      candidates.push_back(data + "/applications/" + id.substr(0, dash) + "/" + id.substr(dash + 1));
+    for (const std::string& path : candidates)
+      if (std::ifstream(path).good()) return path;
+  }
+  return {};
+}
+
+// The application a desktop file describes, when it can be started.
+std::optional<ImageEditor> ReadApplication(const std::string& path) {
+  std::string type, name, exec, tryExec, hidden;
+  ReadKeyFileGroup(path, "Desktop Entry", [&](const std::string& key, const std::string& value) {
+    if (key == "Type") type = value;
+    if (key == "Name") name = Unescape(value);
+    if (key == "Exec") exec = Unescape(value);
+    if (key == "TryExec") tryExec = Unescape(value);
+    if (key == "Hidden") hidden = value;
+  });
+  if (type != "Application" || hidden == "true" || exec.empty()) return std::nullopt;
+  auto locate = [](const std::string& program) {
+    return program.find('/') == std::string::npos ? FindProgramOnPath(program)
+                                                  : (IsExecutableFile(program) ? program : std::string());
+  };
+  if (!tryExec.empty() && locate(tryExec).empty()) return std::nullopt;
+  std::optional<std::vector<std::string>> words = SplitExecLine(exec);
+  if (!words || words->empty()) return std::nullopt;
+  ImageEditor editor;
+  editor.program = locate(words->front());
+  if (editor.program.empty()) return std::nullopt;
+  editor.name = name.empty() ? words->front() : name;
+  editor.arguments.assign(words->begin() + 1, words->end());
+  return editor;
+}
+
+}  // namespace
+
+DesktopFolders DesktopFolders::FromEnvironment() {
+  DesktopFolders folders;
+  if (std::string home = HomeFolder("XDG_CONFIG_HOME", "/.config"); !home.empty()) folders.config.push_back(home);
+  for (std::string& folder : PathList("XDG_CONFIG_DIRS", "/etc/xdg")) folders.config.push_back(std::move(folder));
+  if (std::string home = HomeFolder("XDG_DATA_HOME", "/.local/share"); !home.empty()) folders.data.push_back(home);
+  for (std::string& folder : PathList("XDG_DATA_DIRS", "/usr/local/share:/usr/share"))
+    folders.data.push_back(std::move(folder));
+  if (const char* desktops = std::getenv("XDG_CURRENT_DESKTOP")) {
+    std::stringstream in(desktops);
+    for (std::string desktop; std::getline(in, desktop, ':');) {
+      for (char& c : desktop) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      if (!desktop.empty()) folders.desktops.push_back(desktop);
+    }
+  }
+  return folders;
+}
+
+std::optional<std::vector<std::string>> SplitExecLine(const std::string& exec) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (size_t i = 0; i < exec.size(); ++i) {
+    const char c = exec[i];
+    if (quoted) {
+      if (c == '"') {
+        quoted = false;
+      } else if (c == '\\' && i + 1 < exec.size() && std::string("\"`$\\").find(exec[i + 1]) != std::string::npos) {
+        word += exec[++i];
+      } else {
+        word += c;
+      }
+    } else if (c == ' ' || c == '\t') {
+      if (inWord) words.push_back(std::move(word));
+      word.clear();
+      inWord = false;
+    } else if (c == '"') {
+      quoted = inWord = true;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (quoted) return std::nullopt;
+  if (inWord) words.push_back(std::move(word));
+  return words;
+}
+
+std::vector<std::string> ImageEditor::ArgumentsFor(const std::string& file) const {
+  std::vector<std::string> out;
+  bool placed = false;
+  for (const std::string& argument : arguments) {
+    // A file code alone is the file, given once; other codes become the
+    // name (%c), a percent sign (%%) or nothing.
+    if (argument == "%f" || argument == "%F" || argument == "%u" || argument == "%U") {
+      if (!placed) out.push_back(file);
+      placed = true;
+      continue;
+    }
+    if (argument.size() == 2 && argument[0] == '%') {
+      if (argument == "%c") out.push_back(name);
+      continue;
+    }
+    std::string expanded;
+    for (size_t i = 0; i < argument.size(); ++i) {
+      if (argument[i] != '%' || i + 1 == argument.size()) {
+        expanded += argument[i];
+      } else if (argument[++i] == '%') {
+        expanded += '%';
+      } else if (argument[i] == 'c') {
+        expanded += name;
+      }
+    }
+    out.push_back(std::move(expanded));
+  }
+  if (!placed) out.push_back(file);
+  return out;
+}
+
+std::optional<ImageEditor> DefaultApplication(const DesktopFolders& folders, const std::string& mimeType,
+                                              const std::string& skipId) {
+  // The lists in the order desktops consult them, desktop-specific first.
+  std::vector<std::string> lists;
+  auto addLists = [&](const std::string& folder) {
+    for (const std::string& desktop : folders.desktops) lists.push_back(folder + "/" + desktop + "-mimeapps.list");
+    lists.push_back(folder + "/mimeapps.list");
+  };
+  for (const std::string& folder : folders.config) addLists(folder);
+  for (const std::string& folder : folders.data) addLists(folder + "/applications");
+
+  std::vector<std::string> candidates;
+  std::set<std::string> removed;
+  for (const char* group : {"Default Applications", "Added Associations"}) {
+    for (const std::string& list : lists) {
+      ReadKeyFileGroup(list, group, [&](const std::string& key, const std::string& value) {
+        if (key == mimeType)
+          for (std::string& id : SplitList(value)) candidates.push_back(std::move(id));
+      });
+    }
+  }
+  for (const std::string& list : lists) {
+    ReadKeyFileGroup(list, "Removed Associations", [&](const std::string& key, const std::string& value) {
+      if (key == mimeType)
+        for (std::string& id : SplitList(value)) removed.insert(std::move(id));
+    });
+  }
+  // Then every installed application that says it opens the type.
+  for (const std::string& data : folders.data) {
+    ReadKeyFileGroup(data + "/applications/mimeinfo.cache", "MIME Cache",
+                     [&](const std::string& key, const std::string& value) {
+                       if (key == mimeType)
+                         for (std::string& id : SplitList(value)) candidates.push_back(std::move(id));
+                     });
+  }
+  for (const std::string& id : candidates) {
+    if (id == skipId || removed.count(id)) continue;
+    const std::string path = FindDesktopFile(folders, id);
+    if (path.empty()) continue;
+    if (std::optional<ImageEditor> editor = ReadApplication(path)) return editor;
+  }
+  return std::nullopt;
+}
+
+std::optional<ImageEditor> ChooseImageEditor(const CSettingsStore& store, const DesktopFolders& folders) {
+  const std::string path = ReadPathSetting(store, kSettingPhotoshopPath);
+  if (IsExecutableFile(path)) return ImageEditor{path.substr(path.find_last_of('/') + 1), path, {"%f"}};
+  return DefaultApplication(folders, kPsdMimeType, kOwnDesktopId);
+}
+
+std::string EditorButtonTip(const std::optional<ImageEditor>& editor, const std::string& settingsPath) {
+  if (editor) return "Open file in " + editor->name;
+  return "Open file in Photoshop: no image editor is set. Choose a default application for PSD files in "
+         "your desktop, or name the editor as PhotoshopPath in " +
+         (settingsPath.empty() ? std::string("the settings file") : settingsPath);
+}
+
+EditorStart OpenInPhotoshop(const CSettingsStore& store, const DesktopFolders& folders, const std::string& fullName) {
+  EditorStart result;
+  const std::optional<ImageEditor> editor = ChooseImageEditor(store, folders);
+  if (fullName.empty() || !editor) return result;
+  const ProcessStart start = StartDetached(editor->program, editor->ArgumentsFor(fullName));
+  if (start.started) {
+    result.outcome = EditorStart::Outcome::kStarted;
+  } else {
+    result.outcome = EditorStart::Outcome::kFailed;
+    result.message = start.error;
+  }
+  return result;
+}
+
+}  // namespace tandrel
