@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
   QApplication qt(qtArgc, argv);
   QApplication::setApplicationName("Tandrel");
   QApplication::setOrganizationName("Quenwick");
+  // Ties the window to the installed desktop entry (its icon and name).
+  QGuiApplication::setDesktopFileName("tandrel");
 
   tandrel::CSettingsStore settings;
   // The file-manager menu starts the program named here.

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,7 +85,8 @@ QString ManualPath() {
 
 CMainFrame::CMainFrame(CSettingsStore& settings, QWidget* parent) : QMainWindow(parent), settings_(settings) {
   setWindowTitle("Tandrel");
-  setWindowIcon(ArtworkIcon(Artwork::kSwapSides));
+  // The installed program icon; in a build tree the toolbar picture stands in.
+  setWindowIcon(QIcon::fromTheme("tandrel", ArtworkIcon(Artwork::kSwapSides)));
   setMinimumSize(kMinimumWidth, kMinimumHeight);
   setAcceptDrops(true);
 
