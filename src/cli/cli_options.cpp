@@ -26,7 +26,12 @@ const char kUsageText[] =
     "                    and DIR/NAME-thumbnails.png (one line per layer row: the layer, its\n"
     "                    layer mask and its vector mask); with two files DIR/left.png,\n"
     "                    DIR/right.png and their -thumbnails.png, line by line in step.\n"
+    "                    With two files also DIR/difference.png: the right composite in\n"
+    "                    grey (the left one's where the right has none), changed pixels\n"
+    "                    red, changed regions outlined.\n"
     "                    A file that is one of the inputs is never written over\n"
+    "  --threshold N     with two files: composite pixels whose largest channel difference\n"
+    "                    is N or less (0 to 255, default 0) do not count as changed\n"
     "  --version         print the version\n"
     "  --help            print this help\n"
     "\n"
@@ -62,6 +67,13 @@ bool ParseArguments(int argc, const char* const* argv, CliOptions& options, std:
       options.textconv = true;
     } else if (arg == "--explain") {
       options.explain = true;
+    } else if (arg == "--threshold") {
+      // A count of levels, read as a column count is.
+      if (i + 1 >= argc || !ParseWidth(argv[++i], options.threshold) || options.threshold > 255) {
+        error = "--threshold takes a number from 0 to 255";
+        return false;
+      }
+      options.thresholdGiven = true;
     } else if (arg == "--filter" || arg == "--png" || arg == "--width") {
       if (i + 1 >= argc) {
         error = std::string(arg) + " needs a value";
@@ -106,6 +118,10 @@ bool ParseArguments(int argc, const char* const* argv, CliOptions& options, std:
   }
   if (options.files.size() == 2 && options.files[0] == "-" && options.files[1] == "-") {
     error = "standard input (-) can be only one of the files";
+    return false;
+  }
+  if (options.thresholdGiven && options.files.size() != 2) {
+    error = "--threshold needs two files";
     return false;
   }
   if (options.explain && options.files.size() != 2) {

@@ -15,6 +15,8 @@ struct CliOptions {
   bool pngGiven = false;
   std::string pngDir;
   int width = -1;              // --width N; -1: from the terminal, 0: no limit
+  bool thresholdGiven = false;
+  int threshold = 0;           // --threshold N: composite differences up to N do not count
   std::vector<std::string> files;  // "-" is standard input
 };
 

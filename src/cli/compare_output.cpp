@@ -16,6 +16,7 @@
 #include "terminal_text.h"
 #include "effects/psd_effect.h"
 #include "json_writer.h"
+#include "pixel_output.h"
 #include "psd/psd_layer.h"
 #include "psd/text_encoding.h"
 
@@ -180,7 +181,8 @@ std::optional<std::string> RowLabel(const CLayerItem& row) {
 }
 
 void WriteComparisonText(OutputSink& out, const DocumentComparison& comparison, const std::string& leftPath,
-                         const std::string& rightPath, uint32_t filterMask, int columns, CRowExplainer* explainer) {
+                         const std::string& rightPath, uint32_t filterMask, int columns, CRowExplainer* explainer,
+                         const PixelFindings* pixels) {
   ApplyFilter(comparison.left, filterMask);
   const std::vector<int32_t> visible = VisibleRowIndices(comparison.left);
   SideBySideLayout layout = LayoutFor(comparison, visible, columns);
@@ -197,11 +199,12 @@ void WriteComparisonText(OutputSink& out, const DocumentComparison& comparison, 
                  explainer);
   out.Write(std::to_string(comparison.left.size()) + " rows, " + std::to_string(CountDifferences(comparison.left)) +
             " not the same\n");
+  if (pixels) out.Write(PixelsLine(*pixels));
 }
 
 void WriteComparisonJson(OutputSink& out, const DocumentComparison& comparison, const CPSDDocument& left,
                          const std::string& leftPath, const CPSDDocument& right, const std::string& rightPath,
-                         uint32_t filterMask, CRowExplainer* explainer) {
+                         uint32_t filterMask, CRowExplainer* explainer, const PixelFindings* pixels) {
   ApplyFilter(comparison.left, filterMask);
   JsonWriter json(out);
   json.BeginObject().Key("left");
@@ -226,11 +229,15 @@ void WriteComparisonJson(OutputSink& out, const DocumentComparison& comparison, 
       .Field("rows", comparison.left.size())
       .Field("differences", CountDifferences(comparison.left))
       .EndObject();
+  if (pixels) {
+    json.Key("pixels");
+    WritePixelsJson(json, *pixels);
+  }
   json.EndObject();
 }
 
 int RunComparison(OutputSink& out, const CPSDDocument& left, const std::string& leftPath, const CPSDDocument& right,
-                  const std::string& rightPath, const CliOptions& options, int columns) {
+                  const std::string& rightPath, const CliOptions& options, int columns, const PixelFindings* pixels) {
   DocumentComparison comparison;
   if (!CompareDocuments(left, right, comparison)) {
     std::fprintf(stderr, "tandrel-diff: out of memory comparing '%s' and '%s'\n", CleanTerminalText(leftPath).c_str(),
@@ -243,9 +250,9 @@ int RunComparison(OutputSink& out, const CPSDDocument& left, const std::string& 
   if (options.explain) explainer.emplace(&left, &right);
   CRowExplainer* changes = explainer ? &*explainer : nullptr;
   if (options.json)
-    WriteComparisonJson(out, comparison, left, leftPath, right, rightPath, mask, changes);
+    WriteComparisonJson(out, comparison, left, leftPath, right, rightPath, mask, changes, pixels);
   else
-    WriteComparisonText(out, comparison, leftPath, rightPath, mask, columns, changes);
+    WriteComparisonText(out, comparison, leftPath, rightPath, mask, columns, changes, pixels);
   return ComparisonExitStatus(comparison);
 }
 

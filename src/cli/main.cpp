@@ -13,6 +13,7 @@
 #include "compare_output.h"
 #include "document_output.h"
 #include "output_sink.h"
+#include "pixel_output.h"
 #include "png_output.h"
 #include "psd/psd_document.h"
 #include "terminal_text.h"
@@ -112,11 +113,16 @@ int Run(const CliOptions& options) {
       Report(error);
       return kExitTrouble;
     }
+    PixelFindings pixels;
+    if (!FindPixelChanges(*left->document, *right->document, options.threshold, pixels, error)) {
+      Report(error);
+      return kExitTrouble;
+    }
     const int columns = options.width >= 0 ? options.width : TerminalColumns();
-    const int status =
-        RunComparison(out, *left->document, options.files[0], *right->document, options.files[1], options, columns);
+    const int status = RunComparison(out, *left->document, options.files[0], *right->document, options.files[1],
+                                     options, columns, &pixels);
     if (options.pngGiven && !WritePngs(options.pngDir, {*left->document, options.files[0]},
-                                       {*right->document, options.files[1]}, error)) {
+                                       {*right->document, options.files[1]}, error, &pixels)) {
       Finish(out, status);
       Report(error);
       return kExitTrouble;
