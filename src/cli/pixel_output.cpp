@@ -10,6 +10,7 @@
 #include "json_writer.h"
 #include "png_output.h"
 #include "psd/psd_document.h"
+#include "views/pixel_view_model.h"
 
 namespace tandrel {
 
@@ -40,14 +41,6 @@ void WritePixelsJson(JsonWriter& json, const PixelFindings& findings) {
   for (const PsdRect& r : d.Regions())
     json.BeginInlineArray().Int(r.left).Int(r.top).Int(r.Width()).Int(r.Height()).EndArray();
   json.EndArray().EndObject();
-}
-
-std::string SharePercent(double share) {
-  const double percent = share * 100.0;
-  if (percent > 0 && percent < 0.005) return "< 0.01 %";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f %%", percent);
-  return text;
 }
 
 std::string PixelsLine(const PixelFindings& findings) {

@@ -29,10 +29,6 @@ void WritePixelsJson(JsonWriter& json, const PixelFindings& findings);
 // newline.
 std::string PixelsLine(const PixelFindings& findings);
 
-// The share of changed pixels in per cent, two decimals: "0.52 %"; a share
-// too small to show is "< 0.01 %", so that it never reads as none.
-std::string SharePercent(double share);
-
 // The canvas with the right composite in pale grey (the left's where the
 // right has no pixels, white outside both), the changed pixels red and the
 // regions outlined, written row by row. Nothing is written (and true

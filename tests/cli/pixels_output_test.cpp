@@ -90,10 +90,7 @@ TEST_F(PixelsOutputTest, WrongThresholdsAreUsageErrors) {
   }
 }
 
-TEST(PixelsLine, ShareNeverReadsAsNoneAndMissingCompositesAreNamed) {
-  EXPECT_EQ(SharePercent(0.0), "0.00 %");
-  EXPECT_EQ(SharePercent(1.0 / 12'000'000), "< 0.01 %");
-  EXPECT_EQ(SharePercent(0.5), "50.00 %");
+TEST(PixelsLine, MissingCompositesAreNamed) {
   EXPECT_EQ(PixelsLine(PixelFindings{}), "pixels: not compared (a file has no composite image)\n");
 }
 
