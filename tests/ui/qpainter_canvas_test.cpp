@@ -11,6 +11,7 @@
 #include "imaging/row_pictures.h"
 #include "psd/psd_layer.h"
 #include "ui/qpainter_canvas.h"
+#include "views/row_drawing.h"
 
 namespace tandrel {
 namespace {
