@@ -22,6 +22,8 @@ class QProgressBar;
 
 namespace tandrel {
 
+class CPixelModeControls;
+
 class CExtToolControlBarNoBorder;
 class CLockIndicators;
 
@@ -102,6 +104,7 @@ class CMainFrame : public QMainWindow, public IViewHost {
   CSettingsStore& settings_;
   CTandrelDoc doc_;
   CTandrelView* view_ = nullptr;
+  CPixelModeControls* pixelControls_ = nullptr;
   std::map<int, QAction*> actions_;
   std::map<int, CExtToolControlBarNoBorder*> bars_;
   QLineEdit* findBox_ = nullptr;
