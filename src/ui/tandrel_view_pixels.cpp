@@ -2,6 +2,7 @@
 // layout, the blink timer and stepping through the changed regions. The
 // decisions are CPixelViewModel's; this file carries them out on the widgets.
 #include <QTimer>
+#include <QToolButton>
 
 #include "psd/psd_document.h"
 #include "ui/render.h"
@@ -93,6 +94,8 @@ void CTandrelView::PlacePixelPreviews() {
   if (one) {
     const QRect both = previews_[0]->geometry().united(previews_[1]->geometry());
     previews_[0]->setGeometry(both);
+    // The preview tools stay usable over the joined preview.
+    for (QToolButton* button : toolButtons_) button->raise();
   }
   previews_[1]->setVisible(!one);
 }
