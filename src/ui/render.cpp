@@ -41,6 +41,16 @@ struct ScreenMap {
     return {left + (r.left - sourceLeft) * scaleX, top + (r.top - sourceTop) * scaleY, double(r.Width()) * scaleX,
             double(r.Height()) * scaleY};
   }
+  // The whole screen pixels the red layer of the changed pixels spans, so
+  // that outlines land on the same grid as the pixels they surround.
+  static ScreenMap Grid(const PreviewPaintGeometry& g) {
+    ScreenMap map(g);
+    map.left = std::floor(g.targetLeft);
+    map.top = std::floor(g.targetTop);
+    if (g.source.Width() > 0) map.scaleX = (std::ceil(g.targetRight) - map.left) / double(g.source.Width());
+    if (g.source.Height() > 0) map.scaleY = (std::ceil(g.targetBottom) - map.top) / double(g.source.Height());
+    return map;
+  }
   QRectF Back(const QRectF& screen) const {
     return {sourceLeft + (screen.left() - left) / scaleX, sourceTop + (screen.top() - top) / scaleY,
             screen.width() / scaleX, screen.height() / scaleY};
@@ -267,7 +277,7 @@ void CRender::PaintOther(QPainter& p, const PreviewPaintGeometry& g, const QRect
 }
 
 void CRender::PaintRegions(QPainter& p, const PreviewPaintGeometry& g) {
-  const ScreenMap map(g);
+  const ScreenMap map = ScreenMap::Grid(g);
   const QRectF view(0, 0, g.view.right, g.view.bottom);
   const std::vector<PsdRect>& regions = pixelView_->Regions();
   p.save();
