@@ -3,7 +3,7 @@
 # As root it runs apt-get itself; otherwise it prints the command to run.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang zlib1g-dev libgtest-dev libbenchmark-dev libpng-dev pkg-config
+packages=(cmake ninja-build g++ clang ccache mold zlib1g-dev libgtest-dev libbenchmark-dev libpng-dev pkg-config
           qt6-base-dev libx11-dev fonts-liberation libnautilus-extension-dev)
 
 missing=()

@@ -5,8 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+# Repeated runs take unchanged objects from the compiler cache, whatever
+# folder the clone is in (the build uses relative paths).
+export CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 cmake --preset asan >/dev/null
+build_start=$SECONDS
 cmake --build build/asan -j "$(nproc)"
+echo "test.sh: build took $((SECONDS - build_start)) s"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/asan --output-on-failure -j "$(nproc)"

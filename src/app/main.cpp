@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -11,44 +10,46 @@
 #include "platform/hand_over.h"
 #include "platform/runtime_folder.h"
 #include "platform/settings_store.h"
-#include "platform/tandrel_cmd_line.h"
 #include "text_fallback.h"
+#include "ui/display_check.h"
 #include "ui/main_frame.h"
+#include "views/tandrel_app.h"
 
 namespace {
 
-// Qt would abort without a display; the program says so and prints text instead.
-bool HasDisplay() {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (platform != nullptr && *platform != '\0') return true;
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
+// A window of this user already open, reached through the runtime folder.
+class CRunningWindow : public tandrel::IRunningInstance {
+ public:
+  explicit CRunningWindow(std::string folder) : folder_(std::move(folder)) {}
+  bool HandOver(const std::string& left, const std::string& right) override {
+    if (folder_.empty()) return false;
+    std::optional<tandrel::CRunningInstance> instance = tandrel::FindRunningInstance(folder_);
+    return instance && tandrel::HandOver(*instance, left, right);
   }
-  return false;
-}
+
+ private:
+  std::string folder_;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  tandrel::CTandrelCmdLine cmd;
-  cmd.ParseCommandLine(argc, argv);
-  if (!HasDisplay()) {
-    std::fprintf(stderr, "tandrel: no display available; printing the text comparison instead.\n");
-    return tandrel::PrintTextComparison(cmd.LeftName(), cmd.RightName());
-  }
-
-  const std::string left = cmd.LeftName();
-  const std::string right = cmd.RightName();
-  // A window of this user that is already open takes the names and this
-  // process ends; with fewer than two names that window only comes forward.
   const tandrel::RuntimeFolder folder = tandrel::PrivateRuntimeFolder();
-  if (!folder.path.empty()) {
-    if (auto instance = tandrel::FindRunningInstance(folder.path))
-      if (tandrel::HandOver(*instance, left, right)) return 0;
+  CRunningWindow running(folder.path);
+  tandrel::CTandrelApp app;
+  switch (app.InitInstance(argc, argv, tandrel::DisplayCanBeOpened(), &running)) {
+    case tandrel::CTandrelApp::Start::kTextComparison:
+      std::fprintf(stderr, "tandrel: no display available; printing the text comparison instead.\n");
+      return tandrel::PrintTextComparison(app.LeftName(), app.RightName());
+    case tandrel::CTandrelApp::Start::kHandedOver:
+      return 0;
+    case tandrel::CTandrelApp::Start::kWindow:
+      break;
   }
 
-  QApplication app(argc, argv);
+  // Every argument is a file name: Qt sees none of them as its own options.
+  static int qtArgc = 1;
+  QApplication qt(qtArgc, argv);
   QApplication::setApplicationName("Tandrel");
   QApplication::setOrganizationName("Quenwick");
 
@@ -59,24 +60,19 @@ int main(int argc, char** argv) {
   frame.resize(1100, 760);
   frame.show();
 
-  tandrel::CHandOverListener listener;
+  // A pair handed over while the window works waits for the end of that work.
+  QObject::connect(&frame, &tandrel::CMainFrame::workEnded, &frame,
+                   [&] { app.OnFrameIdle(frame); }, Qt::QueuedConnection);
+
+  tandrel::CHandOverReceiver receiver;
   std::unique_ptr<QSocketNotifier> notifier;
-  if (!folder.path.empty() && listener.Open(folder.path)) {
-    notifier = std::make_unique<QSocketNotifier>(listener.ListeningFd(), QSocketNotifier::Read);
+  if (!folder.path.empty() && receiver.Start(folder.path)) {
+    notifier = std::make_unique<QSocketNotifier>(receiver.NotifyFd(), QSocketNotifier::Read);
     QObject::connect(notifier.get(), &QSocketNotifier::activated, &frame, [&] {
-      const std::optional<tandrel::HandOverMessage> message = listener.AcceptOne();
-      if (!message) return;
-      if (message->IsActivation()) {
-        frame.raise();
-        frame.activateWindow();
-        return;
-      }
-      // The sender was released before this long work; the window is not raised.
-      frame.OpenSides(&message->left, &message->right);
+      for (const tandrel::HandOverMessage& message : receiver.Take()) app.OnHandOver(message, frame);
     });
   }
 
-  // Both files before one comparison: the left file alone is never compared.
-  if (!left.empty() || !right.empty()) frame.OpenSides(left.empty() ? nullptr : &left, right.empty() ? nullptr : &right);
-  return app.exec();
+  app.OpenStartFiles(frame);
+  return qt.exec();
 }

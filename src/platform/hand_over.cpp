@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace tandrel {
 namespace {
@@ -80,13 +82,6 @@ void CloseFd(int& fd) {
 
 std::string HandOverSocketPath(const std::string& folder) { return folder + "/" + kHandOverSocketName; }
 
-std::string AbsoluteFileName(const std::string& name) {
-  if (name.empty() || name.front() == '/') return name;
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(name, error);
-  return error ? std::string() : absolute.string();
-}
-
 CHandOverListener::~CHandOverListener() { Close(); }
 
 void CHandOverListener::Close() {
@@ -138,25 +133,153 @@ bool CHandOverListener::Open(const std::string& folder) {
   return true;
 }
 
+namespace {
+
+// A greeted sender whose block has not arrived yet.
+struct PendingSender {
+  int fd = -1;
+  std::chrono::steady_clock::time_point deadline;
+};
+
+// Takes one sender waiting on `listenFd` and greets it; -1 when none waits,
+// or when it is not of this user or cannot be greeted.
+int AcceptAndGreet(int listenFd) {
+  int peer = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+  if (peer < 0) return -1;
+  if (!PeerIsThisUser(peer) || !SendPacket(peer, kHandOverGreeting, kGreetingSize)) CloseFd(peer);
+  return peer;
+}
+
+// Reads a greeted sender's block; nullopt for a block of the wrong size or
+// with a slot lacking its NUL.
+std::optional<HandOverMessage> ReadBlock(int peer) {
+  char block[kHandOverBlockSize + 1];
+  if (ReceivePacket(peer, block, sizeof block) != static_cast<ssize_t>(kHandOverBlockSize)) return std::nullopt;
+  const char* left = block;
+  const char* right = block + kHandOverSlotSize;
+  if (!std::memchr(left, 0, kHandOverSlotSize) || !std::memchr(right, 0, kHandOverSlotSize)) return std::nullopt;
+  return HandOverMessage{left, right};
+}
+
+// The early reply: the names were taken and the sender may end.
+void Reply(int peer) {
+  const char reply = 0;
+  SendPacket(peer, &reply, 1);
+}
+
+void Signal(int eventFd) {
+  const uint64_t one = 1;
+  while (::write(eventFd, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+}
+
+void Drain(int eventFd) {
+  uint64_t count;
+  while (::read(eventFd, &count, sizeof count) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
 std::optional<HandOverMessage> CHandOverListener::AcceptOne(int timeoutMs) {
   if (listenFd_ < 0) return std::nullopt;
-  int peer = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+  int peer = AcceptAndGreet(listenFd_);
   if (peer < 0) return std::nullopt;
   std::optional<HandOverMessage> result;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  char block[kHandOverBlockSize + 1];
-  if (PeerIsThisUser(peer) && SendPacket(peer, kHandOverGreeting, kGreetingSize) && WaitReadable(peer, deadline) &&
-      ReceivePacket(peer, block, sizeof block) == static_cast<ssize_t>(kHandOverBlockSize)) {
-    const char* left = block;
-    const char* right = block + kHandOverSlotSize;
-    if (std::memchr(left, 0, kHandOverSlotSize) && std::memchr(right, 0, kHandOverSlotSize)) {
-      const char reply = 0;
-      SendPacket(peer, &reply, 1);
-      result = HandOverMessage{left, right};
-    }
-  }
+  if (WaitReadable(peer, deadline)) result = ReadBlock(peer);
+  if (result) Reply(peer);
   CloseFd(peer);
   return result;
+}
+
+CHandOverReceiver::~CHandOverReceiver() { Stop(); }
+
+bool CHandOverReceiver::Start(const std::string& folder, int timeoutMs) {
+  Stop();
+  if (!listener_.Open(folder)) {
+    error_ = listener_.Error();
+    return false;
+  }
+  notifyFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (notifyFd_ < 0 || stopFd_ < 0) {
+    error_ = std::string("cannot make an event counter: ") + std::strerror(errno);
+    Stop();
+    return false;
+  }
+  try {
+    thread_ = std::thread([this, timeoutMs] { Run(timeoutMs); });
+  } catch (const std::system_error& e) {
+    error_ = std::string("cannot start the receiving thread: ") + e.what();
+    Stop();
+    return false;
+  }
+  return true;
+}
+
+void CHandOverReceiver::Stop() {
+  if (thread_.joinable()) {
+    Signal(stopFd_);
+    thread_.join();
+  }
+  listener_.Close();
+  CloseFd(notifyFd_);
+  CloseFd(stopFd_);
+}
+
+std::vector<HandOverMessage> CHandOverReceiver::Take() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (notifyFd_ >= 0) Drain(notifyFd_);
+  return std::exchange(received_, {});
+}
+
+void CHandOverReceiver::Deliver(HandOverMessage message) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  received_.push_back(std::move(message));
+  Signal(notifyFd_);
+}
+
+void CHandOverReceiver::Run(int timeoutMs) {
+  std::vector<PendingSender> pending;
+  std::vector<pollfd> watched;
+  for (;;) {
+    const auto now = std::chrono::steady_clock::now();
+    // Senders past their time are dropped; they then start their own window.
+    std::erase_if(pending, [&](PendingSender& sender) {
+      if (sender.deadline > now) return false;
+      CloseFd(sender.fd);
+      return true;
+    });
+    int waitMs = -1;
+    for (const PendingSender& sender : pending) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(sender.deadline - now).count();
+      if (waitMs < 0 || left < waitMs) waitMs = static_cast<int>(left);
+    }
+    watched.clear();
+    watched.push_back({stopFd_, POLLIN, 0});
+    watched.push_back({listener_.ListeningFd(), POLLIN, 0});
+    for (const PendingSender& sender : pending) watched.push_back({sender.fd, POLLIN, 0});
+    if (::poll(watched.data(), watched.size(), waitMs) < 0 && errno != EINTR) break;
+    if (watched[0].revents != 0) break;
+    // Answered or broken senders leave the list; the others keep waiting.
+    for (size_t i = 2; i < watched.size(); ++i) {
+      if (watched[i].revents == 0) continue;
+      PendingSender& sender = pending[i - 2];
+      // Queued before the reply, so the names are there once the sender ends.
+      if (std::optional<HandOverMessage> message = ReadBlock(sender.fd)) {
+        Deliver(std::move(*message));
+        Reply(sender.fd);
+      }
+      CloseFd(sender.fd);
+    }
+    std::erase_if(pending, [](const PendingSender& sender) { return sender.fd < 0; });
+    if (watched[1].revents != 0) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+      for (int peer; (peer = AcceptAndGreet(listener_.ListeningFd())) >= 0;) pending.push_back({peer, deadline});
+    }
+  }
+  for (PendingSender& sender : pending) CloseFd(sender.fd);
 }
 
 CRunningInstance& CRunningInstance::operator=(CRunningInstance&& other) noexcept {

@@ -23,8 +23,13 @@
 //     // returns a message, raises the window or opens left, then right.
 //   }
 #include <cstddef>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/absolute_name.h"
 
 namespace tandrel {
 
@@ -76,6 +81,41 @@ class CHandOverListener {
   std::string error_;
 };
 
+// Takes hand-overs on a thread of its own, many senders at a time, so that a
+// sender that connects and stays silent never holds the window nor the
+// senders behind it. Each sender is greeted, read within
+// kHandOverTimeoutMs and answered as soon as its block has arrived; the
+// names then wait in a queue until the window takes them.
+class CHandOverReceiver {
+ public:
+  CHandOverReceiver() = default;
+  CHandOverReceiver(const CHandOverReceiver&) = delete;
+  CHandOverReceiver& operator=(const CHandOverReceiver&) = delete;
+  ~CHandOverReceiver();
+
+  // Listens at HandOverSocketPath(folder) (see CHandOverListener::Open) and
+  // starts the thread; false, with Error(), when it cannot listen.
+  bool Start(const std::string& folder, int timeoutMs = kHandOverTimeoutMs);
+  void Stop();
+  const std::string& Error() const { return error_; }
+  // Readable while received names wait to be taken; -1 when not started.
+  int NotifyFd() const { return notifyFd_; }
+  // The names received so far, oldest first.
+  std::vector<HandOverMessage> Take();
+
+ private:
+  void Run(int timeoutMs);
+  void Deliver(HandOverMessage message);
+
+  CHandOverListener listener_;
+  std::string error_;
+  int notifyFd_ = -1;  // eventfd: counts deliveries
+  int stopFd_ = -1;    // eventfd: ends the thread
+  std::mutex mutex_;
+  std::vector<HandOverMessage> received_;
+  std::thread thread_;
+};
+
 // A connection to a running instance that has answered the greeting.
 class CRunningInstance {
  public:
@@ -103,9 +143,5 @@ std::optional<CRunningInstance> FindRunningInstance(const std::string& folder,
 // or no reply within `timeoutMs`.
 bool HandOver(CRunningInstance& instance, const std::string& left, const std::string& right,
               int timeoutMs = kHandOverTimeoutMs);
-
-// `name` made absolute against the working folder ("" stays ""; "" also when
-// the working folder is gone).
-std::string AbsoluteFileName(const std::string& name);
 
 }  // namespace tandrel

@@ -75,30 +75,71 @@ std::string Utf16ToUtf8(std::u16string_view text) {
   return out;
 }
 
+namespace {
+
+// The code point of the valid UTF-8 sequence at text[i] and its length; a
+// length of 0 where the bytes there are not one (overlong forms, surrogates
+// and code points past U+10FFFF included).
+struct Utf8Sequence {
+  uint32_t code = 0;
+  size_t length = 0;
+};
+
+Utf8Sequence DecodeUtf8At(std::string_view text, size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  uint32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+  if (length == 0 || i + length > text.size()) return {};
+  for (size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[i + k]);
+    if ((next & 0xC0) != 0x80) return {};
+    code = (code << 6) | (next & 0x3F);
+  }
+  static constexpr uint32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kMinimum[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return {};
+  return {code, length};
+}
+
+// The Windows-1251 byte of a code point; 0 where the code page lacks it.
+char Cp1251Byte(uint32_t code) {
+  if (code < 0x80) return static_cast<char>(code);
+  if (code >= 0x0410 && code <= 0x044F) return static_cast<char>(0xC0 + (code - 0x0410));
+  for (int b = 0; b < 64; ++b)
+    if (kUpperHalf[b] == code && code != 0xFFFD) return static_cast<char>(0x80 + b);
+  return 0;
+}
+
+}  // namespace
+
 std::string SanitizeUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    uint32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-    bool valid = length > 0 && i + length <= text.size();
-    for (size_t k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      code = (code << 6) | (next & 0x3F);
-    }
-    // Reject overlong forms, surrogates and code points past U+10FFFF.
-    static constexpr uint32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (valid && (code < kMinimum[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)) valid = false;
-    if (valid) {
-      out.append(text.substr(i, length));
-      i += length;
+    const Utf8Sequence sequence = DecodeUtf8At(text, i);
+    if (sequence.length > 0) {
+      out.append(text.substr(i, sequence.length));
+      i += sequence.length;
     } else {
       AppendUtf8(out, 0xFFFD);
       ++i;
     }
+  }
+  return out;
+}
+
+std::string Utf8ToCp1251(std::string_view text, size_t maxBytes) {
+  std::string out;
+  for (size_t i = 0; i < text.size() && out.size() < maxBytes;) {
+    const Utf8Sequence sequence = DecodeUtf8At(text, i);
+    if (sequence.length == 0) {
+      out.push_back('?');
+      ++i;
+      continue;
+    }
+    const char byte = Cp1251Byte(sequence.code);
+    out.push_back(byte != 0 || sequence.code == 0 ? byte : '?');
+    i += sequence.length;
   }
   return out;
 }

@@ -23,15 +23,20 @@
 #include <QUrl>
 #include <atomic>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "views/command_states.h"
+#include "views/key_commands.h"
+#include "views/preview_model.h"
 #include "views/pane_layout.h"
+#include "platform/absolute_name.h"
 #include "platform/tandrel_settings.h"
 #include "psd/text_encoding.h"
 #include "ui/about.h"
 #include "ui/artwork.h"
 #include "ui/lock_indicators.h"
+#include "ui/key_stroke.h"
 #include "ui/lock_keys.h"
 #include "ui/tool_control_bar.h"
 #include "ui/pixel_mode_controls.h"
@@ -41,38 +46,6 @@ namespace {
 
 constexpr char kLoadingText[] = "Loading...";
 constexpr int kProgressPaintMs = 40;
-
-// The find box's text in the single-byte code page of layer names; a
-// character the code page lacks becomes '?'.
-std::string ToCp1251(const QString& text) {
-  static const std::map<char32_t, char> table = [] {
-    std::map<char32_t, char> t;
-    for (int b = 0x80; b <= 0xFF; ++b) {
-      const char byte = static_cast<char>(b);
-      const QString decoded = QString::fromStdString(Cp1251ToUtf8(std::string_view(&byte, 1)));
-      if (decoded.size() == 1) t.emplace(decoded.at(0).unicode(), byte);
-    }
-    return t;
-  }();
-  std::string out;
-  for (const char32_t c : text.toUcs4()) {
-    if (out.size() >= CLayersNavigator::kMaxFindTextBytes) break;
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      const auto it = table.find(c);
-      out.push_back(it != table.end() ? it->second : '?');
-    }
-  }
-  return out;
-}
-
-// A name as the sides keep it: the full name of the file.
-std::string FullName(const std::string& name) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(name, error);
-  return error ? name : absolute.lexically_normal().string();
-}
 
 QString ManualPath() {
   const QString dir = QCoreApplication::applicationDirPath();
@@ -304,6 +277,11 @@ void CMainFrame::Execute(int id) {
     case kCmdBarFilterDifferences: view_->SetFilter(kFilterDifferences); break;
     case kCmdFilterMatches:
     case kCmdBarFilterMatches: view_->SetFilter(kFilterMatches); break;
+    case kKeyZoomInStep:
+    case kKeyZoomOutStep:
+      view_->SetPreviewTool(id == kKeyZoomInStep ? kPreviewToolZoomIn : kPreviewToolZoomOut);
+      view_->StepZoomKey(id == kKeyZoomInStep);
+      break;
     case kCmdHelpTopics: ShowHelp(); break;
     case kCmdAbout: ShowAbout(); break;
     default:
@@ -329,7 +307,10 @@ void CMainFrame::RunBesideEvents(const std::function<void()>& task) {
 
 bool CMainFrame::LoadAndRecord(int side, const std::string* name) {
   std::string fullName;
-  if (name != nullptr) fullName = FullName(*name);
+  if (name != nullptr) {
+    fullName = AbsoluteFileName(*name);
+    if (fullName.empty()) fullName = *name;  // the working folder is gone: the name as given
+  }
   messagePane_->setText(kLoadingText);
   const bool loaded = doc_.LoadSide(side, name ? &fullName : nullptr);
   messagePane_->clear();
@@ -353,6 +334,7 @@ bool CMainFrame::OpenSide(int side, const std::string* name) {
   view_->SetDrawingEnabled(true);
   busy_ = false;
   UpdateCommandStates();
+  emit workEnded();
   return loaded;
 }
 
@@ -369,7 +351,14 @@ bool CMainFrame::OpenSides(const std::string* left, const std::string* right) {
   view_->SetDrawingEnabled(true);
   busy_ = false;
   UpdateCommandStates();
+  emit workEnded();
   return all;
+}
+
+void CMainFrame::BringToFront() {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
 }
 
 void CMainFrame::Refresh() {
@@ -421,7 +410,9 @@ void CMainFrame::ChooseFile(int side) {
   OpenSide(side, &file);
 }
 
-std::string CMainFrame::GetFindText() const { return ToCp1251(findBox_->text()); }
+std::string CMainFrame::GetFindText() const {
+  return Utf8ToCp1251(findBox_->text().toStdString(), CLayersNavigator::kMaxFindTextBytes);
+}
 
 void CMainFrame::FocusFindBox() {
   // A find bar the user hid comes back: the box is where the search is typed.
@@ -448,24 +439,6 @@ void CMainFrame::dropEvent(QDropEvent* event) {
   DropFiles(paths, event->position().toPoint().x());
 }
 
-bool CMainFrame::PreTranslateKey(const QKeyEvent& e) {
-  const bool ctrl = e.modifiers() & Qt::ControlModifier;
-  switch (e.key()) {
-    case Qt::Key_F3: view_->FindNext(); return true;
-    case Qt::Key_F4: view_->FindPrevious(); return true;
-    default: break;
-  }
-  if (!ctrl) return false;
-  switch (e.key()) {
-    case Qt::Key_F:
-      Execute(kCmdFindText);
-      return true;
-    case Qt::Key_L: ChooseFile(0); return true;
-    case Qt::Key_R: ChooseFile(1); return true;
-    default: return false;
-  }
-}
-
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   if (watched == messagePane_ && event->type() == QEvent::Resize) {
     PlaceProgressBar();
@@ -475,15 +448,11 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr || widget->window() != this || busy_) return false;
-  const auto& key = static_cast<const QKeyEvent&>(*event);
-  // The view sees the keys first when the focus is inside it.
-  bool handled = (widget == view_ || view_->isAncestorOf(widget)) && view_->PreTranslateKey(key);
-  if (!handled) handled = PreTranslateKey(key);
-  if (handled) {
-    UpdateCommandStates();
-    ShowSelectedRowChanges();
-  }
-  return handled;
+  const bool inView = widget == view_ || view_->isAncestorOf(widget);
+  const std::optional<int32_t> command = CommandForKey(ToKeyStroke(static_cast<const QKeyEvent&>(*event)), inView);
+  if (!command) return false;
+  Execute(*command);
+  return true;
 }
 
 void CMainFrame::ShowError(const QString& text, const QString& caption, const QString& detail) {

@@ -13,6 +13,7 @@
 #include "platform/settings_store.h"
 #include "ui/tandrel_doc.h"
 #include "ui/tandrel_view.h"
+#include "views/tandrel_app.h"
 
 class QAction;
 class QLabel;
@@ -27,7 +28,7 @@ class CPixelModeControls;
 class CExtToolControlBarNoBorder;
 class CLockIndicators;
 
-class CMainFrame : public QMainWindow, public IViewHost {
+class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   Q_OBJECT
  public:
   static constexpr int kMinimumWidth = 666;
@@ -46,7 +47,10 @@ class CMainFrame : public QMainWindow, public IViewHost {
   bool OpenSide(int side, const std::string* name) override;
   // Loads the sides given a name (none: the side stays as it is), then
   // rebuilds the comparison once; false when a file could not be opened.
-  bool OpenSides(const std::string* left, const std::string* right);
+  bool OpenSides(const std::string* left, const std::string* right) override;
+  // Loading or comparing: OpenSide and OpenSides refuse until workEnded.
+  bool IsBusy() const override { return busy_; }
+  void BringToFront() override;
   void ChooseFile(int side) override;
   // Reloads the sides whose files changed on disk, then rebuilds once.
   void Refresh() override;
@@ -62,7 +66,6 @@ class CMainFrame : public QMainWindow, public IViewHost {
   void UpdateCommandStates();
   // The selected row's changes in the message pane, cut to its width.
   void ShowSelectedRowChanges();
-  bool PreTranslateKey(const QKeyEvent& event);
 
   CTandrelDoc& Doc() { return doc_; }
   CTandrelView& View() const { return *view_; }
@@ -82,6 +85,10 @@ class CMainFrame : public QMainWindow, public IViewHost {
   // file is chosen (the file dialog unless replaced); tests replace both.
   std::function<void(const QString& text, const QString& caption, const QString& detail)> showError;
   std::function<QString(int side)> chooseFileName;
+
+ signals:
+  // A load or comparison finished; the window takes new work again.
+  void workEnded();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

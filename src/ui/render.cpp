@@ -11,6 +11,7 @@
 #include "compare/composite_difference.h"
 #include "imaging/dib_scaler.h"
 #include "imaging/difference_picture.h"
+#include "views/preview_pairing.h"
 
 namespace tandrel {
 namespace {
@@ -165,22 +166,30 @@ void CRender::ApplyScrollBars() {
   settingBars_ = false;
 }
 
+namespace {
+
+SliderAction ToSliderAction(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: return SliderAction::kStepAdd;
+    case QAbstractSlider::SliderSingleStepSub: return SliderAction::kStepSub;
+    case QAbstractSlider::SliderPageStepAdd: return SliderAction::kPageAdd;
+    case QAbstractSlider::SliderPageStepSub: return SliderAction::kPageSub;
+    case QAbstractSlider::SliderToMinimum: return SliderAction::kToMinimum;
+    case QAbstractSlider::SliderToMaximum: return SliderAction::kToMaximum;
+    case QAbstractSlider::SliderMove: return SliderAction::kMove;
+    default: return SliderAction::kOther;
+  }
+}
+
+}  // namespace
+
 void CRender::ScrollAction(bool vertical, int action) {
   if (settingBars_) return;
   QScrollBar* bar = vertical ? vBar_ : hBar_;
-  PreviewScroll code = PreviewScroll::kThumbTrack;
-  int32_t thumb = bar->sliderPosition();
-  switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: code = PreviewScroll::kLineForward; break;
-    case QAbstractSlider::SliderSingleStepSub: code = PreviewScroll::kLineBack; break;
-    case QAbstractSlider::SliderPageStepAdd: code = PreviewScroll::kPageForward; break;
-    case QAbstractSlider::SliderPageStepSub: code = PreviewScroll::kPageBack; break;
-    case QAbstractSlider::SliderToMinimum: thumb = 0; break;
-    case QAbstractSlider::SliderToMaximum: thumb = bar->maximum(); break;
-    case QAbstractSlider::SliderMove: break;
-    default: return;
-  }
-  const PreviewReaction r = model_.Scroll(vertical, code, thumb);
+  const std::optional<PreviewScrollRequest> request =
+      ScrollRequestFor(ToSliderAction(action), bar->sliderPosition(), bar->maximum());
+  if (!request) return;
+  const PreviewReaction r = model_.Scroll(vertical, request->code, request->thumb);
   const PreviewScrollBar& state = vertical ? model_.VerticalBar() : model_.HorizontalBar();
   // The slider takes the model's position when the action completes.
   bar->setSliderPosition(state.position);

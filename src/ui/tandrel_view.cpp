@@ -7,6 +7,7 @@
 
 #include "views/row_change_lines.h"
 #include "views/pane_layout.h"
+#include "views/preview_pairing.h"
 #include "views/splitter_model.h"
 #include "platform/file_history.h"
 #include "platform/file_time.h"
@@ -241,17 +242,10 @@ void CTandrelView::UpdatePreviews() {
 }
 
 void CTandrelView::EqualizePreviewScales() {
-  if (SideLoaded(0) && SideLoaded(1)) {
-    const float fit0 = previews_[0]->GetFitZoom();
-    const float fit1 = previews_[1]->GetFitZoom();
-    const int smaller = fit0 <= fit1 ? 0 : 1;
-    const float lo = std::min(fit0, fit1), hi = std::max(fit0, fit1);
-    previews_[smaller]->SetScaleFactor(hi > 0 ? lo / hi : 1.0f);
-    previews_[1 - smaller]->SetScaleFactor(1.0f);
-  } else {
-    for (int side = 0; side < 2; ++side)
-      if (SideLoaded(side)) previews_[side]->SetScaleFactor(1.0f);
-  }
+  const std::array<std::optional<float>, 2> factors =
+      PairedScaleFactors({SideLoaded(0), SideLoaded(1)}, {previews_[0]->GetFitZoom(), previews_[1]->GetFitZoom()});
+  for (int side = 0; side < 2; ++side)
+    if (factors[side]) previews_[side]->SetScaleFactor(*factors[side]);
 }
 
 void CTandrelView::SyncPreviewFrom(int previewId) {
@@ -325,9 +319,11 @@ void CTandrelView::RestoreLoadedName(int side) {
 }
 
 void CTandrelView::UpdateButtons() {
-  const bool any = SideLoaded(0) || SideLoaded(1);
-  for (QToolButton* button : toolButtons_) button->setEnabled(any);
-  for (int side = 0; side < 2; ++side) photoshopButtons_[side]->setEnabled(SideLoaded(side));
+  const ViewCommandInputs inputs = CommandInputs();
+  for (int i = 0; i < 5; ++i) toolButtons_[i]->setEnabled(GetCommandState(kCmdToolDragButton + i, inputs).enabled);
+  for (int side = 0; side < 2; ++side)
+    photoshopButtons_[side]->setEnabled(
+        GetCommandState(side == 0 ? kCmdPhotoshopLeft : kCmdPhotoshopRight, inputs).enabled);
 }
 
 void CTandrelView::OnListSelectionChanged() {
@@ -404,53 +400,6 @@ ViewCommandInputs CTandrelView::CommandInputs() const {
   v.hasPreviousMatch = !navigator_->PreviousMatch().IsNone();
   v.leftPreviewTool = previews_[0]->Model().Tool();
   return v;
-}
-
-bool CTandrelView::PreTranslateKey(const QKeyEvent& e) {
-  const bool ctrl = e.modifiers() & Qt::ControlModifier;
-  const bool shift = e.modifiers() & Qt::ShiftModifier;
-  const bool keypad = e.modifiers() & Qt::KeypadModifier;
-  switch (e.key()) {
-    case Qt::Key_F3: FindNext(); return true;
-    case Qt::Key_F4: FindPrevious(); return true;
-    case Qt::Key_F5:
-      if (host_) host_->Refresh();
-      return true;
-    default: break;
-  }
-  if (!ctrl) return false;
-  switch (e.key()) {
-    case Qt::Key_0:
-      if (keypad) return false;
-      SetPreviewTool(kPreviewToolFit);
-      return true;
-    case Qt::Key_A: SetFilter(kFilterAll); return true;
-    case Qt::Key_D: SetFilter(kFilterDifferences); return true;
-    case Qt::Key_E: ExpandAll(); return true;
-    case Qt::Key_H: SetPreviewTool(kPreviewToolDrag); return true;
-    case Qt::Key_I:
-      if (!shift) return false;
-      SetPreviewTool(kPreviewToolZoomArea);
-      return true;
-    case Qt::Key_M: SetFilter(kFilterMatches); return true;
-    case Qt::Key_N: GoToDifference(+1); return true;
-    case Qt::Key_O: CollapseAll(); return true;
-    case Qt::Key_P: GoToDifference(-1); return true;
-    case Qt::Key_W: SwapSides(); return true;
-    case Qt::Key_Equal:
-    case Qt::Key_Plus:
-      if (keypad) return false;
-      SetPreviewTool(kPreviewToolZoomIn);
-      StepZoomKey(true);
-      return true;
-    case Qt::Key_Minus:
-    case Qt::Key_Underscore:
-      if (keypad) return false;
-      SetPreviewTool(kPreviewToolZoomOut);
-      StepZoomKey(false);
-      return true;
-    default: return false;
-  }
 }
 
 void CTandrelView::resizeEvent(QResizeEvent*) {

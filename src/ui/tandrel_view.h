@@ -77,8 +77,6 @@ class CTandrelView : public QWidget {
   void FindTextChanged();
   void OpenInPhotoshop(int side);
 
-  // The view's keyboard shortcuts; true when the key was one of them.
-  bool PreTranslateKey(const QKeyEvent& event);
   ViewCommandInputs CommandInputs() const;
   uint32_t FilterMask() const { return filterMask_; }
 

@@ -40,14 +40,14 @@ class CommandLineTest : public ::testing::Test {
   std::filesystem::path folder_;
 };
 
-DocumentSpec SmallDesign() {
+DocumentSpec SmallCommandLineDesign() {
   DocumentSpec spec;
   spec.layers = {PlainLayer("Bottom", {0, 0, 4, 4}), PlainLayer("Top", {0, 0, 2, 2})};
   return spec;
 }
 
 TEST_F(CommandLineTest, ExitStatusAndMessages) {
-  const std::vector<uint8_t> good = BuildPsd(SmallDesign());
+  const std::vector<uint8_t> good = BuildPsd(SmallCommandLineDesign());
   std::vector<uint8_t> badSignature = good;
   badSignature[0] = 'X';
   const std::string goodPath = Write("good.psd", good);

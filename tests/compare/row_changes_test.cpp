@@ -131,15 +131,15 @@ std::vector<std::string> ExplainAll(const CPSDDocument& leftDoc, const CPSDDocum
   return lines;
 }
 
-struct ChangeCase {
+struct RowChangeCase {
   const char* what;
   std::function<void(TestDocument&, CPSDLayer&)> change;  // applied to the right-hand document and its "A"
   std::vector<std::string> expected;
 };
 
-void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const RowChangeCase& c, std::ostream* os) { *os << c.what; }
 
-class RowChangesTable : public ::testing::TestWithParam<ChangeCase> {};
+class RowChangesTable : public ::testing::TestWithParam<RowChangeCase> {};
 
 TEST_P(RowChangesTable, ListsTheChange) {
   TestDocument leftDoc, rightDoc;
@@ -152,7 +152,7 @@ TEST_P(RowChangesTable, ListsTheChange) {
 
 void Move(PsdRect& r, int32_t dx, int32_t dy) { r = PsdRect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
-const ChangeCase kChanges[] = {
+const RowChangeCase kRowChanges[] = {
     // Counted: each makes the row differ.
     {"hidden", [](TestDocument&, CPSDLayer& a) { a.flags |= 0x02; }, {"[A] visible: yes -> no"}},
     {"moved, pixels kept",
@@ -277,7 +277,7 @@ const ChangeCase kChanges[] = {
      {"[A] adjustment: none -> Curves (info)"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Properties, RowChangesTable, ::testing::ValuesIn(kChanges));
+INSTANTIATE_TEST_SUITE_P(Properties, RowChangesTable, ::testing::ValuesIn(kRowChanges));
 
 // Informational changes that need both sides prepared: a type layer's text
 // and settings, and an adjustment's kind and settings.

@@ -214,5 +214,53 @@ TEST_F(HandOverTest, MalformedAndOversizedBlocksAreIgnoredAndTheListenerGoesOn) 
   }
 }
 
+// The window's receiver: senders that connect and stay silent neither block
+// the thread that owns the window nor the real sender behind them.
+TEST_F(HandOverTest, SilentSendersDoNotDelayTheReceiverNorTheNextSender) {
+  // Silent senders are given 30 s each: a receiver that served them one by
+  // one would keep the real sender waiting a minute.
+  CHandOverReceiver receiver;
+  ASSERT_TRUE(receiver.Start(folder_.Path(), 30000)) << receiver.Error();
+  std::vector<CRunningInstance> silent;
+  for (int i = 0; i < 2; ++i) {
+    std::optional<CRunningInstance> connection = FindRunningInstance(folder_.Path(), 1000);
+    ASSERT_TRUE(connection.has_value());
+    silent.push_back(std::move(*connection));
+  }
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Send({"/d/a.psd", "/d/b.psd"}), kInstanceFound);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+
+  pollfd ready{receiver.NotifyFd(), POLLIN, 0};
+  ASSERT_EQ(::poll(&ready, 1, 10000), 1);
+  const std::vector<HandOverMessage> messages = receiver.Take();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].left, "/d/a.psd");
+  EXPECT_EQ(messages[0].right, "/d/b.psd");
+  // Taken: nothing waits any more.
+  EXPECT_EQ(::poll(&ready, 1, 0), 0);
+  EXPECT_TRUE(receiver.Take().empty());
+}
+
+TEST_F(HandOverTest, ReceiverKeepsEveryPairUntilTakenAndStopsPromptly) {
+  CHandOverReceiver receiver;
+  ASSERT_TRUE(receiver.Start(folder_.Path(), 30000)) << receiver.Error();
+  EXPECT_EQ(Send({"/d/1.psd", "/d/2.psd"}), kInstanceFound);
+  EXPECT_EQ(Send({"/d/3.psd", "/d/4.psd"}), kInstanceFound);
+  EXPECT_EQ(Send({"/d/only.psd"}), kInstanceFound);  // asks the window to come forward
+  const std::vector<HandOverMessage> messages = receiver.Take();
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[0].right, "/d/2.psd");
+  EXPECT_EQ(messages[1].left, "/d/3.psd");
+  EXPECT_TRUE(messages[2].IsActivation());
+  // A silent sender is pending while the receiver stops.
+  std::optional<CRunningInstance> silent = FindRunningInstance(folder_.Path(), 1000);
+  ASSERT_TRUE(silent.has_value());
+  const auto start = std::chrono::steady_clock::now();
+  receiver.Stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_FALSE(FindRunningInstance(folder_.Path(), 300).has_value());
+}
+
 }  // namespace
 }  // namespace tandrel

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SettingsStoreTest : public testing::Test {
+class SettingsStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/tandrel-settings-XXXXXX";

@@ -31,5 +31,29 @@ TEST(TextEncodingTest, InvalidUtf8IsReplaced) {
   for (const auto& [in, out] : cases) EXPECT_EQ(SanitizeUtf8(in), out) << in;
 }
 
+TEST(TextEncodingTest, TypedTextBecomesWindows1251ForTheNameSearch) {
+  struct Case {
+    std::string typed;
+    size_t maxBytes;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Layer 1", 128, "Layer 1"},
+      {"Привет", 128, "\xCF\xF0\xE8\xE2\xE5\xF2"},
+      {"Ёё№€", 128, "\xA8\xB8\xB9\x88"},
+      {"日本 é", 128, "?? ?"},          // not in the code page
+      {"a\xFF" "b", 128, "a?b"},        // not UTF-8
+      {"\xEF\xBF\xBD", 128, "?"},     // U+FFFD is no byte of the code page
+      {"Привет", 3, "\xCF\xF0\xE8"},  // cut to the search's capacity
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf8ToCp1251(c.typed, c.maxBytes), c.expected) << c.typed;
+  // Every byte of the upper half that names a character comes back as itself.
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    if (b == 0x98) continue;
+    const std::string byte(1, static_cast<char>(b));
+    EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(byte), 8), byte) << b;
+  }
+}
+
 }  // namespace
 }  // namespace tandrel

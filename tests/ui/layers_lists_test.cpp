@@ -32,7 +32,7 @@ LayerSpec Shape(const std::string& name, PsdRect rect, uint8_t grey) {
 
 // Two versions of a small design: a group of trees (one tree changed), a
 // moved sun, a logo on the right only and enough plain layers to scroll.
-DocumentSpec Design(bool right) {
+DocumentSpec ListsDesign(bool right) {
   DocumentSpec spec;
   spec.width = 64;
   spec.height = 48;
@@ -74,7 +74,7 @@ QPoint GroupTriangle(const CLayersListBox& box, int32_t i) {
 class LayersListsOnScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    window_.Show(Load(Design(false)), Load(Design(true)));
+    window_.Show(Load(ListsDesign(false)), Load(ListsDesign(true)));
     window_.resize(760, 320);
     window_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));

@@ -27,7 +27,7 @@ using namespace fixtures;
 
 // Two versions of a design: on the right "Box" sits one pixel further right
 // and is less opaque; "Sky" is the same on both sides.
-DocumentSpec Design(bool right) {
+DocumentSpec RowChangesDesign(bool right) {
   DocumentSpec spec;
   spec.width = 64;
   spec.height = 48;
@@ -46,8 +46,8 @@ class RowChangesDisplayTest : public ::testing::Test {
     fs::create_directories(dir_);
     const std::string left = (dir_ / "left.psd").string();
     const std::string right = (dir_ / "right.psd").string();
-    WriteFile(left, BuildPsd(Design(false)));
-    WriteFile(right, BuildPsd(Design(true)));
+    WriteFile(left, BuildPsd(RowChangesDesign(false)));
+    WriteFile(right, BuildPsd(RowChangesDesign(true)));
     store_ = std::make_unique<CSettingsStore>((dir_ / "settings.conf").string());
     frame_ = std::make_unique<CMainFrame>(*store_);
     frame_->showError = [](const QString& text, const QString&, const QString&) { ADD_FAILURE() << text.toStdString(); };

@@ -13,11 +13,11 @@ namespace tandrel {
 namespace {
 
 using Calls = std::vector<std::string>;
-const SystemColors kColors{0xF0F0F0, 0xA0A0A0};
+const SystemColors kStripColors{0xF0F0F0, 0xA0A0A0};
 
 Calls PaintStrip(int32_t width, int32_t height, const MarkerStripState& state) {
   CRecordingCanvas canvas;
-  PaintMarkerStrip(canvas, width, height, state, kColors);
+  PaintMarkerStrip(canvas, width, height, state, kStripColors);
   return canvas.Calls();
 }
 

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Checks that every room under src/ includes only the rooms below it, and
+# that the core rooms include no Qt header. Prints each offending line and
+# exits 1 when there is one.
+set -euo pipefail
+cd "$(dirname "$0")/../src"
+
+# What each room may include besides itself.
+declare -A allowed=(
+  [platform]=""
+  [psd]="platform effects"   # layer records own their effects
+  [effects]="platform psd"
+  [compare]="platform psd effects"
+  [imaging]="platform psd effects"
+  [views]="platform psd effects compare imaging"
+  [ui]="platform psd effects compare imaging views"
+  [cli]="platform psd effects compare imaging views"
+  [shellext]="platform"
+  [app]="platform psd effects compare imaging views ui cli"
+)
+core_rooms="platform psd effects compare imaging views"
+
+status=0
+for room in "${!allowed[@]}"; do
+  [ -d "$room" ] || continue
+  permitted=" $room ${allowed[$room]} "
+  while IFS= read -r hit; do
+    target=${hit#*\#include \"}
+    target=${target%%/*}
+    # Includes without a folder are the room's own neighbours.
+    [[ "$target" == *\"* || "$target" == *.h* ]] && continue
+    if [[ "$permitted" != *" $target "* ]]; then
+      echo "src/$hit: $room may not include $target"
+      status=1
+    fi
+  done < <(grep -rn --include='*.h' --include='*.cpp' '^#include "' "$room" || true)
+done
+for room in $core_rooms; do
+  if hits=$(grep -rn --include='*.h' --include='*.cpp' -E '^#include <Q' "$room"); then
+    echo "$hits" | sed 's/^/src\//; s/$/: the core has no Qt/'
+    status=1
+  fi
+done
+[ $status -eq 0 ] && echo "includes: every room includes only the rooms below it"
+exit $status
