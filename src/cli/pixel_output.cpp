@@ -58,18 +58,6 @@ std::string PixelsLine(const PixelFindings& findings) {
   return line + "\n";
 }
 
-namespace {
-
-bool CompositeOf(const CPSDDocument& document, std::vector<uint8_t>& pixels) {
-  const int64_t size = document.GetCompositePixels(CPSDDocument::kPixelFormat32, 32, nullptr);
-  if (size <= 0) return false;
-  pixels.resize(static_cast<size_t>(size));
-  document.GetCompositePixels(CPSDDocument::kPixelFormat32, 32, pixels.data());
-  return true;
-}
-
-}  // namespace
-
 bool WriteDifferencePng(const std::string& path, const CPSDDocument& left, const CPSDDocument& right,
                         const PixelFindings& findings, std::string& error) {
   if (!findings.compared || findings.difference.IsEmpty()) return true;
@@ -77,7 +65,7 @@ bool WriteDifferencePng(const std::string& path, const CPSDDocument& left, const
   const int32_t width = d.Width();
   std::vector<uint8_t> a, b, row, changed;
   try {
-    if (!CompositeOf(left, a) || !CompositeOf(right, b)) return true;
+    if (!CompositePixels(left, a) || !CompositePixels(right, b)) return true;
     row.resize(static_cast<size_t>(width) * 4);
     changed.resize(static_cast<size_t>(width));
   } catch (const std::bad_alloc&) {

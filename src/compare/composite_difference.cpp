@@ -316,9 +316,6 @@ void CCompositeDifference::ReduceChanged(const PsdRect& source, int32_t outWidth
   }
 }
 
-namespace {
-
-// A document's composite as compact 32-bit pixels; false when it has none.
 bool CompositePixels(const CPSDDocument& document, std::vector<uint8_t>& pixels) {
   const int64_t size = document.GetCompositePixels(CPSDDocument::kPixelFormat32, 32, nullptr);
   if (size <= 0) return false;
@@ -326,8 +323,6 @@ bool CompositePixels(const CPSDDocument& document, std::vector<uint8_t>& pixels)
   document.GetCompositePixels(CPSDDocument::kPixelFormat32, 32, pixels.data());
   return true;
 }
-
-}  // namespace
 
 CompositeComparison CompareComposites(const CPSDDocument& left, const CPSDDocument& right, int threshold,
                                       CCompositeDifference& difference) {

@@ -93,6 +93,10 @@ enum class CompositeComparison {
   kOutOfMemory,
 };
 
+// A document's composite as compact 32-bit pixels (rows width x 4 bytes
+// apart); false when it has none.
+bool CompositePixels(const CPSDDocument& document, std::vector<uint8_t>& pixels);
+
 // Converts both documents' composites to 32-bit pixels and compares them.
 // Anything but kDone leaves `difference` empty.
 CompositeComparison CompareComposites(const CPSDDocument& left, const CPSDDocument& right, int threshold,
