@@ -228,6 +228,12 @@ void CRender::PixelViewChanged() {
   update();
 }
 
+void CRender::SetLayerOutline(const PsdRect& rect) {
+  if (rect == layerOutline_) return;
+  layerOutline_ = rect;
+  update();
+}
+
 void CRender::ZoomTo(float zoom, PreviewPoint imagePixel) {
   model_.ZoomTo(zoom, imagePixel);
   ApplyScrollBars();
@@ -352,6 +358,15 @@ void CRender::paintEvent(QPaintEvent*) {
   }
   if (mode == PixelViewMode::kDifference && difference_ && !difference_->IsEmpty()) PaintChangedPixels(p, g);
   if (pixelView_ && difference_) PaintRegions(p, g);
+  if (!layerOutline_.IsEmpty()) {
+    // The selected layer's rectangle, dashed so that it reads apart from the regions.
+    const QRectF box = ScreenMap::Grid(g).Of(layerOutline_);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0, 160, 0), 1, Qt::DashLine));
+    p.drawRect(QRectF(std::floor(box.left()) - 1, std::floor(box.top()) - 1,
+                      std::ceil(box.right()) - std::floor(box.left()) + 1,
+                      std::ceil(box.bottom()) - std::floor(box.top()) + 1));
+  }
   if (both && mode == PixelViewMode::kSwipe) {
     const int32_t divider = pixelView_->SwipeColumn(view.width());
     p.fillRect(QRect(divider - 1, 0, 3, view.height()), Qt::white);

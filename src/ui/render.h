@@ -44,6 +44,8 @@ class CRender : public QWidget {
   void SetPixelView(CPixelViewModel* pixelView, const CCompositeDifference* difference, const CRender* other);
   // The changes or the mode's settings changed: the next paint draws them anew.
   void PixelViewChanged();
+  // A layer's rectangle (image coordinates) to outline; empty: none.
+  void SetLayerOutline(const PsdRect& rect);
   // Shows the area around imagePixel at `zoom`, as a user's zoom would.
   void ZoomTo(float zoom, PreviewPoint imagePixel);
   const QImage& Image() const { return image_; }
@@ -94,6 +96,7 @@ class CRender : public QWidget {
   QSize changedSize_;
   int changedThreshold_ = -1;
   bool draggingDivider_ = false;
+  PsdRect layerOutline_;
   QScrollBar* hBar_;
   QScrollBar* vBar_;
   bool settingBars_ = false;

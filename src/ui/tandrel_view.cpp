@@ -328,6 +328,7 @@ void CTandrelView::UpdateButtons() {
 
 void CTandrelView::OnListSelectionChanged() {
   navigator_->UpdateDifferenceNeighbours();
+  OutlineSelectedLayers();
   emit stateChanged();
 }
 

@@ -130,6 +130,8 @@ class CTandrelView : public QWidget {
   void UpdatePixelDifference(const std::vector<uint8_t>& left, const std::vector<uint8_t>& right);
   // In the one-preview modes the left preview takes both panes.
   void PlacePixelPreviews();
+  // Each preview outlines the selected row's layer of its side.
+  void OutlineSelectedLayers();
 
   CTandrelDoc& doc_;
   CSettingsStore& settings_;

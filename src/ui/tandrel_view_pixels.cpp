@@ -4,7 +4,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "compare/layer_item.h"
 #include "psd/psd_document.h"
+#include "psd/psd_layer.h"
+#include "ui/layers_list_box.h"
 #include "ui/render.h"
 #include "ui/tandrel_doc.h"
 #include "ui/tandrel_view.h"
@@ -98,6 +101,17 @@ void CTandrelView::PlacePixelPreviews() {
     for (QToolButton* button : toolButtons_) button->raise();
   }
   previews_[1]->setVisible(!one);
+}
+
+void CTandrelView::OutlineSelectedLayers() {
+  int32_t selected = lists_[0]->Model().Window().CurSel();
+  if (selected < 0) selected = lists_[1]->Model().Window().CurSel();
+  const bool current = ListsShowCurrentDocuments();
+  for (int side = 0; side < 2; ++side) {
+    const CLayerItem* row = current && selected >= 0 ? lists_[side]->Model().GetVisibleRow(selected) : nullptr;
+    const bool layer = row && !row->IsPlaceholder() && row->kind == CLayerItem::kKindLayer && row->ownRecord;
+    previews_[side]->SetLayerOutline(layer ? row->ownRecord->rect : PsdRect{});
+  }
 }
 
 }  // namespace tandrel

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "fixtures/psd_builder.h"
+#include "ui/layers_list_box.h"
 #include "ui/main_frame.h"
 #include "ui/render.h"
 #include "ui/tandrel_view.h"
@@ -195,6 +196,35 @@ TEST_F(PixelModesTest, F7CentresTheNextRegionZoomedInBothPreviews) {
   const PreviewPoint centre = model.ImageAt(model.ViewWidth() / 2, model.ViewHeight() / 2);
   EXPECT_NEAR(centre.x, 350, 1);
   EXPECT_NEAR(centre.y, 250, 1);
+}
+
+TEST_F(PixelModesTest, SelectingALayerOutlinesItsRectangleOnEachSide) {
+  // One layer that moves from x = 40 on the left to x = 240 on the right.
+  DocumentSpec left = Plain(kGrey), right = Plain(kGrey);
+  left.layers = {PlainLayer("Box", {40, 50, 140, 150}, 3, 0x30)};
+  right.layers = {PlainLayer("Box", {240, 50, 340, 150}, 3, 0x30)};
+  OpenPair(left, right);
+  const QColor green(0, 160, 0);
+  auto greenColumns = [&](int side) {
+    const QImage shot = View().Preview(side).grab().toImage();
+    int first = -1;
+    for (int x = 0; x < shot.width() && first < 0; ++x)
+      for (int y = 0; y < shot.height(); ++y)
+        if (shot.pixelColor(x, y) == green) {
+          first = x;
+          break;
+        }
+    return first;
+  };
+  EXPECT_EQ(greenColumns(0), -1);  // nothing selected
+  QTest::mouseClick(View().List(0).viewport(), Qt::LeftButton, {}, QPoint(80, 6));
+  ASSERT_GE(View().List(0).Model().Window().CurSel(), 0);
+  const int leftColumn = greenColumns(0), rightColumn = greenColumns(1);
+  ASSERT_GE(leftColumn, 0);
+  ASSERT_GE(rightColumn, 0);
+  // Each side's own rectangle: the right one lies 200 image pixels further right.
+  const double zoom = View().Preview(1).Model().Zoom();
+  EXPECT_NEAR(rightColumn - leftColumn, 200 * zoom, 3);
 }
 
 }  // namespace
