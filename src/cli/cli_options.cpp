@@ -29,10 +29,15 @@ const char kUsageText[] =
     "                    and DIR/NAME-thumbnails.png (one line per layer row: the layer, its\n"
     "                    layer mask and its vector mask); with two files DIR/left.png,\n"
     "                    DIR/right.png and their -thumbnails.png, line by line in step.\n"
+    "                    With two files also DIR/difference.png: the right composite in\n"
+    "                    grey (the left one's where the right has none), changed pixels\n"
+    "                    red, changed regions outlined.\n"
     "                    A file that is one of the inputs is never written over\n"
     "  --html REPORT     with two files: also write the comparison as one HTML file that\n"
     "                    opens offline in a browser; with two folders: a folder with\n"
     "                    index.html and one report per document that differs\n"
+    "  --threshold N     with two files: composite pixels whose largest channel difference\n"
+    "                    is N or less (0 to 255, default 0) do not count as changed\n"
     "  --version         print the version\n"
     "  --help            print this help\n"
     "\n"
@@ -68,6 +73,13 @@ bool ParseArguments(int argc, const char* const* argv, CliOptions& options, std:
       options.textconv = true;
     } else if (arg == "--explain") {
       options.explain = true;
+    } else if (arg == "--threshold") {
+      // A count of levels, read as a column count is.
+      if (i + 1 >= argc || !ParseWidth(argv[++i], options.threshold) || options.threshold > 255) {
+        error = "--threshold takes a number from 0 to 255";
+        return false;
+      }
+      options.thresholdGiven = true;
     } else if (arg == "--filter" || arg == "--png" || arg == "--width" || arg == "--html") {
       if (i + 1 >= argc) {
         error = std::string(arg) + " needs a value";
@@ -121,6 +133,10 @@ bool ParseArguments(int argc, const char* const* argv, CliOptions& options, std:
     error = options.htmlPath.empty() ? "--html needs a file name" : "--html needs two files or two folders";
     return false;
   }
+  if (options.thresholdGiven && options.files.size() != 2) {
+    error = "--threshold needs two files";
+    return false;
+  }
   if (options.explain && options.files.size() != 2) {
     error = "--explain needs two files";
     return false;
@@ -129,11 +145,12 @@ bool ParseArguments(int argc, const char* const* argv, CliOptions& options, std:
 }
 
 bool CheckFolderOptions(const CliOptions& options, std::string& error) {
-  const char* refused = options.filterGiven ? "--filter"
-                        : options.explain   ? "--explain"
-                        : options.pngGiven  ? "--png"
-                        : options.width >= 0 ? "--width"
-                                             : nullptr;
+  const char* refused = options.filterGiven      ? "--filter"
+                        : options.explain        ? "--explain"
+                        : options.pngGiven       ? "--png"
+                        : options.width >= 0     ? "--width"
+                        : options.thresholdGiven ? "--threshold"
+                                                 : nullptr;
   if (!refused) return true;
   error = std::string(refused) + " works with two files, not with two folders";
   return false;

@@ -17,6 +17,8 @@ struct CliOptions {
   bool htmlGiven = false;
   std::string htmlPath;        // two files: the report file; two folders: its folder
   int width = -1;              // --width N; -1: from the terminal, 0: no limit
+  bool thresholdGiven = false;
+  int threshold = 0;           // --threshold N: composite differences up to N do not count
   std::vector<std::string> files;  // "-" is standard input; two folders compare their PSD files
 };
 

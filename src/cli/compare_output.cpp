@@ -16,6 +16,7 @@
 #include "terminal_text.h"
 #include "effects/psd_effect.h"
 #include "json_writer.h"
+#include "pixel_output.h"
 #include "psd/psd_layer.h"
 #include "psd/text_encoding.h"
 
@@ -192,7 +193,8 @@ std::optional<std::string> RowLabel(const CLayerItem& row) {
 }
 
 void WriteComparisonText(OutputSink& out, const DocumentComparison& comparison, const std::string& leftPath,
-                         const std::string& rightPath, uint32_t filterMask, int columns, CRowExplainer* explainer) {
+                         const std::string& rightPath, uint32_t filterMask, int columns, CRowExplainer* explainer,
+                         const PixelFindings* pixels) {
   ApplyFilter(comparison.left, filterMask);
   const std::vector<int32_t> visible = VisibleRowIndices(comparison.left);
   SideBySideLayout layout = LayoutFor(comparison, visible, columns);
@@ -208,11 +210,12 @@ void WriteComparisonText(OutputSink& out, const DocumentComparison& comparison, 
     WriteRowText(out, layout, *comparison.left[static_cast<size_t>(k)], *comparison.right[static_cast<size_t>(k)],
                  explainer);
   out.Write(SummaryLine(comparison) + "\n");
+  if (pixels) out.Write(PixelsLine(*pixels));
 }
 
 void WriteComparisonJson(OutputSink& out, const DocumentComparison& comparison, const CPSDDocument& left,
                          const std::string& leftPath, const CPSDDocument& right, const std::string& rightPath,
-                         uint32_t filterMask, CRowExplainer* explainer) {
+                         uint32_t filterMask, CRowExplainer* explainer, const PixelFindings* pixels) {
   ApplyFilter(comparison.left, filterMask);
   JsonWriter json(out);
   json.BeginObject().Key("left");
@@ -237,21 +240,25 @@ void WriteComparisonJson(OutputSink& out, const DocumentComparison& comparison, 
       .Field("rows", comparison.left.size())
       .Field("differences", CountDifferences(comparison.left))
       .EndObject();
+  if (pixels) {
+    json.Key("pixels");
+    WritePixelsJson(json, *pixels);
+  }
   json.EndObject();
 }
 
 int WriteComparison(OutputSink& out, const DocumentComparison& comparison, const CPSDDocument& left,
                     const std::string& leftPath, const CPSDDocument& right, const std::string& rightPath,
-                    const CliOptions& options, int columns) {
+                    const CliOptions& options, int columns, const PixelFindings* pixels) {
   const uint32_t mask = FilterMaskFromName(options.filter);
   // Changes are worked out only here, after the rows, and only when asked for.
   std::optional<CRowExplainer> explainer;
   if (options.explain) explainer.emplace(&left, &right);
   CRowExplainer* changes = explainer ? &*explainer : nullptr;
   if (options.json)
-    WriteComparisonJson(out, comparison, left, leftPath, right, rightPath, mask, changes);
+    WriteComparisonJson(out, comparison, left, leftPath, right, rightPath, mask, changes, pixels);
   else
-    WriteComparisonText(out, comparison, leftPath, rightPath, mask, columns, changes);
+    WriteComparisonText(out, comparison, leftPath, rightPath, mask, columns, changes, pixels);
   return ComparisonExitStatus(comparison);
 }
 
@@ -264,10 +271,10 @@ bool CompareOrReport(const CPSDDocument& left, const std::string& leftPath, cons
 }
 
 int RunComparison(OutputSink& out, const CPSDDocument& left, const std::string& leftPath, const CPSDDocument& right,
-                  const std::string& rightPath, const CliOptions& options, int columns) {
+                  const std::string& rightPath, const CliOptions& options, int columns, const PixelFindings* pixels) {
   DocumentComparison comparison;
   if (!CompareOrReport(left, leftPath, right, rightPath, comparison)) return 2;
-  return WriteComparison(out, comparison, left, leftPath, right, rightPath, options, columns);
+  return WriteComparison(out, comparison, left, leftPath, right, rightPath, options, columns, pixels);
 }
 
 int TerminalColumns() {

@@ -12,6 +12,8 @@
 
 namespace tandrel {
 
+struct PixelFindings;
+
 // The rows of both lists of one comparison; they correspond index by index.
 struct DocumentComparison {
   LayerItemList left;
@@ -46,18 +48,21 @@ std::optional<std::string> RowLabel(const CLayerItem& row);
 // that pass the filter are printed. `columns` > 0 fits every line to that
 // many columns (at least 40, at most 1000), cutting long names with '~'; 0
 // prints every name in full. With an explainer, each row is followed by one
-// indented line per change, cleaned and fitted like the names.
+// indented line per change, cleaned and fitted like the names. With pixel
+// findings, the last line says where the composites differ.
 void WriteComparisonText(OutputSink& out, const DocumentComparison& comparison, const std::string& leftPath,
                          const std::string& rightPath, uint32_t filterMask, int columns,
-                         CRowExplainer* explainer = nullptr);
+                         CRowExplainer* explainer = nullptr, const PixelFindings* pixels = nullptr);
 
 // {"left": DOC, "right": DOC, "rows": [...], "summary": {"rows": n, "differences": n}}.
 // rows holds the rows that pass the filter; summary counts every row of the
 // comparison, so it agrees with the exit status whatever the filter. With
-// an explainer every row also holds "changes" (an empty list when none).
+// an explainer every row also holds "changes" (an empty list when none);
+// with pixel findings the object ends with "pixels".
 void WriteComparisonJson(OutputSink& out, const DocumentComparison& comparison, const CPSDDocument& left,
                          const std::string& leftPath, const CPSDDocument& right, const std::string& rightPath,
-                         uint32_t filterMask, CRowExplainer* explainer = nullptr);
+                         uint32_t filterMask, CRowExplainer* explainer = nullptr,
+                         const PixelFindings* pixels = nullptr);
 
 // CompareDocuments, with the message on standard error when memory runs out.
 bool CompareOrReport(const CPSDDocument& left, const std::string& leftPath, const CPSDDocument& right,
@@ -67,13 +72,14 @@ bool CompareOrReport(const CPSDDocument& left, const std::string& leftPath, cons
 // returns its exit status (0 all same, 1 any difference).
 int WriteComparison(OutputSink& out, const DocumentComparison& comparison, const CPSDDocument& left,
                     const std::string& leftPath, const CPSDDocument& right, const std::string& rightPath,
-                    const CliOptions& options, int columns);
+                    const CliOptions& options, int columns, const PixelFindings* pixels = nullptr);
 
 // The two-file form: compares, writes text (fitted to `columns`, 0: no
 // limit) or JSON and returns the exit status (0 all same, 1 any difference,
 // 2 out of memory).
 int RunComparison(OutputSink& out, const CPSDDocument& left, const std::string& leftPath, const CPSDDocument& right,
-                  const std::string& rightPath, const CliOptions& options, int columns);
+                  const std::string& rightPath, const CliOptions& options, int columns,
+                  const PixelFindings* pixels = nullptr);
 
 // Columns for the side-by-side text when no --width is given: on a terminal
 // $COLUMNS, else the terminal's own width, else 80; 0 (no limit) when

@@ -17,6 +17,7 @@
 #include "folder_pairs.h"
 #include "html_report.h"
 #include "output_sink.h"
+#include "pixel_output.h"
 #include "png_output.h"
 #include "psd/psd_document.h"
 #include "terminal_text.h"
@@ -125,9 +126,14 @@ int Run(const CliOptions& options) {
       Report(error);
       return kExitTrouble;
     }
+    PixelFindings pixels;
+    if (!FindPixelChanges(*left->document, *right->document, options.threshold, pixels, error)) {
+      Report(error);
+      return kExitTrouble;
+    }
     const int columns = options.width >= 0 ? options.width : TerminalColumns();
     const int status = WriteComparison(out, comparison, *left->document, options.files[0], *right->document,
-                                       options.files[1], options, columns);
+                                       options.files[1], options, columns, &pixels);
     if (options.htmlGiven &&
         !WriteHtmlReportFile(options.htmlPath, {*left->document, options.files[0]},
                              {*right->document, options.files[1]}, comparison, error)) {
@@ -136,7 +142,7 @@ int Run(const CliOptions& options) {
       return kExitTrouble;
     }
     if (options.pngGiven && !WritePngs(options.pngDir, {*left->document, options.files[0]},
-                                       {*right->document, options.files[1]}, error, &verdicts)) {
+                                       {*right->document, options.files[1]}, error, &verdicts, &pixels)) {
       Finish(out, status);
       Report(error);
       return kExitTrouble;

@@ -13,6 +13,7 @@
 #include "compare/layer_item.h"
 #include "imaging/layer_item_factory.h"
 #include "psd/psd_document.h"
+#include "pixel_output.h"
 #include "psd/psd_layer.h"
 #include "terminal_text.h"
 #include "thumbnail_strip.h"
@@ -172,15 +173,16 @@ bool CheckPngTargets(const std::string& dir, const std::vector<PngInput>& inputs
     bases = {(fs::path(dir) / PngName(inputs[0].path)).string()};
   else
     bases = {(fs::path(dir) / "left").string(), (fs::path(dir) / "right").string()};
-  for (const std::string& base : bases) {
-    for (const std::string& output : {base + ".png", base + "-thumbnails.png"}) {
-      for (const PngInput& input : inputs) {
-        std::error_code ec;
-        if (input.path != "-" && fs::equivalent(output, input.path, ec)) {
-          error = "--png would write " + Quoted(output) + " over the input file " + Quoted(input.path) +
-                  "; choose another folder";
-          return false;
-        }
+  std::vector<std::string> outputs;
+  for (const std::string& base : bases) outputs.insert(outputs.end(), {base + ".png", base + "-thumbnails.png"});
+  if (inputs.size() == 2) outputs.push_back((fs::path(dir) / "difference.png").string());
+  for (const std::string& output : outputs) {
+    for (const PngInput& input : inputs) {
+      std::error_code ec;
+      if (input.path != "-" && fs::equivalent(output, input.path, ec)) {
+        error = "--png would write " + Quoted(output) + " over the input file " + Quoted(input.path) +
+                "; choose another folder";
+        return false;
       }
     }
   }
@@ -198,7 +200,7 @@ bool WritePngs(const std::string& dir, const PngInput& input, std::string& error
 }
 
 bool WritePngs(const std::string& dir, const PngInput& left, const PngInput& right, std::string& error,
-               CVerdictMemo* memo) {
+               CVerdictMemo* memo, const PixelFindings* pixels) {
   if (!CheckPngTargets(dir, {left, right}, error)) return false;
   LayerItemList leftRows, rightRows;
   CVerdictMemo local;
@@ -210,7 +212,9 @@ bool WritePngs(const std::string& dir, const PngInput& left, const PngInput& rig
     return false;
   }
   return MakeFolder(dir, error) && WriteSide((fs::path(dir) / "left").string(), left.document, leftRows, error) &&
-         WriteSide((fs::path(dir) / "right").string(), right.document, rightRows, error);
+         WriteSide((fs::path(dir) / "right").string(), right.document, rightRows, error) &&
+         (!pixels || WriteDifferencePng((fs::path(dir) / "difference.png").string(), left.document, right.document,
+                                        *pixels, error));
 }
 
 }  // namespace tandrel

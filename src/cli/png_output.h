@@ -10,6 +10,7 @@ namespace tandrel {
 
 class CPSDDocument;
 class CVerdictMemo;
+struct PixelFindings;
 
 // Gives row y (0 at the top) of an image as blue, green, red, alpha pixels;
 // the pointer stays valid until the next call.
@@ -36,7 +37,7 @@ struct PngInput {
 std::string PngName(const std::string& path);
 
 // Whether the files --png would write for these inputs (one: named after
-// it, two: left and right) are all other than the inputs. False with
+// it, two: left and right, and the difference) are all other than the inputs. False with
 // `error` naming both when one would be written over an input.
 bool CheckPngTargets(const std::string& dir, const std::vector<PngInput>& inputs, std::string& error);
 
@@ -51,8 +52,9 @@ bool WritePngs(const std::string& dir, const PngInput& input, std::string& error
 // The two-file form: DIR/left.png, DIR/right.png and their thumbnail strips,
 // whose lines follow the aligned rows of both lists (a placeholder row opposite
 // a layer is an empty line), so that the two strips correspond line by line.
-// Pairs already decided in memo are not decided again.
+// Pairs already decided in memo are not decided again. With pixel findings
+// also DIR/difference.png (see WriteDifferencePng).
 bool WritePngs(const std::string& dir, const PngInput& left, const PngInput& right, std::string& error,
-               CVerdictMemo* memo = nullptr);
+               CVerdictMemo* memo = nullptr, const PixelFindings* pixels = nullptr);
 
 }  // namespace tandrel

@@ -43,6 +43,7 @@
 #include "ui/lock_keys.h"
 #include "ui/report_saver.h"
 #include "ui/tool_control_bar.h"
+#include "ui/pixel_mode_controls.h"
 
 namespace tandrel {
 namespace {
@@ -96,6 +97,7 @@ CMainFrame::CMainFrame(CSettingsStore& settings, QWidget* parent) : QMainWindow(
   connect(view_, &CTandrelView::stateChanged, this, &CMainFrame::UpdateCommandStates);
   connect(view_, &CTandrelView::stateChanged, this, &CMainFrame::ShowSelectedRowChanges);
   doc_.SetTaskRunner([this](const std::function<void()>& task) { RunBesideEvents(task); });
+  pixelControls_ = new CPixelModeControls(*view_, this);
 
   CreateMenus();
   CreateToolBars();
@@ -156,6 +158,7 @@ void CMainFrame::CreateMenus() {
   view->addAction(AddCommand(kCmdFilterAll, "&All\tCtrl+A", true));
   view->addAction(AddCommand(kCmdFilterDifferences, "Only &differences \tCtrl+D", true));
   view->addAction(AddCommand(kCmdFilterMatches, "Only &matches\tCtrl+M", true));
+  pixelControls_->AddToMenu(*view);
 
   QMenu* preview = menuBar()->addMenu("Preview");
   preview->addAction(AddCommand(kCmdToolDrag, "Drag\tCtrl+H", true));
@@ -203,6 +206,7 @@ void CMainFrame::CreateToolBars() {
   // The view bar has no show/hide command, in whatever menu Qt would offer it.
   viewBar->toggleViewAction()->setEnabled(false);
   viewBar->toggleViewAction()->setVisible(false);
+  pixelControls_->AddToBar(*viewBar);
 
   auto* find = new CExtToolControlBarNoBorder("Find", kFindBar, this);
   // The last bar of the row takes the rest of it; the spacer keeps the
@@ -239,6 +243,7 @@ void CMainFrame::CreateStatusBar() {
   progress_->setTextVisible(false);
   progress_->hide();
   lockIndicators_ = new CLockIndicators(*statusBar(), MakeLockKeyReader());
+  pixelControls_->AddToStatusBar(*statusBar());
 }
 
 CExtToolControlBarNoBorder* CMainFrame::Bar(int barId) const {

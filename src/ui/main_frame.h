@@ -26,6 +26,8 @@ class QProgressBar;
 
 namespace tandrel {
 
+class CPixelModeControls;
+
 class CExtToolControlBarNoBorder;
 class CLockIndicators;
 class CReportSaver;
@@ -124,6 +126,7 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   CSettingsStore& settings_;
   CTandrelDoc doc_;
   CTandrelView* view_ = nullptr;
+  CPixelModeControls* pixelControls_ = nullptr;
   std::map<int, QAction*> actions_;
   std::map<int, CExtToolControlBarNoBorder*> bars_;
   QLineEdit* findBox_ = nullptr;

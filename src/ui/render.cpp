@@ -6,7 +6,11 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include <cmath>
+
+#include "compare/composite_difference.h"
 #include "imaging/dib_scaler.h"
+#include "imaging/difference_picture.h"
 #include "views/preview_pairing.h"
 
 namespace tandrel {
@@ -20,6 +24,39 @@ std::array<QCursor, 6>& CursorTable() {
 // Images averaged down at most to this many pixels are kept; larger ones
 // are scaled by the painter part by part.
 constexpr int64_t kMaxScaledPixels = 16'000'000;
+
+const QColor kOutline(kRegionOutlineColor[2], kRegionOutlineColor[1], kRegionOutlineColor[0]);
+const QColor kCurrentOutline(255, 160, 0);
+
+// Image pixels to screen pixels for one paint.
+struct ScreenMap {
+  double left, top, scaleX, scaleY;
+  int32_t sourceLeft, sourceTop;
+
+  explicit ScreenMap(const PreviewPaintGeometry& g)
+      : left(g.targetLeft), top(g.targetTop),
+        scaleX(g.source.Width() > 0 ? (g.targetRight - g.targetLeft) / double(g.source.Width()) : 1.0),
+        scaleY(g.source.Height() > 0 ? (g.targetBottom - g.targetTop) / double(g.source.Height()) : 1.0),
+        sourceLeft(g.source.left), sourceTop(g.source.top) {}
+  QRectF Of(const PsdRect& r) const {
+    return {left + (r.left - sourceLeft) * scaleX, top + (r.top - sourceTop) * scaleY, double(r.Width()) * scaleX,
+            double(r.Height()) * scaleY};
+  }
+  // The whole screen pixels the red layer of the changed pixels spans, so
+  // that outlines land on the same grid as the pixels they surround.
+  static ScreenMap Grid(const PreviewPaintGeometry& g) {
+    ScreenMap map(g);
+    map.left = std::floor(g.targetLeft);
+    map.top = std::floor(g.targetTop);
+    if (g.source.Width() > 0) map.scaleX = (std::ceil(g.targetRight) - map.left) / double(g.source.Width());
+    if (g.source.Height() > 0) map.scaleY = (std::ceil(g.targetBottom) - map.top) / double(g.source.Height());
+    return map;
+  }
+  QRectF Back(const QRectF& screen) const {
+    return {sourceLeft + (screen.left() - left) / scaleX, sourceTop + (screen.top() - top) / scaleY,
+            screen.width() / scaleX, screen.height() / scaleY};
+  }
+};
 
 }  // namespace
 
@@ -46,6 +83,8 @@ CRender::CRender(int controlId, QWidget* parent)
 bool CRender::SetImage(int32_t width, int32_t height, int bitsPerPixel, const uint8_t* pixels) {
   image_ = QImage();
   scaled_ = QImage();
+  grey_ = QImage();
+  changed_ = QImage();
   bool ok = true;
   surface_.Release();
   if (pixels != nullptr) {
@@ -162,15 +201,114 @@ const QImage* CRender::ScaledImage() {
   const int32_t w = model_.ShownWidth();
   const int32_t h = model_.ShownHeight();
   if (w <= 0 || h <= 0 || int64_t(w) * h > kMaxScaledPixels) return nullptr;
-  // The averaged image depends on the image (reset with it) and its size only.
-  if (scaled_.width() != w || scaled_.height() != h) {
+  // The averaged image depends on the image (reset with it), grey or not,
+  // and its size only.
+  const bool grey = ShowsGrey();
+  if (scaled_.width() != w || scaled_.height() != h || scaledGrey_ != grey) {
+    const QImage& source = grey ? GreyImage() : image_;
     QImage out(w, h, QImage::Format_RGB32);
     CDibScaler scaler;
-    if (out.isNull() || !scaler.Scale(image_.width(), image_.height(), 32, surface_.Bits(), w, h, 32, out.bits()))
+    if (out.isNull() || !scaler.Scale(source.width(), source.height(), 32, source.constBits(), w, h, 32, out.bits()))
       return nullptr;
     scaled_ = std::move(out);
+    scaledGrey_ = grey;
   }
   return &scaled_;
+}
+
+void CRender::SetPixelView(CPixelViewModel* pixelView, const CCompositeDifference* difference, const CRender* other) {
+  pixelView_ = pixelView;
+  difference_ = difference;
+  other_ = other;
+  PixelViewChanged();
+}
+
+void CRender::PixelViewChanged() {
+  changed_ = QImage();
+  update();
+}
+
+void CRender::SetLayerOutline(const PsdRect& rect) {
+  if (rect == layerOutline_) return;
+  layerOutline_ = rect;
+  update();
+}
+
+void CRender::ZoomTo(float zoom, PreviewPoint imagePixel) {
+  model_.ZoomTo(zoom, imagePixel);
+  ApplyScrollBars();
+  repaint();
+}
+
+bool CRender::ShowsGrey() const {
+  return pixelView_ && pixelView_->Mode() == PixelViewMode::kDifference && difference_ && !difference_->IsEmpty();
+}
+
+const QImage& CRender::GreyImage() {
+  if (grey_.isNull() && !image_.isNull()) {
+    grey_ = image_.copy();
+    for (int y = 0; y < grey_.height(); ++y) PaleGrey(grey_.scanLine(y), grey_.width());
+  }
+  return grey_;
+}
+
+void CRender::PaintChangedPixels(QPainter& p, const PreviewPaintGeometry& g) {
+  const int32_t x0 = int32_t(std::floor(g.targetLeft)), y0 = int32_t(std::floor(g.targetTop));
+  const int32_t w = int32_t(std::ceil(g.targetRight)) - x0, h = int32_t(std::ceil(g.targetBottom)) - y0;
+  if (w <= 0 || h <= 0 || int64_t(w) * h > kMaxScaledPixels) return;
+  // Every screen pixel that covers a changed pixel, however little, is red:
+  // the mask is shrunk by "any", never averaged.
+  if (changed_.isNull() || changedSource_ != g.source || changedSize_ != QSize(w, h) ||
+      changedThreshold_ != difference_->Threshold()) {
+    std::vector<uint8_t> mask(size_t(w) * size_t(h));
+    difference_->ReduceChanged(g.source, w, h, mask.data());
+    QImage layer(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) return;
+    const uint32_t red = qRgba(kChangedPixelColor[2], kChangedPixelColor[1], kChangedPixelColor[0], 255);
+    for (int32_t y = 0; y < h; ++y) {
+      auto* line = reinterpret_cast<uint32_t*>(layer.scanLine(y));
+      const uint8_t* m = mask.data() + size_t(y) * size_t(w);
+      for (int32_t x = 0; x < w; ++x) line[x] = m[x] ? red : 0u;
+    }
+    changed_ = std::move(layer);
+    changedSource_ = g.source;
+    changedSize_ = QSize(w, h);
+    changedThreshold_ = difference_->Threshold();
+  }
+  p.drawImage(QPoint(x0, y0), changed_);
+}
+
+void CRender::PaintOther(QPainter& p, const PreviewPaintGeometry& g, const QRect& clip, double opacity) {
+  const QImage& other = other_->Image();
+  const ScreenMap map(g);
+  const QRectF target = map.Of({0, 0, other.width(), other.height()}).intersected(QRectF(clip));
+  if (target.isEmpty()) return;
+  p.save();
+  p.setClipRect(clip, Qt::IntersectClip);
+  p.setOpacity(opacity);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, g.smooth);
+  p.drawImage(target, other, map.Back(target));
+  p.restore();
+}
+
+void CRender::PaintRegions(QPainter& p, const PreviewPaintGeometry& g) {
+  const ScreenMap map = ScreenMap::Grid(g);
+  const QRectF view(0, 0, g.view.right, g.view.bottom);
+  const std::vector<PsdRect>& regions = pixelView_->Regions();
+  p.save();
+  p.setBrush(Qt::NoBrush);
+  for (size_t k = 0; k < regions.size(); ++k) {
+    // One pixel outside the box, so that the outline hides none of it.
+    const QRectF box = map.Of(regions[k]);
+    const QRect r(int(std::floor(box.left())) - 1, int(std::floor(box.top())) - 1,
+                  int(std::ceil(box.right()) - std::floor(box.left())) + 1,
+                  int(std::ceil(box.bottom()) - std::floor(box.top())) + 1);
+    if (!QRectF(r).adjusted(-2, -2, 2, 2).intersects(view)) continue;
+    const bool current = int(k) == pixelView_->CurrentRegion();
+    p.setPen(QPen(current ? kCurrentOutline : kOutline, current ? 2 : 1));
+    p.drawRect(r);
+  }
+  p.restore();
 }
 
 void CRender::paintEvent(QPaintEvent*) {
@@ -191,16 +329,55 @@ void CRender::paintEvent(QPaintEvent*) {
   if (!g.hasImage || image_.isNull()) return;
   p.setClipRect(view);
   const QRect shown(g.shown.left, g.shown.top, int(g.shown.Width()), int(g.shown.Height()));
-  const QImage* scaled = g.smooth ? ScaledImage() : nullptr;
-  if (scaled) {
+  const PixelViewMode mode = pixelView_ ? pixelView_->Mode() : PixelViewMode::kSideBySide;
+  // Swipe, onion skin and blink draw the other side through this preview.
+  const bool both = pixelView_ && pixelView_->OnePreview() && other_ && !other_->Image().isNull();
+  const bool blinkRight = both && mode == PixelViewMode::kBlink && pixelView_->BlinkSide() == 1;
+  const QImage* scaled = g.smooth && !blinkRight ? ScaledImage() : nullptr;
+  if (blinkRight) {
+    // The right side alone.
+  } else if (scaled) {
     const PreviewPoint o = model_.Offset();
     p.drawImage(shown.topLeft(), *scaled, shown.translated(-o.x, -o.y));
   } else {
     // Zoom 1 and above: every image pixel becomes a block of screen pixels.
     // Below 1 without an averaged image (too large to keep): Qt's smoothing.
     p.setRenderHint(QPainter::SmoothPixmapTransform, g.smooth);
-    p.drawImage(QRectF(QPointF(g.targetLeft, g.targetTop), QPointF(g.targetRight, g.targetBottom)), image_,
+    p.drawImage(QRectF(QPointF(g.targetLeft, g.targetTop), QPointF(g.targetRight, g.targetBottom)),
+                ShowsGrey() ? GreyImage() : image_,
                 QRectF(g.source.left, g.source.top, double(g.source.Width()), double(g.source.Height())));
+  }
+  if (both) {
+    const int32_t divider = pixelView_->SwipeColumn(view.width());
+    if (mode == PixelViewMode::kSwipe)
+      PaintOther(p, g, QRect(divider, 0, view.width() - divider, view.height()), 1.0);
+    else if (mode == PixelViewMode::kOnionSkin)
+      PaintOther(p, g, view, pixelView_->OnionOpacity() / 100.0);
+    else if (blinkRight)
+      PaintOther(p, g, view, 1.0);
+  }
+  if (mode == PixelViewMode::kDifference && difference_ && !difference_->IsEmpty()) PaintChangedPixels(p, g);
+  if (pixelView_ && difference_) PaintRegions(p, g);
+  if (!layerOutline_.IsEmpty()) {
+    // The selected layer's rectangle, dashed so that it reads apart from the regions.
+    const QRectF box = ScreenMap::Grid(g).Of(layerOutline_);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0, 160, 0), 1, Qt::DashLine));
+    p.drawRect(QRectF(std::floor(box.left()) - 1, std::floor(box.top()) - 1,
+                      std::ceil(box.right()) - std::floor(box.left()) + 1,
+                      std::ceil(box.bottom()) - std::floor(box.top()) + 1));
+  }
+  if (both && mode == PixelViewMode::kSwipe) {
+    const int32_t divider = pixelView_->SwipeColumn(view.width());
+    p.fillRect(QRect(divider - 1, 0, 3, view.height()), Qt::white);
+    p.fillRect(QRect(divider, 0, 1, view.height()), Qt::black);
+  }
+  if (both && mode == PixelViewMode::kBlink) {
+    const QString name = pixelView_->BlinkSideName();
+    const QRect label(6, 6, fontMetrics().horizontalAdvance(name) + 12, fontMetrics().height() + 6);
+    p.fillRect(label, QColor(0, 0, 0, 160));
+    p.setPen(Qt::white);
+    p.drawText(label, Qt::AlignCenter, name);
   }
   PsdRect area;
   if (model_.ZoomAreaRect(area)) {
@@ -221,16 +398,31 @@ void CRender::resizeEvent(QResizeEvent*) {
 void CRender::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const QPoint pt = event->position().toPoint() - QPoint(kBorder, kBorder);
+  // The swipe divider is grabbed before any tool.
+  if (pixelView_ && pixelView_->Mode() == PixelViewMode::kSwipe && other_ &&
+      pixelView_->NearSwipeDivider(pt.x(), model_.ViewWidth())) {
+    draggingDivider_ = true;
+    return;
+  }
   Carry(model_.ButtonDown(pt.x(), pt.y()));
 }
 
 void CRender::mouseMoveEvent(QMouseEvent* event) {
   const QPoint pt = event->position().toPoint() - QPoint(kBorder, kBorder);
+  if (draggingDivider_) {
+    pixelView_->DragSwipeTo(pt.x(), model_.ViewWidth());
+    repaint();
+    return;
+  }
   Carry(model_.MouseMove(pt.x(), pt.y()));
 }
 
 void CRender::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
+  if (draggingDivider_) {
+    draggingDivider_ = false;
+    return;
+  }
   const QPoint pt = event->position().toPoint() - QPoint(kBorder, kBorder);
   Carry(model_.ButtonUp(pt.x(), pt.y()));
 }

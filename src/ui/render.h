@@ -9,11 +9,14 @@
 #include <cstdint>
 
 #include "imaging/dib_surface.h"
+#include "views/pixel_view_model.h"
 #include "views/preview_model.h"
 
 class QScrollBar;
 
 namespace tandrel {
+
+class CCompositeDifference;
 
 class CRender : public QWidget {
   Q_OBJECT
@@ -33,6 +36,19 @@ class CRender : public QWidget {
   float GetFitZoom() const { return model_.GetFitZoom(); }
   // Paints at once.
   void Redraw() { repaint(); }
+
+  // How the composites are shown against each other: the mode and its
+  // settings, the changed pixels and regions (null: none), and the other
+  // side's preview, drawn through this one in the one-preview modes. All
+  // outlive this preview or are set again.
+  void SetPixelView(CPixelViewModel* pixelView, const CCompositeDifference* difference, const CRender* other);
+  // The changes or the mode's settings changed: the next paint draws them anew.
+  void PixelViewChanged();
+  // A layer's rectangle (image coordinates) to outline; empty: none.
+  void SetLayerOutline(const PsdRect& rect);
+  // Shows the area around imagePixel at `zoom`, as a user's zoom would.
+  void ZoomTo(float zoom, PreviewPoint imagePixel);
+  const QImage& Image() const { return image_; }
 
   int ControlId() const { return controlId_; }
   const CPreviewModel& Model() const { return model_; }
@@ -54,14 +70,33 @@ class CRender : public QWidget {
   void ApplyScrollBars();
   void Carry(const PreviewReaction& reaction);
   void UpdateCursor();
-  // The image averaged down to the shown size, for zooms below 1.
+  // The image averaged down to the shown size, for zooms below 1; in the
+  // difference mode the grey one.
   const QImage* ScaledImage();
+  bool ShowsGrey() const;
+  const QImage& GreyImage();
+  // The changed pixels of the visible part in red, at screen resolution.
+  void PaintChangedPixels(QPainter& p, const PreviewPaintGeometry& g);
+  void PaintOther(QPainter& p, const PreviewPaintGeometry& g, const QRect& clip, double opacity);
+  void PaintRegions(QPainter& p, const PreviewPaintGeometry& g);
 
   int controlId_;
   CPreviewModel model_;
   CDibSurface surface_;
   QImage image_;  // over surface_'s pixels
   QImage scaled_;
+  bool scaledGrey_ = false;
+  QImage grey_;
+  CPixelViewModel* pixelView_ = nullptr;
+  const CCompositeDifference* difference_ = nullptr;
+  const CRender* other_ = nullptr;
+  // The red layer of the last paint and what it was made for.
+  QImage changed_;
+  PsdRect changedSource_;
+  QSize changedSize_;
+  int changedThreshold_ = -1;
+  bool draggingDivider_ = false;
+  PsdRect layerOutline_;
   QScrollBar* hBar_;
   QScrollBar* vBar_;
   bool settingBars_ = false;

@@ -55,6 +55,7 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
     previews_[side]->SetTool(kPreviewToolFit);
     connect(previews_[side], &CRender::changed, this, [this](int id) { SyncPreviewFrom(id); });
   }
+  InitPixelView();
   markerStrip_ = new CLayersScroll(this);
   for (int side = 0; side < 2; ++side) {
     lists_[side] = new CLayersListBox(this);
@@ -215,6 +216,8 @@ void CTandrelView::UpdateInfoStrips() {
 }
 
 void CTandrelView::UpdatePreviews() {
+  // Both sides' pixels are kept until their difference is worked out.
+  std::array<std::vector<uint8_t>, 2> pixels;
   for (int side = 0; side < 2; ++side) {
     const CPSDDocument* document = doc_.GetSideDocument(side);
     bool shown = false;
@@ -222,16 +225,20 @@ void CTandrelView::UpdatePreviews() {
       const int64_t bytes = document->GetCompositePixels(CPSDDocument::kPixelFormat32, 16, nullptr);
       if (bytes > 0) {
         try {
-          std::vector<uint8_t> pixels(static_cast<size_t>(bytes));
-          document->GetCompositePixels(CPSDDocument::kPixelFormat32, 16, pixels.data());
-          shown = previews_[side]->SetImage(document->Width(), document->Height(), 32, pixels.data());
+          pixels[side].resize(static_cast<size_t>(bytes));
+          document->GetCompositePixels(CPSDDocument::kPixelFormat32, 16, pixels[side].data());
+          shown = previews_[side]->SetImage(document->Width(), document->Height(), 32, pixels[side].data());
         } catch (const std::bad_alloc&) {
           shown = false;
         }
       }
     }
-    if (!shown) previews_[side]->SetImage(0, 0, 32, nullptr);
+    if (!shown) {
+      previews_[side]->SetImage(0, 0, 32, nullptr);
+      std::vector<uint8_t>().swap(pixels[side]);
+    }
   }
+  UpdatePixelDifference(pixels[0], pixels[1]);
   EqualizePreviewScales();
   SyncPreviewFrom(SideLoaded(0) ? kLeftPreviewId : kRightPreviewId);
   previews_[0]->Redraw();
@@ -327,6 +334,7 @@ void CTandrelView::UpdateButtons() {
 
 void CTandrelView::OnListSelectionChanged() {
   navigator_->UpdateDifferenceNeighbours();
+  OutlineSelectedLayers();
   emit stateChanged();
 }
 
@@ -419,6 +427,7 @@ void CTandrelView::LayoutPanes() {
     Place(strips_[side], s.strip);
     Place(lists_[side], s.list);
   }
+  PlacePixelPreviews();
   Place(markerStrip_, p.markerStrip);
   for (int i = 0; i < 5; ++i) toolButtons_[i]->move(p.toolButtons[i].x, p.toolButtons[i].y);
   // Scheduled, not painted now: a preview that was resized has its paint

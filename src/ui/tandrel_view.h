@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "compare/composite_difference.h"
 #include "views/command_states.h"
 #include "views/layers_navigator.h"
+#include "views/pixel_view_model.h"
 #include "platform/settings_store.h"
 
 class QKeyEvent;
+class QTimer;
 class QToolButton;
 
 namespace tandrel {
@@ -93,6 +96,19 @@ class CTandrelView : public QWidget {
   // out only when the selected row is another than last time.
   const QString& SelectedRowChanges();
 
+  // ---- Pixel views (ui/tandrel_view_pixels.cpp) ----
+  // The mode, remembered in the settings; its settings; stepping through the
+  // changed regions (centred in both previews, filling about half the view).
+  void SetPixelMode(PixelViewMode mode);
+  void SetDifferenceThreshold(int threshold);
+  void SetOnionOpacity(int percent);
+  void SetBlinkRate(int perSecond);
+  void StepRegion(int step);
+  const CPixelViewModel& PixelView() const { return pixelView_; }
+  const CCompositeDifference& Difference() const { return difference_; }
+  // "Pixels identical", "N regions, x.xx % of pixels differ", or empty.
+  QString PixelStatus() const;
+
  signals:
   // Something the command states depend on changed.
   void stateChanged();
@@ -109,6 +125,13 @@ class CTandrelView : public QWidget {
   void LinkLists(bool on);
   // False while a side holds a document the lists were not built from.
   bool ListsShowCurrentDocuments() const;
+  void InitPixelView();
+  // Compares the two composites just shown (either may be empty: none).
+  void UpdatePixelDifference(const std::vector<uint8_t>& left, const std::vector<uint8_t>& right);
+  // In the one-preview modes the left preview takes both panes.
+  void PlacePixelPreviews();
+  // Each preview outlines the selected row's layer of its side.
+  void OutlineSelectedLayers();
 
   CTandrelDoc& doc_;
   CSettingsStore& settings_;
@@ -124,6 +147,10 @@ class CTandrelView : public QWidget {
   std::array<QToolButton*, 2> browseButtons_{};
   std::array<QToolButton*, 2> photoshopButtons_{};
   uint32_t filterMask_ = 31;
+  CPixelViewModel pixelView_;
+  CCompositeDifference difference_;
+  bool pixelsCompared_ = false;
+  QTimer* blinkTimer_ = nullptr;
   std::unique_ptr<CLayersNavigator> navigator_;
   // What SelectedRowChanges last explained: the two rows and documents.
   struct ExplainedRow {

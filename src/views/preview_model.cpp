@@ -96,6 +96,14 @@ void CPreviewModel::CenterOn(PreviewPoint p) {
   SetOffset(Trunc(viewWidth_ / 2 - (p.x + 0.5) * zoom_), Trunc(viewHeight_ / 2 - (p.y + 0.5) * zoom_));
 }
 
+void CPreviewModel::ZoomTo(float zoom, PreviewPoint p) {
+  if (!hasImage_) return;
+  SetZoom(zoom);
+  UpdateScrollBarsForZoom();
+  CenterOn(p);
+  SyncScrollPositions();
+}
+
 void CPreviewModel::UpdateScrollBars(int32_t shownWidth, int32_t shownHeight) {
   int32_t usableW = windowWidth_ - 2 * borderX_;
   int32_t usableH = windowHeight_ - 2 * borderY_;

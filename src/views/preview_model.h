@@ -108,6 +108,8 @@ class CPreviewModel {
   PreviewPoint ImageAt(int32_t x, int32_t y) const;
   void SetOffset(int64_t x, int64_t y);
   void CenterOn(PreviewPoint imagePixel);
+  // Sets the zoom (within kMinZoom .. kMaxZoom) and centres on imagePixel.
+  void ZoomTo(float zoom, PreviewPoint imagePixel);
   void UpdateScrollBars(int32_t shownWidth, int32_t shownHeight);
 
   // Events.

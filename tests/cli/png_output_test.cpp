@@ -150,6 +150,40 @@ TEST_F(PngOutputTest, TwoFilesGiveStripsThatCorrespondLineByLine) {
   EXPECT_EQ(b.pixels[(5 * b.width + 5) * 3], 0xF0);
 }
 
+TEST_F(PngOutputTest, DifferencePictureShowsChangesInRedAndOutlinesTheirRegion) {
+  // 20 x 12 composites of one grey; the right one has a 2 x 1 change at 9, 5.
+  DocumentSpec left, right;
+  left.width = right.width = 20;
+  left.height = right.height = 12;
+  left.composite.assign(20 * 12 * 3, 0x80);
+  right.composite = left.composite;
+  for (size_t plane = 0; plane < 3; ++plane)
+    for (size_t x : {9, 10}) right.composite[plane * 240 + 5 * 20 + x] = plane == 0 ? 0xFF : 0x00;
+  const std::string l = (folder_ / "l.psd").string(), r = (folder_ / "r.psd").string();
+  WriteFile(l, BuildPsd(left));
+  WriteFile(r, BuildPsd(right));
+  const std::string out = (folder_ / "pngs").string();
+  const auto result = RunDiffTool({"--png", out, l, r});
+  EXPECT_EQ(result.exitCode, 1) << result.err;  // the background layers differ
+
+  Png picture;
+  ASSERT_TRUE(ReadPng(out + "/difference.png", picture));
+  ASSERT_EQ(picture.width, 20u);
+  ASSERT_EQ(picture.height, 12u);
+  auto at = [&](uint32_t x, uint32_t y) {
+    const uint8_t* p = &picture.pixels[(y * 20 + x) * 3];
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  const std::vector<int> red{255, 0, 0}, blue{0, 96, 255};
+  EXPECT_EQ(at(9, 5), red);
+  EXPECT_EQ(at(10, 5), red);
+  for (const auto& [x, y] : {std::pair{8, 4}, {11, 4}, {8, 5}, {11, 5}, {8, 6}, {11, 6}, {9, 4}, {10, 6}})
+    EXPECT_EQ(at(uint32_t(x), uint32_t(y)), blue) << x << ", " << y;
+  // Elsewhere the grey of 0x80: 64 + 128 x 3 / 4.
+  EXPECT_EQ(at(0, 0), (std::vector<int>{160, 160, 160}));
+  EXPECT_EQ(at(12, 5), (std::vector<int>{160, 160, 160}));
+}
+
 TEST_F(PngOutputTest, UnwritableFolderIsReported) {
   DocumentSpec spec;
   spec.layers = {PlainLayer("Only", {0, 0, 4, 4})};

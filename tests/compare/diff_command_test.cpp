@@ -69,7 +69,7 @@ TEST_F(DiffCommand, JsonRowsSummaryAndExitStatusOne) {
                 R"({"kind":"layer","depth":1,"status":"same","differenceDepth":null,"left":"A","right":"A"},)"
                 R"({"kind":"layer","depth":1,"status":"onlyLeft","differenceDepth":1,"left":"B","right":null},)"
                 R"({"kind":"layer","depth":0,"status":"differs","differenceDepth":0,"left":"C","right":"C"}],)"
-                R"("summary":{"rows":4,"differences":2}})"),
+                R"("summary":{"rows":4,"differences":2},"pixels":)"),
             std::string::npos)
       << result.out;
   EXPECT_NE(compact.find(R"("left":{"path":")" + files_.left), std::string::npos) << result.out;
@@ -152,7 +152,7 @@ TEST_F(DiffCommand, TextFitsTheTerminalWidth) {
       start = end == std::string::npos ? result.out.size() : end + 1;
       ++lines;
     }
-    EXPECT_EQ(lines, 7) << result.out;  // file names, rule, four rows, summary
+    EXPECT_EQ(lines, 8) << result.out;  // file names, rule, four rows, summary, pixels
     EXPECT_NE(result.out.find("onlyLeft    B"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("differs   C"), std::string::npos) << result.out;
   }

@@ -334,3 +334,24 @@ TEST(PreviewImage, ClearingTheImageResetsAndDisablesTools) {
 
 }  // namespace
 }  // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+// Showing a changed region: the zoom asked for, the region's centre in the
+// middle of the view, the scroll bars where the offset is.
+TEST(PreviewZoomTo, CentresThePixelAtTheZoomAskedFor) {
+  CPreviewModel m = MakePreview(400, 300, 4000, 3000, kPreviewToolDrag);
+  m.ZoomTo(2.0f, {1000, 500});
+  EXPECT_FLOAT_EQ(m.Zoom(), 2.0f);
+  const PreviewPoint centre = m.ImageAt(m.ViewWidth() / 2, m.ViewHeight() / 2);
+  EXPECT_NEAR(centre.x, 1000, 1);
+  EXPECT_NEAR(centre.y, 500, 1);
+  EXPECT_EQ(m.HorizontalBar().position, -m.Offset().x);
+  m.ZoomTo(100.0f, {0, 0});  // never above the largest zoom; the corner stays at the edge
+  EXPECT_FLOAT_EQ(m.Zoom(), CPreviewModel::kMaxZoom);
+  EXPECT_EQ(m.Offset(), (PreviewPoint{0, 0}));
+}
+
+}  // namespace
+}  // namespace tandrel

@@ -1,0 +1,39 @@
+#pragma once
+// tandrel-diff's word on the composites of two files: where their pixels
+// differ, as a JSON object, one line of text and the picture difference.png.
+#include <string>
+
+#include "compare/composite_difference.h"
+
+namespace tandrel {
+
+class CPSDDocument;
+class JsonWriter;
+
+struct PixelFindings {
+  bool compared = false;  // false: a side has no composite image
+  CCompositeDifference difference;
+};
+
+// Compares the two composites for `threshold`. False with `error` set when
+// memory runs out; a side without a composite is no failure (not compared).
+bool FindPixelChanges(const CPSDDocument& left, const CPSDDocument& right, int threshold, PixelFindings& findings,
+                      std::string& error);
+
+// {"changed": N, "share": x, "threshold": N, "regions": [[x, y, width, height], ...]},
+// or null when the composites were not compared.
+void WritePixelsJson(JsonWriter& json, const PixelFindings& findings);
+
+// "pixels: identical", "pixels: N changed (x.xx %), R regions" (with "above
+// threshold T" when T is not 0), or that they were not compared; ends in a
+// newline.
+std::string PixelsLine(const PixelFindings& findings);
+
+// The canvas with the right composite in pale grey (the left's where the
+// right has no pixels, white outside both), the changed pixels red and the
+// regions outlined, written row by row. Nothing is written (and true
+// returned) when the composites were not compared.
+bool WriteDifferencePng(const std::string& path, const CPSDDocument& left, const CPSDDocument& right,
+                        const PixelFindings& findings, std::string& error);
+
+}  // namespace tandrel

@@ -1,0 +1,105 @@
+#pragma once
+// Where two composites differ on the canvas they share: per pixel the largest
+// channel difference, how many pixels differ beyond a threshold, and the
+// changed regions as boxes. Only one byte per canvas pixel is kept (the
+// largest difference), so another threshold is counted again without the
+// composites.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "psd/psd_rect.h"
+
+namespace tandrel {
+
+class CPSDDocument;
+
+// 32-bit pixels (blue, green, red, alpha), rows `stride` bytes apart.
+struct BgraImage {
+  const uint8_t* pixels = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+  int64_t stride = 0;
+};
+
+// Changed pixels whose boxes are fewer than this many pixels apart (in x or in
+// y, whichever is larger) belong to one region: a stroke broken by
+// antialiasing or a shadow's dither stays one region.
+constexpr int32_t kRegionMergeGap = 8;
+
+// Thresholds run from 0 (any change counts) to this.
+constexpr int kMaxDifferenceThreshold = 255;
+
+class CCompositeDifference {
+ public:
+  // Compares two composites aligned at their top-left corners on a canvas as
+  // wide and as high as the larger of each; outside a composite the canvas is
+  // transparent. A pixel's difference is the largest of its four channel
+  // differences; two fully transparent pixels are equal whatever their colour
+  // bytes. A pixel counts as changed when its difference exceeds `threshold`
+  // (clamped to 0..255). Work is spread over the worker threads. False, and
+  // empty, when memory runs out.
+  bool Compute(const BgraImage& left, const BgraImage& right, int threshold);
+
+  // Counts and outlines again for another threshold, from the kept
+  // differences. False, and empty, when memory runs out.
+  bool SetThreshold(int threshold);
+
+  // Frees everything.
+  void Clear();
+
+  bool IsEmpty() const { return magnitudes_.empty(); }
+  int32_t Width() const { return width_; }
+  int32_t Height() const { return height_; }
+  int Threshold() const { return threshold_; }
+  uint64_t ChangedCount() const { return changed_; }
+  // ChangedCount over the canvas's pixels; 0 for an empty canvas.
+  double ChangedShare() const;
+  // Boxes of changed pixels, each region's pixels 8-connected or fewer than
+  // kRegionMergeGap apart, no two boxes closer than that; sorted top to
+  // bottom, then left to right.
+  const std::vector<PsdRect>& Regions() const { return regions_; }
+
+  // The largest channel difference of every canvas pixel, Width() per row.
+  const uint8_t* Magnitudes() const { return magnitudes_.data(); }
+  bool IsChanged(int32_t x, int32_t y) const {
+    return magnitudes_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] > threshold_;
+  }
+
+  // The changed pixels of `source` (canvas coordinates) shrunk or enlarged to
+  // outWidth x outHeight without losing one: an output pixel is 1 when any
+  // canvas pixel it covers (even partly) is changed, else 0. Canvas pixels
+  // outside the canvas count as unchanged. Writes outWidth x outHeight bytes,
+  // row by row. Nothing is written for an empty size.
+  void ReduceChanged(const PsdRect& source, int32_t outWidth, int32_t outHeight, uint8_t* out) const;
+
+ private:
+  // Counts and finds the regions; with images, works out each row's
+  // differences first.
+  bool CountAndOutline(const BgraImage* left, const BgraImage* right);
+
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  int threshold_ = 0;
+  uint64_t changed_ = 0;
+  std::vector<uint8_t> magnitudes_;
+  std::vector<PsdRect> regions_;
+};
+
+// What comparing two documents' composites came to.
+enum class CompositeComparison {
+  kDone,
+  kNoComposite,  // a side has no composite image (such as a 32-bit document)
+  kOutOfMemory,
+};
+
+// A document's composite as compact 32-bit pixels (rows width x 4 bytes
+// apart); false when it has none.
+bool CompositePixels(const CPSDDocument& document, std::vector<uint8_t>& pixels);
+
+// Converts both documents' composites to 32-bit pixels and compares them.
+// Anything but kDone leaves `difference` empty.
+CompositeComparison CompareComposites(const CPSDDocument& left, const CPSDDocument& right, int threshold,
+                                      CCompositeDifference& difference);
+
+}  // namespace tandrel

@@ -1,0 +1,46 @@
+#include "imaging/difference_picture.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tandrel {
+
+namespace {
+
+void Put(uint8_t* bgra, int32_t width, int64_t x, const uint8_t color[4]) {
+  if (x >= 0 && x < width) std::memcpy(bgra + x * 4, color, 4);
+}
+
+}  // namespace
+
+void PaleGrey(uint8_t* bgra, int32_t count) {
+  for (int32_t i = 0; i < count; ++i, bgra += 4) {
+    // Brightness from the usual weights (in 256ths), lifted into the upper
+    // three quarters of the range.
+    const uint32_t luma = (29u * bgra[0] + 150u * bgra[1] + 77u * bgra[2]) >> 8;
+    const uint8_t grey = uint8_t(64 + luma * 3 / 4);
+    bgra[0] = bgra[1] = bgra[2] = grey;
+  }
+}
+
+void PaintChanged(uint8_t* bgra, const uint8_t* changed, int32_t count) {
+  for (int32_t i = 0; i < count; ++i)
+    if (changed[i]) std::memcpy(bgra + int64_t{i} * 4, kChangedPixelColor, 4);
+}
+
+void PaintOutlineRow(uint8_t* bgra, int32_t width, int32_t y, const std::vector<PsdRect>& regions) {
+  for (const PsdRect& box : regions) {
+    const int64_t top = int64_t{box.top} - 1, bottom = box.bottom;  // the outline's rows
+    if (y < top || y > bottom) continue;
+    const int64_t left = int64_t{box.left} - 1, right = box.right;
+    if (y == top || y == bottom) {
+      for (int64_t x = std::max<int64_t>(left, 0); x <= std::min<int64_t>(right, width - 1); ++x)
+        std::memcpy(bgra + x * 4, kRegionOutlineColor, 4);
+    } else {
+      Put(bgra, width, left, kRegionOutlineColor);
+      Put(bgra, width, right, kRegionOutlineColor);
+    }
+  }
+}
+
+}  // namespace tandrel

@@ -1,0 +1,28 @@
+#pragma once
+// The difference picture: a composite in pale grey, the changed pixels in
+// pure red on top and the changed regions outlined, drawn row by row so that
+// a whole picture never has to be held at once.
+#include <cstdint>
+#include <vector>
+
+#include "psd/psd_rect.h"
+
+namespace tandrel {
+
+// Blue, green, red, alpha of the marks.
+constexpr uint8_t kChangedPixelColor[4] = {0, 0, 255, 255};    // pure red
+constexpr uint8_t kRegionOutlineColor[4] = {255, 96, 0, 255};  // strong blue, apart from the red
+
+// Turns `count` pixels to pale grey from their brightness, alpha kept: the
+// red of a change stands out on any picture.
+void PaleGrey(uint8_t* bgra, int32_t count);
+
+// Paints the pixels whose `changed` byte is not 0 in kChangedPixelColor.
+void PaintChanged(uint8_t* bgra, const uint8_t* changed, int32_t count);
+
+// Draws row `y` of the outlines of `regions` into a row of `width` pixels
+// that starts at canvas x = 0: a line one pixel outside each box, so that the
+// outline covers none of its pixels.
+void PaintOutlineRow(uint8_t* bgra, int32_t width, int32_t y, const std::vector<PsdRect>& regions);
+
+}  // namespace tandrel

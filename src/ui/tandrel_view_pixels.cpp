@@ -1,0 +1,117 @@
+// The view's pixel modes: the composites' difference, the one-preview
+// layout, the blink timer and stepping through the changed regions. The
+// decisions are CPixelViewModel's; this file carries them out on the widgets.
+#include <QTimer>
+#include <QToolButton>
+
+#include "compare/layer_item.h"
+#include "psd/psd_document.h"
+#include "psd/psd_layer.h"
+#include "ui/layers_list_box.h"
+#include "ui/render.h"
+#include "ui/tandrel_doc.h"
+#include "ui/tandrel_view.h"
+
+namespace tandrel {
+
+void CTandrelView::InitPixelView() {
+  pixelView_.LoadMode(settings_);
+  previews_[0]->SetPixelView(&pixelView_, &difference_, previews_[1]);
+  previews_[1]->SetPixelView(&pixelView_, &difference_, nullptr);
+  blinkTimer_ = new QTimer(this);
+  connect(blinkTimer_, &QTimer::timeout, this, [this] {
+    pixelView_.BlinkTick();
+    previews_[0]->PixelViewChanged();
+  });
+  if (pixelView_.Mode() == PixelViewMode::kBlink) blinkTimer_->start(pixelView_.BlinkIntervalMs());
+}
+
+void CTandrelView::UpdatePixelDifference(const std::vector<uint8_t>& left, const std::vector<uint8_t>& right) {
+  pixelsCompared_ = false;
+  difference_.Clear();
+  if (!left.empty() && !right.empty()) {
+    const CPSDDocument* a = doc_.GetSideDocument(0);
+    const CPSDDocument* b = doc_.GetSideDocument(1);
+    const BgraImage leftImage{left.data(), a->Width(), a->Height(), int64_t{a->Width()} * 4};
+    const BgraImage rightImage{right.data(), b->Width(), b->Height(), int64_t{b->Width()} * 4};
+    // Out of memory: the previews stay as they are, without changes marked.
+    pixelsCompared_ = difference_.Compute(leftImage, rightImage, difference_.Threshold());
+  }
+  pixelView_.SetRegions(difference_.Regions());
+  for (CRender* preview : previews_) preview->PixelViewChanged();
+  emit stateChanged();
+}
+
+void CTandrelView::SetPixelMode(PixelViewMode mode) {
+  pixelView_.SetMode(mode);
+  pixelView_.SaveMode(settings_);
+  if (mode == PixelViewMode::kBlink)
+    blinkTimer_->start(pixelView_.BlinkIntervalMs());
+  else
+    blinkTimer_->stop();
+  LayoutPanes();
+  EqualizePreviewScales();
+  SyncPreviewFrom(previews_[0]->ControlId());
+  for (CRender* preview : previews_) preview->PixelViewChanged();
+  emit stateChanged();
+}
+
+void CTandrelView::SetDifferenceThreshold(int threshold) {
+  if (threshold == difference_.Threshold()) return;
+  if (!difference_.SetThreshold(threshold)) pixelsCompared_ = false;
+  pixelView_.SetRegions(difference_.Regions());
+  for (CRender* preview : previews_) preview->PixelViewChanged();
+  emit stateChanged();
+}
+
+void CTandrelView::SetOnionOpacity(int percent) {
+  pixelView_.SetOnionOpacity(percent);
+  previews_[0]->PixelViewChanged();
+}
+
+void CTandrelView::SetBlinkRate(int perSecond) {
+  pixelView_.SetBlinkRate(perSecond);
+  if (blinkTimer_->isActive()) blinkTimer_->start(pixelView_.BlinkIntervalMs());
+}
+
+void CTandrelView::StepRegion(int step) {
+  const int side = SideLoaded(0) ? 0 : SideLoaded(1) ? 1 : -1;
+  if (side < 0 || !pixelView_.StepRegion(step)) return;
+  // Fit would undo the zoom at once.
+  if (previews_[side]->Model().Tool() == kPreviewToolFit) SetPreviewTool(kPreviewToolDrag);
+  const CPreviewModel& model = previews_[side]->Model();
+  const RegionView view = pixelView_.CurrentRegionView(model.ViewWidth(), model.ViewHeight());
+  previews_[side]->ZoomTo(view.zoom, {view.centerX, view.centerY});
+  SyncPreviewFrom(previews_[side]->ControlId());
+  for (CRender* preview : previews_) preview->PixelViewChanged();
+}
+
+QString CTandrelView::PixelStatus() const {
+  return QString::fromStdString(CPixelViewModel::StatusText(pixelsCompared_, difference_.ChangedCount(),
+                                                            difference_.ChangedShare(), difference_.Regions().size(),
+                                                            difference_.Threshold()));
+}
+
+void CTandrelView::PlacePixelPreviews() {
+  const bool one = pixelView_.OnePreview();
+  if (one) {
+    const QRect both = previews_[0]->geometry().united(previews_[1]->geometry());
+    previews_[0]->setGeometry(both);
+    // The preview tools stay usable over the joined preview.
+    for (QToolButton* button : toolButtons_) button->raise();
+  }
+  previews_[1]->setVisible(!one);
+}
+
+void CTandrelView::OutlineSelectedLayers() {
+  int32_t selected = lists_[0]->Model().Window().CurSel();
+  if (selected < 0) selected = lists_[1]->Model().Window().CurSel();
+  const bool current = ListsShowCurrentDocuments();
+  for (int side = 0; side < 2; ++side) {
+    const CLayerItem* row = current && selected >= 0 ? lists_[side]->Model().GetVisibleRow(selected) : nullptr;
+    const bool layer = row && !row->IsPlaceholder() && row->kind == CLayerItem::kKindLayer && row->ownRecord;
+    previews_[side]->SetLayerOutline(layer ? row->ownRecord->rect : PsdRect{});
+  }
+}
+
+}  // namespace tandrel

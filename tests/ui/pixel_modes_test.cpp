@@ -1,0 +1,231 @@
+// The window's pixel modes, read back from the rendered previews: the
+// difference in grey and red, swipe, onion skin and blink in one preview,
+// stepping to a changed region, the status text and the remembered mode.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+#include "fixtures/psd_builder.h"
+#include "ui/layers_list_box.h"
+#include "ui/main_frame.h"
+#include "ui/render.h"
+#include "ui/tandrel_view.h"
+#include "views/pixel_view_model.h"
+
+namespace tandrel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace fixtures;
+
+// A 400 x 300 composite of one colour, with other colours at some pixels.
+DocumentSpec Plain(QRgb colour, const std::vector<std::pair<QPoint, QRgb>>& dots = {}) {
+  DocumentSpec spec;
+  spec.width = 400;
+  spec.height = 300;
+  spec.composite.resize(400 * 300 * 3);
+  for (size_t i = 0; i < 400 * 300; ++i) {
+    spec.composite[i] = uint8_t(qRed(colour));
+    spec.composite[120000 + i] = uint8_t(qGreen(colour));
+    spec.composite[240000 + i] = uint8_t(qBlue(colour));
+  }
+  for (const auto& [at, c] : dots) {
+    const size_t i = size_t(at.y()) * 400 + size_t(at.x());
+    spec.composite[i] = uint8_t(qRed(c));
+    spec.composite[120000 + i] = uint8_t(qGreen(c));
+    spec.composite[240000 + i] = uint8_t(qBlue(c));
+  }
+  return spec;
+}
+
+class PixelModesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("tandrel_pixels_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    store_ = std::make_unique<CSettingsStore>((dir_ / "settings.conf").string());
+    frame_ = std::make_unique<CMainFrame>(*store_);
+    frame_->resize(1000, 700);
+    frame_->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    frame_.reset();
+    fs::remove_all(dir_);
+  }
+  void OpenPair(const DocumentSpec& left, const DocumentSpec& right) {
+    const std::string l = (dir_ / "left.psd").string(), r = (dir_ / "right.psd").string();
+    WriteFile(l, BuildPsd(left));
+    WriteFile(r, BuildPsd(right));
+    ASSERT_TRUE(frame_->OpenSides(&l, &r));
+    QApplication::processEvents();
+  }
+  CTandrelView& View() { return frame_->View(); }
+  // The colour of the preview at a point of its image.
+  QRgb At(CRender& preview, const QImage& shot, QPoint imagePixel) { return shot.pixel(ScreenOf(preview, imagePixel)); }
+  QPoint ScreenOf(CRender& preview, QPoint imagePixel) {
+    const PreviewPaintGeometry g = preview.Model().PaintGeometry();
+    const double sx = (g.targetRight - g.targetLeft) / double(g.source.Width());
+    const double sy = (g.targetBottom - g.targetTop) / double(g.source.Height());
+    const int x = int(g.targetLeft + (imagePixel.x() - g.source.left + 0.5) * sx) + 1;  // + the border
+    const int y = int(g.targetTop + (imagePixel.y() - g.source.top + 0.5) * sy) + 1;
+    return {x, y};
+  }
+  static int CountColour(const QImage& shot, QRgb colour) {
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) count += (shot.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+    return count;
+  }
+
+  fs::path dir_;
+  std::unique_ptr<CSettingsStore> store_;
+  std::unique_ptr<CMainFrame> frame_;
+};
+
+const QRgb kGrey = qRgb(0x80, 0x80, 0x80), kRed = qRgb(255, 0, 0);
+
+TEST_F(PixelModesTest, DifferenceShowsGreyAndEveryChangedPixelRedWhenShrunk) {
+  // One pixel changes by a little; the preview shows the 400 x 300 canvas
+  // smaller than it is, where averaging would leave almost nothing of it.
+  OpenPair(Plain(kGrey), Plain(kGrey, {{QPoint(301, 201), qRgb(0x80, 0x80, 0x88)}}));
+  CRender& left = View().Preview(0);
+  ASSERT_LT(left.Model().Zoom(), 1.0f);
+  QImage before = left.grab().toImage();
+  EXPECT_EQ(CountColour(before, kRed), 0);  // side by side: the previews as they are
+
+  View().SetPixelMode(PixelViewMode::kDifference);
+  ASSERT_EQ(View().Difference().ChangedCount(), 1u);
+  for (int side = 0; side < 2; ++side) {
+    CRender& preview = View().Preview(side);
+    const QImage shot = preview.grab().toImage();
+    EXPECT_GE(CountColour(shot, kRed), 1) << side;
+    // Where the changed pixel lands, give or take the rounding of a screen pixel.
+    const QPoint at = ScreenOf(preview, QPoint(301, 201));
+    EXPECT_GE(CountColour(shot.copy(at.x() - 1, at.y() - 1, 3, 3), kRed), 1) << side;
+    const QRgb elsewhere = At(preview, shot, QPoint(100, 100));
+    EXPECT_TRUE(qRed(elsewhere) == qGreen(elsewhere) && qGreen(elsewhere) == qBlue(elsewhere)) << side;
+  }
+  const auto* status = frame_->findChild<QStatusBar*>();
+  ASSERT_NE(status, nullptr);
+  bool found = false;
+  for (const QLabel* label : status->findChildren<QLabel*>())
+    found = found || label->text() == "1 region, < 0.01 % of pixels differ";
+  EXPECT_TRUE(found);
+
+  // A threshold above the change: nothing is red, and the status says so.
+  View().SetDifferenceThreshold(8);
+  EXPECT_EQ(CountColour(left.grab().toImage(), kRed), 0);
+  EXPECT_EQ(View().PixelStatus(), "Pixels identical (threshold 8)");
+}
+
+TEST_F(PixelModesTest, SwipeOnionSkinAndBlinkDrawBothSidesInOnePreview) {
+  const QRgb blue = qRgb(0x20, 0x40, 0xC0), yellow = qRgb(0xE0, 0xC0, 0x20);
+  OpenPair(Plain(blue), Plain(yellow));
+  CRender& left = View().Preview(0);
+  const int halfWidth = left.width();
+
+  View().SetPixelMode(PixelViewMode::kSwipe);
+  EXPECT_FALSE(View().Preview(1).isVisible());
+  EXPECT_GT(left.width(), halfWidth * 3 / 2);  // over both panes
+  QImage shot = left.grab().toImage();
+  const PreviewPaintGeometry g = left.Model().PaintGeometry();
+  const int divider = View().PixelView().SwipeColumn(g.view.right) + 1;
+  const int y = int((g.targetTop + g.targetBottom) / 2);
+  EXPECT_EQ(shot.pixel(divider - 10, y) & 0xFFFFFF, blue & 0xFFFFFF);
+  EXPECT_EQ(shot.pixel(divider + 10, y) & 0xFFFFFF, yellow & 0xFFFFFF);
+  // Dragging the divider moves the border between the sides.
+  QTest::mousePress(&left, Qt::LeftButton, {}, QPoint(divider, y));
+  QTest::mouseMove(&left, QPoint(divider - 60, y));
+  QTest::mouseRelease(&left, Qt::LeftButton, {}, QPoint(divider - 60, y));
+  shot = left.grab().toImage();
+  EXPECT_EQ(shot.pixel(divider - 30, y) & 0xFFFFFF, yellow & 0xFFFFFF);
+
+  View().SetPixelMode(PixelViewMode::kOnionSkin);
+  shot = left.grab().toImage();
+  const QRgb mixed = At(left, shot, QPoint(200, 150));
+  EXPECT_NEAR(qRed(mixed), (0x20 + 0xE0) / 2, 2);
+  EXPECT_NEAR(qBlue(mixed), (0xC0 + 0x20) / 2, 2);
+  View().SetOnionOpacity(100);
+  EXPECT_EQ(At(left, left.grab().toImage(), QPoint(200, 150)) & 0xFFFFFF, yellow & 0xFFFFFF);
+
+  View().SetPixelMode(PixelViewMode::kBlink);
+  View().SetBlinkRate(10);
+  const QRgb first = At(left, left.grab().toImage(), QPoint(200, 150)) & 0xFFFFFF;
+  EXPECT_TRUE(first == (blue & 0xFFFFFF) || first == (yellow & 0xFFFFFF));
+  QElapsedTimer clock;
+  clock.start();
+  QRgb now = first;
+  while (now == first && clock.elapsed() < 5000) {
+    QTest::qWait(20);
+    now = At(left, left.grab().toImage(), QPoint(200, 150)) & 0xFFFFFF;
+  }
+  EXPECT_NE(now, first);  // the other side came up
+
+  View().SetPixelMode(PixelViewMode::kSideBySide);
+  EXPECT_TRUE(View().Preview(1).isVisible());
+  EXPECT_EQ(left.width(), halfWidth);
+  uint32_t stored = 0;
+  ASSERT_TRUE(store_->ReadDWord(kSettingPixelViewMode, stored));
+  EXPECT_EQ(stored, 1u);
+}
+
+TEST_F(PixelModesTest, F7CentresTheNextRegionZoomedInBothPreviews) {
+  OpenPair(Plain(kGrey), Plain(kGrey, {{QPoint(40, 30), kRed}, {QPoint(350, 250), kRed}}));
+  ASSERT_EQ(View().Difference().Regions().size(), 2u);
+  frame_->activateWindow();
+  QTest::keyClick(frame_.get(), Qt::Key_F7);
+  QApplication::processEvents();
+  for (int side = 0; side < 2; ++side) {
+    const CPreviewModel& model = View().Preview(side).Model();
+    EXPECT_FLOAT_EQ(model.Zoom(), CPixelViewModel::kMaxRegionZoom) << side;  // a single pixel
+    const PreviewPoint centre = model.ImageAt(model.ViewWidth() / 2, model.ViewHeight() / 2);
+    EXPECT_NEAR(centre.x, 40, 1) << side;
+    EXPECT_NEAR(centre.y, 30, 1) << side;
+  }
+  QTest::keyClick(frame_.get(), Qt::Key_F7, Qt::ShiftModifier);  // back from the first: the last
+  const CPreviewModel& model = View().Preview(0).Model();
+  const PreviewPoint centre = model.ImageAt(model.ViewWidth() / 2, model.ViewHeight() / 2);
+  EXPECT_NEAR(centre.x, 350, 1);
+  EXPECT_NEAR(centre.y, 250, 1);
+}
+
+TEST_F(PixelModesTest, SelectingALayerOutlinesItsRectangleOnEachSide) {
+  // One layer that moves from x = 40 on the left to x = 240 on the right.
+  DocumentSpec left = Plain(kGrey), right = Plain(kGrey);
+  left.layers = {PlainLayer("Box", {40, 50, 140, 150}, 3, 0x30)};
+  right.layers = {PlainLayer("Box", {240, 50, 340, 150}, 3, 0x30)};
+  OpenPair(left, right);
+  const QColor green(0, 160, 0);
+  auto greenColumns = [&](int side) {
+    const QImage shot = View().Preview(side).grab().toImage();
+    int first = -1;
+    for (int x = 0; x < shot.width() && first < 0; ++x)
+      for (int y = 0; y < shot.height(); ++y)
+        if (shot.pixelColor(x, y) == green) {
+          first = x;
+          break;
+        }
+    return first;
+  };
+  EXPECT_EQ(greenColumns(0), -1);  // nothing selected
+  QTest::mouseClick(View().List(0).viewport(), Qt::LeftButton, {}, QPoint(80, 6));
+  ASSERT_GE(View().List(0).Model().Window().CurSel(), 0);
+  const int leftColumn = greenColumns(0), rightColumn = greenColumns(1);
+  ASSERT_GE(leftColumn, 0);
+  ASSERT_GE(rightColumn, 0);
+  // Each side's own rectangle: the right one lies 200 image pixels further right.
+  const double zoom = View().Preview(1).Model().Zoom();
+  EXPECT_NEAR(rightColumn - leftColumn, 200 * zoom, 3);
+}
+
+}  // namespace
+}  // namespace tandrel
