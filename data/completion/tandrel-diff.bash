@@ -11,11 +11,11 @@ _tandrel_diff() {
     --png|--html)
       mapfile -t COMPREPLY < <(compgen -d -- "$cur")
       return ;;
-    --width)
+    --width|--threshold)
       return ;;
   esac
   if [[ $cur == -* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W '--json --filter --width --textconv --explain --png --html --version --help' -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W '--json --filter --width --textconv --explain --png --html --threshold --version --help' -- "$cur")
     return
   fi
   # PSD files in any letter case, and folders to reach them.
