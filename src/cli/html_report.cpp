@@ -15,6 +15,7 @@
 #include "html_text.h"
 #include "imaging/dib_scaler.h"
 #include "platform/file_time.h"
+#include "pixel_output.h"
 #include "png_output.h"
 #include "report_script.h"
 #include "terminal_text.h"
@@ -237,7 +238,7 @@ void WriteRows(OutputSink& out, const ReportSide& left, const ReportSide& right,
 }  // namespace
 
 void WriteHtmlReport(OutputSink& out, const ReportSide& left, const ReportSide& right,
-                     const DocumentComparison& comparison) {
+                     const DocumentComparison& comparison, const PixelFindings* pixels) {
   const SideThumbnails leftThumbs = MakeThumbnails(left.document, comparison.left);
   const SideThumbnails rightThumbs = MakeThumbnails(right.document, comparison.right);
   const std::string leftName = ShownName(left.path), rightName = ShownName(right.path);
@@ -255,10 +256,15 @@ void WriteHtmlReport(OutputSink& out, const ReportSide& left, const ReportSide& 
   WriteFileFacts(out, left, "left");
   WriteFileFacts(out, right, "right");
   out.Write("</div>\n<div class=\"pair\" id=\"images\">");
-  // Both composites; the pixel-difference picture joins them here once the
-  // comparison computes one.
+  // Both composites, and where they were compared the difference picture.
   WriteFigure(out, CompositePng(left.document), leftName, "left-image");
   WriteFigure(out, CompositePng(right.document), rightName, "right-image");
+  if (pixels && pixels->compared) {
+    std::string caption = PixelsLine(*pixels);
+    if (!caption.empty() && caption.back() == '\n') caption.pop_back();
+    WriteFigure(out, DifferencePng(left.document, right.document, *pixels, kMaxCompositeSide), caption,
+                "difference-image");
+  }
   out.Write("</div>\n<p class=\"summary\" id=\"summary\">" + SummaryLine(comparison) + "</p>\n");
   out.Write(
       "<div id=\"filters\" hidden>"
@@ -275,7 +281,7 @@ void WriteHtmlReport(OutputSink& out, const ReportSide& left, const ReportSide& 
 }
 
 bool WriteHtmlReportFile(const std::string& reportPath, const ReportSide& left, const ReportSide& right,
-                         const DocumentComparison& comparison, std::string& error) {
+                         const DocumentComparison& comparison, std::string& error, const PixelFindings* pixels) {
   std::string quoted = "'";
   quoted += CleanTerminalText(reportPath);
   quoted += '\'';
@@ -294,7 +300,7 @@ bool WriteHtmlReportFile(const std::string& reportPath, const ReportSide& left, 
   bool ok;
   {
     OutputSink out(file, quoted);
-    WriteHtmlReport(out, left, right, comparison);
+    WriteHtmlReport(out, left, right, comparison, pixels);
     ok = out.Finish(error);
   }
   if (std::fclose(file) != 0 && ok) {

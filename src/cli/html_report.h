@@ -11,6 +11,8 @@
 
 namespace tandrel {
 
+struct PixelFindings;
+
 class CPSDDocument;
 
 // A compared file and the name it was given by ("-" for standard input).
@@ -20,13 +22,15 @@ struct ReportSide {
 };
 
 // Writes the report of a comparison built by CompareDocuments.
+// With pixel findings the difference picture stands beside the composites.
 void WriteHtmlReport(OutputSink& out, const ReportSide& left, const ReportSide& right,
-                     const DocumentComparison& comparison);
+                     const DocumentComparison& comparison, const PixelFindings* pixels = nullptr);
 
 // Writes the report into the file `reportPath`. Refuses, before writing,
 // when that file is one of the inputs; removes a file left incomplete.
 // False with `error` set ("cannot write 'FILE': REASON").
 bool WriteHtmlReportFile(const std::string& reportPath, const ReportSide& left, const ReportSide& right,
-                         const DocumentComparison& comparison, std::string& error);
+                         const DocumentComparison& comparison, std::string& error,
+                         const PixelFindings* pixels = nullptr);
 
 }  // namespace tandrel

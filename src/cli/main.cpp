@@ -136,7 +136,7 @@ int Run(const CliOptions& options) {
                                        options.files[1], options, columns, &pixels);
     if (options.htmlGiven &&
         !WriteHtmlReportFile(options.htmlPath, {*left->document, options.files[0]},
-                             {*right->document, options.files[1]}, comparison, error)) {
+                             {*right->document, options.files[1]}, comparison, error, &pixels)) {
       Finish(out, status);
       Report(error);
       return kExitTrouble;

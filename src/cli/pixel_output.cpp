@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "imaging/dib_scaler.h"
 #include "imaging/difference_picture.h"
 #include "json_writer.h"
 #include "png_output.h"
@@ -85,6 +86,52 @@ bool WriteDifferencePng(const std::string& path, const CPSDDocument& left, const
     return row.data();
   };
   return WritePng(path, width, d.Height(), rowAt, false, error);
+}
+
+std::vector<uint8_t> DifferencePng(const CPSDDocument& left, const CPSDDocument& right, const PixelFindings& findings,
+                                   int32_t maxSide) {
+  std::vector<uint8_t> png;
+  if (!findings.compared || findings.difference.IsEmpty() || maxSide <= 0) return png;
+  const CCompositeDifference& d = findings.difference;
+  const int32_t width = d.Width(), height = d.Height();
+  const int32_t longer = std::max(width, height);
+  const int32_t w = longer > maxSide ? std::max<int32_t>(1, int32_t(int64_t{width} * maxSide / longer)) : width;
+  const int32_t h = longer > maxSide ? std::max<int32_t>(1, int32_t(int64_t{height} * maxSide / longer)) : height;
+  try {
+    std::vector<uint8_t> a, b;
+    if (!CompositePixels(left, a) || !CompositePixels(right, b)) return png;
+    // The canvas in pale grey: the right composite over the left's, white
+    // where neither reaches.
+    std::vector<uint8_t> canvas(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0xFF);
+    for (const auto& [document, pixels] : {std::pair{&left, &a}, std::pair{&right, &b}}) {
+      const size_t rowBytes = size_t(document->Width()) * 4;
+      for (int32_t y = 0; y < document->Height(); ++y)
+        std::memcpy(canvas.data() + size_t(y) * size_t(width) * 4, pixels->data() + size_t(y) * rowBytes, rowBytes);
+    }
+    PaleGrey(canvas.data(), width * height);
+    if (w != width || h != height) {
+      std::vector<uint8_t> scaled(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+      CDibScaler scaler;
+      if (!scaler.Scale(width, height, 32, canvas.data(), w, h, 32, scaled.data())) return png;
+      canvas.swap(scaled);
+    }
+    // Red wherever a shown pixel covers a changed one, so that no change is
+    // averaged away; outlines moved to the shown size.
+    std::vector<uint8_t> changed(static_cast<size_t>(w) * static_cast<size_t>(h));
+    d.ReduceChanged(PsdRect{0, 0, width, height}, w, h, changed.data());
+    PaintChanged(canvas.data(), changed.data(), w * h);
+    std::vector<PsdRect> regions;
+    for (const PsdRect& r : d.Regions())
+      regions.push_back({int32_t(int64_t{r.left} * w / width), int32_t(int64_t{r.top} * h / height),
+                         std::max(int32_t(int64_t{r.left} * w / width) + 1, int32_t(int64_t{r.right} * w / width)),
+                         std::max(int32_t(int64_t{r.top} * h / height) + 1, int32_t(int64_t{r.bottom} * h / height))});
+    for (int32_t y = 0; y < h; ++y) PaintOutlineRow(canvas.data() + size_t(y) * size_t(w) * 4, w, y, regions);
+    const size_t stride = static_cast<size_t>(w) * 4;
+    if (!EncodePng(w, h, [&](int32_t y) { return canvas.data() + size_t(y) * stride; }, false, png)) png.clear();
+  } catch (const std::bad_alloc&) {
+    png.clear();
+  }
+  return png;
 }
 
 }  // namespace tandrel

@@ -2,6 +2,7 @@
 // tandrel-diff's word on the composites of two files: where their pixels
 // differ, as a JSON object, one line of text and the picture difference.png.
 #include <string>
+#include <vector>
 
 #include "compare/composite_difference.h"
 
@@ -35,5 +36,11 @@ std::string PixelsLine(const PixelFindings& findings);
 // returned) when the composites were not compared.
 bool WriteDifferencePng(const std::string& path, const CPSDDocument& left, const CPSDDocument& right,
                         const PixelFindings& findings, std::string& error);
+
+// The difference picture as PNG bytes, fitted to maxSide pixels on its longer
+// side (a shown pixel is red when any changed pixel lies under it); empty when
+// the composites were not compared or memory runs out.
+std::vector<uint8_t> DifferencePng(const CPSDDocument& left, const CPSDDocument& right, const PixelFindings& findings,
+                                   int32_t maxSide);
 
 }  // namespace tandrel
