@@ -5,8 +5,12 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QWheelEvent>
+#include <cstdlib>
+#include <utility>
 
 #include "imaging/dib_scaler.h"
+#include "imaging/pixel_ops.h"
 #include "views/preview_pairing.h"
 
 namespace tandrel {
@@ -20,6 +24,16 @@ std::array<QCursor, 6>& CursorTable() {
 // Images averaged down at most to this many pixels are kept; larger ones
 // are scaled by the painter part by part.
 constexpr int64_t kMaxScaledPixels = 16'000'000;
+
+// The thumbnails' checkerboard, under the transparent parts of an image.
+const QBrush& CheckerBrush() {
+  static const QBrush brush = [] {
+    QImage tile(2 * kCheckerCell, 2 * kCheckerCell, QImage::Format_RGB32);
+    FillChecker(tile.width(), tile.height(), tile.bits(), kCheckerCell, kCheckerGrey, kCheckerWhite);
+    return QBrush(tile);
+  }();
+  return brush;
+}
 
 }  // namespace
 
@@ -46,16 +60,18 @@ CRender::CRender(int controlId, QWidget* parent)
 bool CRender::SetImage(int32_t width, int32_t height, int bitsPerPixel, const uint8_t* pixels) {
   image_ = QImage();
   scaled_ = QImage();
+  translucent_ = false;
   bool ok = true;
   surface_.Release();
   if (pixels != nullptr) {
     ok = surface_.Create(width, height, bitsPerPixel) && surface_.CopyIn(width, height, bitsPerPixel, pixels);
     if (ok) {
-      // The preview shows the colours as they are: alpha plays no part.
+      // Premultiplied, so that averaging for zooms below 1 and blending over
+      // the checkerboard give no dark fringes.
       uint8_t* bits = surface_.Bits();
-      const size_t count = size_t(width) * size_t(height);
-      for (size_t i = 0; i < count; ++i) bits[i * 4 + 3] = 0xFF;
-      image_ = QImage(bits, width, height, static_cast<qsizetype>(surface_.RowBytes()), QImage::Format_RGB32);
+      translucent_ = PremultiplyAlpha(bits, int64_t{width} * height);
+      image_ = QImage(bits, width, height, static_cast<qsizetype>(surface_.RowBytes()),
+                      translucent_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     } else {
       surface_.Release();
     }
@@ -164,7 +180,7 @@ const QImage* CRender::ScaledImage() {
   if (w <= 0 || h <= 0 || int64_t(w) * h > kMaxScaledPixels) return nullptr;
   // The averaged image depends on the image (reset with it) and its size only.
   if (scaled_.width() != w || scaled_.height() != h) {
-    QImage out(w, h, QImage::Format_RGB32);
+    QImage out(w, h, image_.format());
     CDibScaler scaler;
     if (out.isNull() || !scaler.Scale(image_.width(), image_.height(), 32, surface_.Bits(), w, h, 32, out.bits()))
       return nullptr;
@@ -191,9 +207,13 @@ void CRender::paintEvent(QPaintEvent*) {
   if (!g.hasImage || image_.isNull()) return;
   p.setClipRect(view);
   const QRect shown(g.shown.left, g.shown.top, int(g.shown.Width()), int(g.shown.Height()));
+  const PreviewPoint o = model_.Offset();
+  if (translucent_) {
+    p.setBrushOrigin(o.x, o.y);  // the squares move with the image
+    p.fillRect(shown, CheckerBrush());
+  }
   const QImage* scaled = g.smooth ? ScaledImage() : nullptr;
   if (scaled) {
-    const PreviewPoint o = model_.Offset();
     p.drawImage(shown.topLeft(), *scaled, shown.translated(-o.x, -o.y));
   } else {
     // Zoom 1 and above: every image pixel becomes a block of screen pixels.
@@ -235,6 +255,26 @@ void CRender::mouseReleaseEvent(QMouseEvent* event) {
   Carry(model_.ButtonUp(pt.x(), pt.y()));
 }
 
+void CRender::wheelEvent(QWheelEvent* event) {
+  event->accept();
+  const QPoint angle = event->angleDelta();
+  if (event->modifiers() & Qt::ControlModifier) {
+    const int32_t notches = zoomWheel_.Add(angle.y() != 0 ? angle.y() : angle.x());
+    if (notches == 0 || !model_.HasImage()) return;
+    if (model_.Tool() == kPreviewToolFit) emit leaveFitWanted(notches > 0);
+    const QPoint pt = event->position().toPoint() - QPoint(kBorder, kBorder);
+    PreviewReaction r;
+    for (int32_t i = 0; i < std::abs(notches); ++i) r = model_.ZoomAbout(pt.x(), pt.y(), notches > 0);
+    Carry(r);
+    return;
+  }
+  // Shift turns an upright wheel sideways; a tilting wheel scrolls sideways by itself.
+  int32_t dx = angle.x(), dy = angle.y();
+  if ((event->modifiers() & Qt::ShiftModifier) && dx == 0) std::swap(dx, dy);
+  // Turning away from the user shows what is above (to the left).
+  Carry(model_.ScrollBy(-dx * kWheelScrollPixels / kWheelNotch, -dy * kWheelScrollPixels / kWheelNotch));
+}
+
 void CRender::keyPressEvent(QKeyEvent* event) {
   PreviewKey key = PreviewKey::kOther;
   const bool keypad = event->modifiers() & Qt::KeypadModifier;
@@ -251,6 +291,9 @@ void CRender::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
     return;
   }
+  // Keypad + and - leave Fit the way Ctrl+= and Ctrl+- do.
+  const bool zoomKey = key == PreviewKey::kPadPlus || key == PreviewKey::kPadMinus;
+  if (zoomKey && model_.HasImage() && model_.Tool() == kPreviewToolFit) emit leaveFitWanted(key == PreviewKey::kPadPlus);
   Carry(model_.Key(key));
 }
 

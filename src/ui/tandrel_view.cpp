@@ -3,11 +3,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QToolTip>
 #include <new>
 
 #include "views/row_change_lines.h"
 #include "views/pane_layout.h"
 #include "views/preview_pairing.h"
+#include "views/preview_wheel.h"
 #include "views/splitter_model.h"
 #include "platform/file_history.h"
 #include "platform/file_time.h"
@@ -55,7 +57,12 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
   for (int side = 0; side < 2; ++side) {
     previews_[side] = new CRender(side == 0 ? kLeftPreviewId : kRightPreviewId, this);
     previews_[side]->SetTool(kPreviewToolFit);
-    connect(previews_[side], &CRender::changed, this, [this](int id) { SyncPreviewFrom(id); });
+    connect(previews_[side], &CRender::changed, this, [this](int id) {
+      SyncPreviewFrom(id);
+      emit previewsChanged();
+    });
+    connect(previews_[side], &CRender::leaveFitWanted, this,
+            [this](bool in) { SetPreviewTool(in ? kPreviewToolZoomIn : kPreviewToolZoomOut); });
   }
   markerStrip_ = new CLayersScroll(this);
   for (int side = 0; side < 2; ++side) {
@@ -150,6 +157,7 @@ void CTandrelView::SetDrawingEnabled(bool on) {
 bool CTandrelView::RebuildComparison(const std::function<void()>& stepProgress) {
   // New rows may take the addresses of the old ones.
   explained_.valid = false;
+  QToolTip::hideText();  // it explained a row of the old pair
   LinkLists(false);
   CPSDDocument* left = doc_.GetSideDocument(0);
   CPSDDocument* right = doc_.GetSideDocument(1);
@@ -177,6 +185,7 @@ bool CTandrelView::OnSideLoaded(int side, const std::string* name) {
 }
 
 void CTandrelView::SwapSides() {
+  QToolTip::hideText();
   SetDrawingEnabled(false);
   LinkLists(false);
   doc_.SwapSides();
@@ -232,6 +241,7 @@ void CTandrelView::UpdatePreviews() {
   SyncPreviewFrom(SideLoaded(0) ? kLeftPreviewId : kRightPreviewId);
   previews_[0]->Redraw();
   previews_[1]->Redraw();
+  emit previewsChanged();
 }
 
 void CTandrelView::EqualizePreviewScales() {
@@ -263,10 +273,19 @@ void CTandrelView::StepZoomKey(bool in) {
   previews_[side]->StepZoom(in);
   previews_[side]->Redraw();
   SyncPreviewFrom(previews_[side]->ControlId());
+  emit previewsChanged();
+}
+
+QString CTandrelView::ZoomText() const {
+  std::array<std::optional<float>, 2> zoom;
+  for (int side = 0; side < 2; ++side)
+    if (previews_[side]->Model().HasImage()) zoom[side] = previews_[side]->Model().Zoom();
+  return QString::fromStdString(ZoomStatusText(zoom[0], zoom[1]));
 }
 
 void CTandrelView::SetFilter(uint32_t mask) {
   filterMask_ = mask;
+  QToolTip::hideText();  // the row under the pointer may be another now
   LinkLists(false);
   lists_[0]->Model().SetFilter(mask);
   lists_[1]->Model().SetFilter(mask);
@@ -275,6 +294,7 @@ void CTandrelView::SetFilter(uint32_t mask) {
 }
 
 void CTandrelView::ExpandAll() {
+  QToolTip::hideText();
   LinkLists(false);
   lists_[0]->Model().ExpandAll();
   lists_[1]->Model().ExpandAll();
@@ -282,6 +302,7 @@ void CTandrelView::ExpandAll() {
 }
 
 void CTandrelView::CollapseAll() {
+  QToolTip::hideText();
   LinkLists(false);
   lists_[0]->Model().CollapseAll();
   lists_[1]->Model().CollapseAll();
@@ -419,6 +440,7 @@ void CTandrelView::LayoutPanes() {
   // scheduled already, and Qt makes one of the two.
   previews_[0]->update();
   previews_[1]->update();
+  emit previewsChanged();  // Fit follows the size
 }
 
 }  // namespace tandrel
