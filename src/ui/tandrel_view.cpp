@@ -71,6 +71,12 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
     connect(lists_[side], &CLayersListBox::SelectionChanged, this, [this] { OnListSelectionChanged(); });
   }
   CLayersListBox::Pair(*lists_[0], *lists_[1], markerStrip_);
+  connect(markerStrip_, &CLayersScroll::differenceClicked, this, [this](int visibleIndex) {
+    const int32_t index = lists_[0]->Model().AllRowsIndex(visibleIndex);
+    navigator_->RevealAligned(index);
+    navigator_->SelectAligned(index);
+    OnListSelectionChanged();
+  });
   // Between loading a file and the rebuild the rows still point into the
   // document it replaced.
   for (CLayersListBox* list : lists_) list->canExplain = [this] { return ListsShowCurrentDocuments(); };

@@ -28,6 +28,7 @@
 #include "ui/main_frame.h"
 #include "ui/name_box.h"
 #include "ui/render.h"
+#include "views/marker_strip_hit.h"
 #include "views/preview_wheel.h"
 
 namespace tandrel {
@@ -471,6 +472,32 @@ TEST_F(WindowTest, WheelZoomsAboutThePointerLeavingFitAndScrollsBothPreviews) {
   QTest::keyClick(&left, Qt::Key_Plus, Qt::KeypadModifier);
   EXPECT_EQ(right.Model().Tool(), kPreviewToolZoomIn);
   EXPECT_EQ(left.Model().Zoom(), CPreviewModel::NextZoomIn(fit));
+}
+
+TEST_F(WindowTest, ClickingTheMarkerStripSelectsTheNearestDifference) {
+  ASSERT_TRUE(Open(0, left_));
+  ASSERT_TRUE(Open(1, right_));
+  CLayersScroll& strip = View().MarkerStrip();
+  const MarkerStripState& state = strip.State();
+  ASSERT_FALSE(state.markers.empty());
+  int32_t red = -1, grey = -1;
+  for (size_t i = 0; i < state.markers.size(); ++i) {
+    if (state.markers[i] == kMarkerDiffersColor && red < 0) red = int32_t(i);
+    if (state.markers[i] == kMarkerSameColor && grey < 0) grey = int32_t(i);
+  }
+  ASSERT_GE(red, 0);
+  const MarkerStripLayout layout(strip.width(), strip.height(), state.markers.size());
+  QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(strip.width() / 2, int(layout.MarkerTop(red)) + 1));
+  EXPECT_EQ(View().List(0).Model().Window().CurSel(), red);
+  EXPECT_EQ(View().List(1).Model().Window().CurSel(), red);
+  EXPECT_EQ(state.selectionIndex, red);
+  if (grey >= 0) {
+    // On a grey marker the nearest red one is taken.
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(strip.width() / 2, int(layout.MarkerTop(grey)) + 1));
+    EXPECT_EQ(View().List(0).Model().Window().CurSel(),
+              NearestDifferenceMarker(state, strip.width(), strip.height(), int(layout.MarkerTop(grey)) + 1));
+    EXPECT_NE(View().List(0).Model().Window().CurSel(), grey);
+  }
 }
 
 TEST_F(WindowTest, TheFileDialogStartsInTheSidesFolderElseTheLastOneUsed) {
