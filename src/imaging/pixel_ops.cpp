@@ -59,4 +59,16 @@ void BlendOver(const PsdRect& dstRect, uint8_t* dst, const PsdRect& srcRect, con
   }
 }
 
+bool PremultiplyAlpha(uint8_t* pixels, int64_t count) {
+  bool translucent = false;
+  for (int64_t i = 0; pixels && i < count; ++i) {
+    uint8_t* p = pixels + 4 * i;
+    const unsigned a = p[3];
+    if (a == 255) continue;
+    translucent = true;
+    for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * a + 127) / 255);
+  }
+  return translucent;
+}
+
 }  // namespace tandrel

@@ -26,6 +26,11 @@ void FillChecker(int32_t width, int32_t height, uint8_t* out, int32_t cell, uint
 // The destination's alpha byte never changes.
 void BlendOver(const PsdRect& dstRect, uint8_t* dst, const PsdRect& srcRect, const uint8_t* src);
 
+// Multiplies each pixel's colour bytes by its alpha (c x a / 255, rounded),
+// the form a painter blends without dividing. Returns whether any pixel was
+// less than opaque; when none is, nothing changed.
+bool PremultiplyAlpha(uint8_t* pixels, int64_t count);
+
 // The checkerboard of the thumbnails.
 constexpr int32_t kCheckerCell = 4;
 constexpr uint32_t kCheckerGrey = 0x808080;

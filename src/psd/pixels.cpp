@@ -134,6 +134,11 @@ int64_t CPSDDocument::GetCompositePixels(int format, int alignBits, uint8_t* out
       job.color[i] = composite.data() + uint64_t(i) * planeSize;
   }
   if (!AnyPlane(job)) return 0;
+  // A negative layer count marks the first plane after the colours as the
+  // composite's transparency; without the mark an extra plane is a saved
+  // selection and the composite is opaque.
+  if (mergedAlphaIsTransparency && planeSize != 0 && composite.size() / planeSize > uint64_t(colors))
+    job.alpha = composite.data() + uint64_t(colors) * planeSize;
   const int64_t bytes = ImageBytes(width, height, alignBits);
   if (!out || bytes == 0) return bytes;
   ConvertPlanes(job, out, PixelRowStride(width, alignBits));

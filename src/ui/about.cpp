@@ -1,8 +1,10 @@
 #include "ui/about.h"
 
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 
 #include "ui/artwork.h"
@@ -27,27 +29,36 @@ QString CAbout::VersionText() {
 
 CAbout::CAbout(QWidget* parent) : CDynamicDlg(parent) {
   setWindowTitle("Tandrel - About");
-  setFixedSize(250, 430);
-  const int w = width();
-  const int h = height();
-  pictureRect_ = QRect((w - 202) / 2, 11, 202, 232);
-  picture_ = AboutPicture(devicePixelRatioF());
-
-  auto place = [&](QWidget* widget, int left, int top, int right, int bottom) {
-    widget->setFont(NormalFont());
-    widget->setGeometry(left, top, right - left, bottom - top);
-  };
   auto* notice = new QLabel(QString::fromUtf8("\u00A9 2026 Quenwick"), this);
-  place(notice, 55, h - 60, w - 65, h - 45);
   auto* site = new CEmailHyperlink("Quenwick", kWebAddress, this);
-  place(site, 55, h - 40, w - 65, h - 25);
-  // The mail line reaches further left and right than the lines above it,
-  // so that the label and the whole address fit in this font.
   auto* email = new QLabel("email:", this);
-  place(email, 25, h - 20, 73, h - 5);
   email->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   auto* mail = new CEmailHyperlink(kSupportAddress, QString("mailto:%1?subject=Tandrel").arg(kSupportAddress), this);
-  place(mail, 77, h - 21, w - 6, h - 6);
+
+  // The lines below the picture take the room their texts need in the
+  // font they are shown in; the box grows with them from its usual 250 x 430.
+  for (QLabel* label : {static_cast<QLabel*>(notice), static_cast<QLabel*>(site), email, static_cast<QLabel*>(mail)})
+    label->setFont(NormalFont());
+  auto need = [](QLabel* label) { return label->sizeHint(); };
+  const int line = std::max({15, need(notice).height(), need(site).height(), need(email).height(), need(mail).height()});
+  const int gap = 5;
+  const int emailWidth = std::max(48, need(email).width());
+  const int mailWidth = need(mail).width();
+  const int w = std::max({250, 25 + emailWidth + 4 + mailWidth + 6, 55 + need(notice).width() + 10,
+                          55 + need(site).width() + 10});
+  const int textTop = 263;  // below the picture and the version line
+  const int h = std::max(430, textTop + 3 * line + 2 * gap + 6);
+  setFixedSize(w, h);
+  pictureRect_ = QRect((w - 202) / 2, 11, 202, 232);
+  picture_ = AboutPicture(devicePixelRatioF());
+  const int mailTop = h - 6 - line;
+  const int siteTop = mailTop - gap - line;
+  const int noticeTop = siteTop - gap - line;
+  notice->setGeometry(55, noticeTop, w - 55 - 10, line);
+  site->setGeometry(55, siteTop, need(site).width(), line);
+  // The mail line reaches further left than the lines above it.
+  email->setGeometry(25, mailTop, emailWidth, line);
+  mail->setGeometry(25 + emailWidth + 4, mailTop, mailWidth, line);
 }
 
 void CAbout::paintEvent(QPaintEvent* event) {

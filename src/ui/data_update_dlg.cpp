@@ -16,13 +16,13 @@ CDataUpdateDlg::CDataUpdateDlg(QWidget* parent)
 }
 
 void CDataUpdateDlg::Show(const QString& title, const QString& time) {
-  title_->setText(title);
+  titleText_ = title;
   title_->setToolTip(title);
   time_->setText(time);
   Arrange();
 }
 
-QString CDataUpdateDlg::Title() const { return title_->text(); }
+QString CDataUpdateDlg::ShownTitle() const { return title_->text(); }
 QString CDataUpdateDlg::Time() const { return time_->text(); }
 
 void CDataUpdateDlg::resizeEvent(QResizeEvent*) { Arrange(); }
@@ -38,7 +38,10 @@ void CDataUpdateDlg::Arrange() {
     boxes.time.width = needed;
     boxes.title.width -= grow;
   }
-  title_->setGeometry(boxes.title.x, boxes.title.y, std::max(boxes.title.width, 0), boxes.title.height);
+  const int titleWidth = std::max(boxes.title.width, 0);
+  title_->setGeometry(boxes.title.x, boxes.title.y, titleWidth, boxes.title.height);
+  // Cut between letters, in the middle: a file name's end tells versions apart.
+  title_->setText(title_->fontMetrics().elidedText(titleText_, Qt::ElideMiddle, titleWidth));
   time_->setGeometry(boxes.time.x, boxes.time.y, boxes.time.width, boxes.time.height);
 }
 

@@ -13,7 +13,9 @@ class CDataUpdateDlg : public QWidget {
   explicit CDataUpdateDlg(QWidget* parent = nullptr);
   // Both texts empty for an empty side.
   void Show(const QString& title, const QString& time);
-  QString Title() const;
+  QString Title() const { return titleText_; }
+  // The title as it shows: cut in the middle with "…" where the strip is too narrow.
+  QString ShownTitle() const;
   QString Time() const;
 
  protected:
@@ -23,6 +25,7 @@ class CDataUpdateDlg : public QWidget {
  private:
   void Arrange();
   QLabel* title_;
+  QString titleText_;
   QLabel* time_;
 };
 

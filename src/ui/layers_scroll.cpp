@@ -1,6 +1,9 @@
 #include "ui/layers_scroll.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+
+#include "views/marker_strip_hit.h"
 
 #include "ui/palette_colors.h"
 #include "ui/qpainter_canvas.h"
@@ -8,7 +11,6 @@
 namespace tandrel {
 
 CLayersScroll::CLayersScroll(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
   // Every pixel is painted: nothing to erase first.
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -25,6 +27,12 @@ void CLayersScroll::SetIndexes(int32_t topIndex, int32_t lastIndex, int32_t sele
 }
 
 QSize CLayersScroll::sizeHint() const { return {26, 200}; }
+
+void CLayersScroll::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const int32_t row = NearestDifferenceMarker(state_, width(), height(), event->position().toPoint().y());
+  if (row >= 0) emit differenceClicked(row);
+}
 
 void CLayersScroll::paintEvent(QPaintEvent*) {
   QPainter painter(this);

@@ -1,7 +1,7 @@
 #pragma once
 // The marker strip between the two layers lists. The left list feeds it one
 // marker per visible row and its top, last and selected items; it paints
-// through the core's strip painter and takes no mouse input.
+// through the core's strip painter. A click picks the nearest difference.
 #include <QWidget>
 
 #include "views/marker_strip.h"
@@ -22,8 +22,13 @@ class CLayersScroll : public QWidget {
   const MarkerStripState& State() const { return state_; }
   QSize sizeHint() const override;
 
+ signals:
+  // A click near the red marker of this visible row of the left list.
+  void differenceClicked(int visibleIndex);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   MarkerStripState state_;

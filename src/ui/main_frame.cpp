@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -29,6 +30,7 @@
 #include <thread>
 
 #include "views/command_states.h"
+#include "views/dialog_folder.h"
 #include "views/key_commands.h"
 #include "views/preview_model.h"
 #include "views/file_name_text.h"
@@ -96,6 +98,10 @@ CMainFrame::CMainFrame(CSettingsStore& settings, QWidget* parent) : QMainWindow(
   setCentralWidget(view_);
   connect(view_, &CTandrelView::stateChanged, this, &CMainFrame::UpdateCommandStates);
   connect(view_, &CTandrelView::stateChanged, this, &CMainFrame::ShowSelectedRowChanges);
+  for (auto signal : {&CTandrelView::stateChanged, &CTandrelView::previewsChanged})
+    connect(view_, signal, this, [this] {
+      if (zoomPane_ != nullptr) zoomPane_->setText(view_->ZoomText());
+    });
   doc_.SetTaskRunner([this](const std::function<void()>& task) { RunBesideEvents(task); });
   pixelControls_ = new CPixelModeControls(*view_, this);
 
@@ -242,6 +248,11 @@ void CMainFrame::CreateStatusBar() {
   progress_ = new QProgressBar(messagePane_);
   progress_->setTextVisible(false);
   progress_->hide();
+  zoomPane_ = new QLabel(this);
+  zoomPane_->setTextFormat(Qt::PlainText);
+  zoomPane_->setToolTip("Zoom of the left and, where it differs, the right image");
+  statusBar()->addPermanentWidget(zoomPane_);
+  zoomPane_->setText(view_->ZoomText());
   lockIndicators_ = new CLockIndicators(*statusBar(), MakeLockKeyReader());
   pixelControls_->AddToStatusBar(*statusBar());
 }
@@ -449,16 +460,20 @@ void CMainFrame::StepProgress() {
 }
 
 void CMainFrame::ChooseFile(int side) {
+  std::string current;
+  if (!doc_.GetSidePath(side, current)) current.clear();
+  const QString start = QString::fromStdString(DialogStartFolder(current, lastDialogFolder_));
   QString name;
   if (chooseFileName) {
-    name = chooseFileName(side);
+    name = chooseFileName(side, start);
   } else {
-    name = QFileDialog::getOpenFileName(this, side == 0 ? "Select left file" : "Select right file", QString(),
+    name = QFileDialog::getOpenFileName(this, side == 0 ? "Select left file" : "Select right file", start,
                                         "PSD File (*.psd)");
   }
   if (name.isEmpty()) return;
   // The dialog shows names as text: the file is the one whose bytes show so.
   const std::string file = FileNameFromDisplay(name.toStdString());
+  lastDialogFolder_ = FolderOf(file);
   OpenSide(side, &file);
 }
 
@@ -531,7 +546,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr || widget->window() != this || busy_) return false;
   const bool inView = widget == view_ || view_->isAncestorOf(widget);
-  const std::optional<int32_t> command = CommandForKey(ToKeyStroke(static_cast<const QKeyEvent&>(*event)), inView);
+  const auto* combo = qobject_cast<const QComboBox*>(widget);
+  const bool inTextBox = qobject_cast<const QLineEdit*>(widget) != nullptr || (combo && combo->isEditable());
+  const std::optional<int32_t> command =
+      CommandForKey(ToKeyStroke(static_cast<const QKeyEvent&>(*event)), inView, inTextBox);
   if (!command) return false;
   Execute(*command);
   return true;

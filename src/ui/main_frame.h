@@ -80,6 +80,7 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   QProgressBar& Progress() const { return *progress_; }
   QLabel& MessagePane() const { return *messagePane_; }
   CLockIndicators& LockIndicators() const { return *lockIndicators_; }
+  QLabel& ZoomPane() const { return *zoomPane_; }
   CExtToolControlBarNoBorder* Bar(int barId) const;
   // The toolbar area's context menu: show/hide toggles for the difference,
   // filter and find bars only; the view bar and the menu bar always stay.
@@ -90,7 +91,7 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   // How failures reach the user (a message box unless replaced) and how a
   // file is chosen (the file dialog unless replaced); tests replace both.
   std::function<void(const QString& text, const QString& caption, const QString& detail)> showError;
-  std::function<QString(int side)> chooseFileName;
+  std::function<QString(int side, const QString& startFolder)> chooseFileName;
 
  signals:
   // A load or comparison finished; the window takes new work again.
@@ -132,6 +133,8 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   QLineEdit* findBox_ = nullptr;
   QLabel* messagePane_ = nullptr;
   CReportSaver* reportSaver_ = nullptr;
+  QLabel* zoomPane_ = nullptr;
+  std::string lastDialogFolder_;  // where the last file chosen in a dialog lay
   QString shownRowChanges_;  // the pane's text as ShowSelectedRowChanges set it
   QProgressBar* progress_ = nullptr;
   CLockIndicators* lockIndicators_ = nullptr;

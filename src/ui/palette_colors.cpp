@@ -10,6 +10,8 @@ SystemColors SystemColorsFromPalette(const QPalette& palette) {
   SystemColors colors;
   colors.buttonFace = ToRgb(palette.color(QPalette::Active, QPalette::Button));
   colors.buttonShadow = ToRgb(palette.color(QPalette::Active, QPalette::Dark));
+  colors.highlight = ToRgb(palette.color(QPalette::Active, QPalette::Highlight));
+  colors.highlightText = ToRgb(palette.color(QPalette::Active, QPalette::HighlightedText));
   return colors;
 }
 

@@ -5,12 +5,16 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QWheelEvent>
+#include <cstdlib>
+#include <utility>
 
 #include <cmath>
 
 #include "compare/composite_difference.h"
 #include "imaging/dib_scaler.h"
 #include "imaging/difference_picture.h"
+#include "imaging/pixel_ops.h"
 #include "views/preview_pairing.h"
 
 namespace tandrel {
@@ -57,6 +61,15 @@ struct ScreenMap {
             screen.width() / scaleX, screen.height() / scaleY};
   }
 };
+// The thumbnails' checkerboard, under the transparent parts of an image.
+const QBrush& CheckerBrush() {
+  static const QBrush brush = [] {
+    QImage tile(2 * kCheckerCell, 2 * kCheckerCell, QImage::Format_RGB32);
+    FillChecker(tile.width(), tile.height(), tile.bits(), kCheckerCell, kCheckerGrey, kCheckerWhite);
+    return QBrush(tile);
+  }();
+  return brush;
+}
 
 }  // namespace
 
@@ -85,16 +98,18 @@ bool CRender::SetImage(int32_t width, int32_t height, int bitsPerPixel, const ui
   scaled_ = QImage();
   grey_ = QImage();
   changed_ = QImage();
+  translucent_ = false;
   bool ok = true;
   surface_.Release();
   if (pixels != nullptr) {
     ok = surface_.Create(width, height, bitsPerPixel) && surface_.CopyIn(width, height, bitsPerPixel, pixels);
     if (ok) {
-      // The preview shows the colours as they are: alpha plays no part.
+      // Premultiplied, so that averaging for zooms below 1 and blending over
+      // the checkerboard give no dark fringes.
       uint8_t* bits = surface_.Bits();
-      const size_t count = size_t(width) * size_t(height);
-      for (size_t i = 0; i < count; ++i) bits[i * 4 + 3] = 0xFF;
-      image_ = QImage(bits, width, height, static_cast<qsizetype>(surface_.RowBytes()), QImage::Format_RGB32);
+      translucent_ = PremultiplyAlpha(bits, int64_t{width} * height);
+      image_ = QImage(bits, width, height, static_cast<qsizetype>(surface_.RowBytes()),
+                      translucent_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     } else {
       surface_.Release();
     }
@@ -206,7 +221,7 @@ const QImage* CRender::ScaledImage() {
   const bool grey = ShowsGrey();
   if (scaled_.width() != w || scaled_.height() != h || scaledGrey_ != grey) {
     const QImage& source = grey ? GreyImage() : image_;
-    QImage out(w, h, QImage::Format_RGB32);
+    QImage out(w, h, source.format());
     CDibScaler scaler;
     if (out.isNull() || !scaler.Scale(source.width(), source.height(), 32, source.constBits(), w, h, 32, out.bits()))
       return nullptr;
@@ -333,11 +348,15 @@ void CRender::paintEvent(QPaintEvent*) {
   // Swipe, onion skin and blink draw the other side through this preview.
   const bool both = pixelView_ && pixelView_->OnePreview() && other_ && !other_->Image().isNull();
   const bool blinkRight = both && mode == PixelViewMode::kBlink && pixelView_->BlinkSide() == 1;
+  const PreviewPoint o = model_.Offset();
+  if (translucent_ || (blinkRight && other_->translucent_)) {
+    p.setBrushOrigin(o.x, o.y);  // the squares move with the image
+    p.fillRect(shown, CheckerBrush());
+  }
   const QImage* scaled = g.smooth && !blinkRight ? ScaledImage() : nullptr;
   if (blinkRight) {
     // The right side alone.
   } else if (scaled) {
-    const PreviewPoint o = model_.Offset();
     p.drawImage(shown.topLeft(), *scaled, shown.translated(-o.x, -o.y));
   } else {
     // Zoom 1 and above: every image pixel becomes a block of screen pixels.
@@ -427,6 +446,26 @@ void CRender::mouseReleaseEvent(QMouseEvent* event) {
   Carry(model_.ButtonUp(pt.x(), pt.y()));
 }
 
+void CRender::wheelEvent(QWheelEvent* event) {
+  event->accept();
+  const QPoint angle = event->angleDelta();
+  if (event->modifiers() & Qt::ControlModifier) {
+    const int32_t notches = zoomWheel_.Add(angle.y() != 0 ? angle.y() : angle.x());
+    if (notches == 0 || !model_.HasImage()) return;
+    if (model_.Tool() == kPreviewToolFit) emit leaveFitWanted(notches > 0);
+    const QPoint pt = event->position().toPoint() - QPoint(kBorder, kBorder);
+    PreviewReaction r;
+    for (int32_t i = 0; i < std::abs(notches); ++i) r = model_.ZoomAbout(pt.x(), pt.y(), notches > 0);
+    Carry(r);
+    return;
+  }
+  // Shift turns an upright wheel sideways; a tilting wheel scrolls sideways by itself.
+  int32_t dx = angle.x(), dy = angle.y();
+  if ((event->modifiers() & Qt::ShiftModifier) && dx == 0) std::swap(dx, dy);
+  // Turning away from the user shows what is above (to the left).
+  Carry(model_.ScrollBy(-dx * kWheelScrollPixels / kWheelNotch, -dy * kWheelScrollPixels / kWheelNotch));
+}
+
 void CRender::keyPressEvent(QKeyEvent* event) {
   PreviewKey key = PreviewKey::kOther;
   const bool keypad = event->modifiers() & Qt::KeypadModifier;
@@ -443,6 +482,9 @@ void CRender::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
     return;
   }
+  // Keypad + and - leave Fit the way Ctrl+= and Ctrl+- do.
+  const bool zoomKey = key == PreviewKey::kPadPlus || key == PreviewKey::kPadMinus;
+  if (zoomKey && model_.HasImage() && model_.Tool() == kPreviewToolFit) emit leaveFitWanted(key == PreviewKey::kPadPlus);
   Carry(model_.Key(key));
 }
 

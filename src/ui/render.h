@@ -11,6 +11,7 @@
 #include "imaging/dib_surface.h"
 #include "views/pixel_view_model.h"
 #include "views/preview_model.h"
+#include "views/preview_wheel.h"
 
 class QScrollBar;
 
@@ -55,6 +56,9 @@ class CRender : public QWidget {
 
  signals:
   void changed(int controlId);
+  // Ctrl+wheel or keypad + (-) at Fit: the view leaves Fit for the zoom-in
+  // (zoom-out) tool in both previews before this preview zooms.
+  void leaveFitWanted(bool zoomIn);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -63,6 +67,7 @@ class CRender : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   static constexpr int kBorder = 1;
@@ -100,6 +105,8 @@ class CRender : public QWidget {
   QScrollBar* hBar_;
   QScrollBar* vBar_;
   bool settingBars_ = false;
+  bool translucent_ = false;  // some pixel of the image is less than opaque
+  CWheelSteps zoomWheel_;
 };
 
 }  // namespace tandrel

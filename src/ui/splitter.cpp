@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "views/splitter_grip.h"
+
 namespace tandrel {
 
 CSplitter::CSplitter(QWidget* parent) : QWidget(parent) {
@@ -32,6 +34,12 @@ void CSplitter::paintEvent(QPaintEvent*) {
   p.setPen(palette().color(QPalette::Mid));
   p.drawLine(r.bottomLeft(), r.bottomRight());
   p.drawLine(r.topRight(), r.bottomRight());
+  // The grip: dark dots with a light pixel below and to the right of each.
+  for (const PsdRect& dot : SplitterGripDots(width(), height())) {
+    const QRect d(dot.left, dot.top, int(dot.Width()), int(dot.Height()));
+    p.fillRect(d.translated(1, 1), palette().color(QPalette::Light));
+    p.fillRect(d, palette().color(QPalette::Dark));
+  }
 }
 
 void CSplitter::mousePressEvent(QMouseEvent* event) {

@@ -3,11 +3,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QToolTip>
 #include <new>
 
 #include "views/row_change_lines.h"
 #include "views/pane_layout.h"
 #include "views/preview_pairing.h"
+#include "views/preview_wheel.h"
 #include "views/splitter_model.h"
 #include "platform/file_history.h"
 #include "platform/file_time.h"
@@ -53,7 +55,12 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
   for (int side = 0; side < 2; ++side) {
     previews_[side] = new CRender(side == 0 ? kLeftPreviewId : kRightPreviewId, this);
     previews_[side]->SetTool(kPreviewToolFit);
-    connect(previews_[side], &CRender::changed, this, [this](int id) { SyncPreviewFrom(id); });
+    connect(previews_[side], &CRender::changed, this, [this](int id) {
+      SyncPreviewFrom(id);
+      emit previewsChanged();
+    });
+    connect(previews_[side], &CRender::leaveFitWanted, this,
+            [this](bool in) { SetPreviewTool(in ? kPreviewToolZoomIn : kPreviewToolZoomOut); });
   }
   InitPixelView();
   markerStrip_ = new CLayersScroll(this);
@@ -67,6 +74,12 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
   connect(lists_[0], &CLayersListBox::RowsChanged, this, &CTandrelView::OnListSelectionChanged,
           Qt::QueuedConnection);
   CLayersListBox::Pair(*lists_[0], *lists_[1], markerStrip_);
+  connect(markerStrip_, &CLayersScroll::differenceClicked, this, [this](int visibleIndex) {
+    const int32_t index = lists_[0]->Model().AllRowsIndex(visibleIndex);
+    navigator_->RevealAligned(index);
+    navigator_->SelectAligned(index);
+    OnListSelectionChanged();
+  });
   // Between loading a file and the rebuild the rows still point into the
   // document it replaced.
   for (CLayersListBox* list : lists_) list->canExplain = [this] { return ListsShowCurrentDocuments(); };
@@ -154,6 +167,7 @@ void CTandrelView::SetDrawingEnabled(bool on) {
 bool CTandrelView::RebuildComparison(const std::function<void()>& stepProgress) {
   // New rows may take the addresses of the old ones.
   explained_.valid = false;
+  QToolTip::hideText();  // it explained a row of the old pair
   LinkLists(false);
   CPSDDocument* left = doc_.GetSideDocument(0);
   CPSDDocument* right = doc_.GetSideDocument(1);
@@ -182,6 +196,7 @@ bool CTandrelView::OnSideLoaded(int side, const std::string* name) {
 
 void CTandrelView::SwapSides() {
   const CSettingsStore::Batch batch(settings_);
+  QToolTip::hideText();
   SetDrawingEnabled(false);
   LinkLists(false);
   doc_.SwapSides();
@@ -243,6 +258,7 @@ void CTandrelView::UpdatePreviews() {
   SyncPreviewFrom(SideLoaded(0) ? kLeftPreviewId : kRightPreviewId);
   previews_[0]->Redraw();
   previews_[1]->Redraw();
+  emit previewsChanged();
 }
 
 void CTandrelView::EqualizePreviewScales() {
@@ -274,10 +290,19 @@ void CTandrelView::StepZoomKey(bool in) {
   previews_[side]->StepZoom(in);
   previews_[side]->Redraw();
   SyncPreviewFrom(previews_[side]->ControlId());
+  emit previewsChanged();
+}
+
+QString CTandrelView::ZoomText() const {
+  std::array<std::optional<float>, 2> zoom;
+  for (int side = 0; side < 2; ++side)
+    if (previews_[side]->Model().HasImage()) zoom[side] = previews_[side]->Model().Zoom();
+  return QString::fromStdString(ZoomStatusText(zoom[0], zoom[1]));
 }
 
 void CTandrelView::SetFilter(uint32_t mask) {
   filterMask_ = mask;
+  QToolTip::hideText();  // the row under the pointer may be another now
   LinkLists(false);
   lists_[0]->Model().SetFilter(mask);
   lists_[1]->Model().SetFilter(mask);
@@ -286,6 +311,7 @@ void CTandrelView::SetFilter(uint32_t mask) {
 }
 
 void CTandrelView::ExpandAll() {
+  QToolTip::hideText();
   LinkLists(false);
   lists_[0]->Model().ExpandAll();
   lists_[1]->Model().ExpandAll();
@@ -293,6 +319,7 @@ void CTandrelView::ExpandAll() {
 }
 
 void CTandrelView::CollapseAll() {
+  QToolTip::hideText();
   LinkLists(false);
   lists_[0]->Model().CollapseAll();
   lists_[1]->Model().CollapseAll();
@@ -434,6 +461,7 @@ void CTandrelView::LayoutPanes() {
   // scheduled already, and Qt makes one of the two.
   previews_[0]->update();
   previews_[1]->update();
+  emit previewsChanged();  // Fit follows the size
 }
 
 }  // namespace tandrel

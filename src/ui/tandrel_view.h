@@ -95,6 +95,8 @@ class CTandrelView : public QWidget {
   // counted ones first; empty without a selection or without changes. Worked
   // out only when the selected row is another than last time.
   const QString& SelectedRowChanges();
+  // The previews' zoom for the status bar ("50%", "50% | 25%"); empty without images.
+  QString ZoomText() const;
 
   // ---- Pixel views (ui/tandrel_view_pixels.cpp) ----
   // The mode, remembered in the settings; its settings; stepping through the
@@ -112,6 +114,8 @@ class CTandrelView : public QWidget {
  signals:
   // Something the command states depend on changed.
   void stateChanged();
+  // A preview's zoom or place changed (ZoomText may read otherwise).
+  void previewsChanged();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -44,9 +44,13 @@ std::optional<int32_t> ViewKey(const KeyStroke& s) {
   }
 }
 
+// Keys a text box keeps: select all.
+bool TextEditingKey(const KeyStroke& s) { return s.ctrl && !s.shift && s.key == 'A'; }
+
 }  // namespace
 
-std::optional<int32_t> CommandForKey(const KeyStroke& stroke, bool focusInView) {
+std::optional<int32_t> CommandForKey(const KeyStroke& stroke, bool focusInView, bool focusInTextBox) {
+  if (focusInTextBox && TextEditingKey(stroke)) return std::nullopt;
   if (focusInView) {
     if (std::optional<int32_t> command = ViewKey(stroke)) return command;
   }

@@ -30,7 +30,8 @@ enum KeyOnlyCommand : int32_t {
 // The view's keys (filters, folding, navigation, preview tools, F5) count
 // only while the focus is inside the view; F3, F4, Ctrl+F, Ctrl+L and
 // Ctrl+R count everywhere in the window. Keypad keys with Ctrl are left to
-// the focused preview.
-std::optional<int32_t> CommandForKey(const KeyStroke& stroke, bool focusInView);
+// the focused preview. In a text box (a file-name box or the find box) the
+// text-editing keys (Ctrl+A, select all) are the box's.
+std::optional<int32_t> CommandForKey(const KeyStroke& stroke, bool focusInView, bool focusInTextBox = false);
 
 }  // namespace tandrel

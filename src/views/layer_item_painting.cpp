@@ -74,6 +74,7 @@ void CLayerItem_Effect::DrawSeparator(ICanvas& canvas, int32_t y, int32_t rightX
 }
 
 void CLayerItem_Layer::Draw(ICanvas& canvas, const DrawItemInfo& item) const {
+  const SelectionMarkOnTop mark(canvas, item);
   DrawRowBackground(canvas, *this, item, kEyeColumnWidth);
   if (!ownRecord) return;
   const PsdRect& r = item.rect;
@@ -109,6 +110,7 @@ int32_t CLayerItem_Layer::HitTest(const PsdRect& itemRect, int32_t x, int32_t y)
 }
 
 void CLayerItem_Folder::Draw(ICanvas& canvas, const DrawItemInfo& item) const {
+  const SelectionMarkOnTop mark(canvas, item);
   DrawRowBackground(canvas, *this, item, kEyeColumnWidth);
   if (!ownRecord) return;
   const PsdRect& r = item.rect;
@@ -126,12 +128,14 @@ int32_t CLayerItem_Folder::HitTest(const PsdRect& itemRect, int32_t x, int32_t y
 }
 
 void CLayerItem_Effects::Draw(ICanvas& canvas, const DrawItemInfo& item) const {
+  const SelectionMarkOnTop mark(canvas, item);
   DrawRowBackground(canvas, *this, item, kEyeColumnWidth);
   if (!ownEffects) return;
   DrawEffectLine(canvas, *this, item.rect, ownEffects->masterSwitch != 0, "Effects");
 }
 
 void CLayerItem_Effect::Draw(ICanvas& canvas, const DrawItemInfo& item) const {
+  const SelectionMarkOnTop mark(canvas, item);
   DrawRowBackground(canvas, *this, item, Indent(*this) + kEyeColumnWidth);
   if (!ownEffect) return;
   DrawEffectLine(canvas, *this, item.rect, ownEffect->enabled != 0, ownEffect->DisplayName());

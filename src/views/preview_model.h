@@ -119,6 +119,12 @@ class CPreviewModel {
   PreviewReaction ButtonUp(int32_t x, int32_t y);
   PreviewReaction Scroll(bool vertical, PreviewScroll code, int32_t thumb);
   PreviewReaction Key(PreviewKey key);
+  // The mouse wheel (preview_wheel.cpp): one zoom step about the view point
+  // x, y, which keeps the image point under it (unless keeping the image
+  // from leaving a gap moves it); scrolling the image by dx, dy view pixels
+  // (positive: towards the right, the bottom). Neither acts at Fit.
+  PreviewReaction ZoomAbout(int32_t x, int32_t y, bool in);
+  PreviewReaction ScrollBy(int32_t dx, int32_t dy);
 
   PreviewPaintGeometry PaintGeometry() const;
   // The zoom-area rectangle while it is being drawn.

@@ -69,6 +69,24 @@ void DrawRowBackground(ICanvas& canvas, const CLayerItem& row, const DrawItemInf
                               colors.buttonShadow);
 }
 
+void DrawSelectionMark(ICanvas& canvas, const DrawItemInfo& item) {
+  const PsdRect& r = item.rect;
+  if (!item.Selected() || r.Width() < 8 || r.Height() < 6) return;
+  const SystemColors& colors = ColorsOf(item);
+  constexpr int32_t kOutline = 2;
+  constexpr int32_t kMarkWidth = 5;
+  canvas.FillRect({r.left, r.top, r.right, r.top + kOutline}, colors.highlight);
+  canvas.FillRect({r.left, r.bottom - kOutline, r.right, r.bottom}, colors.highlight);
+  canvas.FillRect({r.left, r.top, r.left + kMarkWidth, r.bottom}, colors.highlight);
+  canvas.FillRect({r.right - kOutline, r.top, r.right, r.bottom}, colors.highlight);
+  // The inner line, from the mark to the right outline.
+  const int32_t in = r.top + kOutline, inBottom = r.bottom - kOutline - 1;
+  const int32_t inLeft = r.left + kMarkWidth, inRight = r.right - kOutline - 1;
+  canvas.DrawLine(inLeft, in, inRight, in, colors.highlightText);
+  canvas.DrawLine(inLeft, inBottom, inRight, inBottom, colors.highlightText);
+  canvas.DrawLine(inRight, in, inRight, inBottom, colors.highlightText);
+}
+
 void DrawRowName(ICanvas& canvas, const PsdRect& r, std::string_view name, uint32_t rgb,
                  const NameHighlight& highlight) {
   if (highlight.start < 0) {

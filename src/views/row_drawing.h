@@ -18,6 +18,8 @@ struct NameHighlight;
 struct SystemColors {
   uint32_t buttonFace = 0xF0F0F0;
   uint32_t buttonShadow = 0xA0A0A0;
+  uint32_t highlight = 0x3070C8;      // the selected row's outline and mark
+  uint32_t highlightText = 0xFFFFFF;  // the line inside that outline
 };
 
 // The owner-draw item description.
@@ -70,5 +72,25 @@ void DrawRowName(ICanvas& canvas, const PsdRect& r, std::string_view name, uint3
 uint32_t RowNameColor(const CLayerItem& row);
 
 const SystemColors& ColorsOf(const DrawItemInfo& item);
+
+// The selected row's outline (two pixels of the highlight colour with a line
+// of the highlight text colour inside, so that it shows on the button face,
+// red and pink rows and in dark palettes alike) and its mark, a bar along
+// the left edge. Nothing for a row that is not selected.
+void DrawSelectionMark(ICanvas& canvas, const DrawItemInfo& item);
+
+// Declared first in a row's Draw, it draws the selection mark when Draw
+// ends, however it ends: on top of everything the row painted.
+class SelectionMarkOnTop {
+ public:
+  SelectionMarkOnTop(ICanvas& canvas, const DrawItemInfo& item) : canvas_(canvas), item_(item) {}
+  ~SelectionMarkOnTop() { DrawSelectionMark(canvas_, item_); }
+  SelectionMarkOnTop(const SelectionMarkOnTop&) = delete;
+  SelectionMarkOnTop& operator=(const SelectionMarkOnTop&) = delete;
+
+ private:
+  ICanvas& canvas_;
+  const DrawItemInfo& item_;
+};
 
 }  // namespace tandrel

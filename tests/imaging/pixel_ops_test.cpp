@@ -56,6 +56,18 @@ TEST(FillChecker, TenByTenWithCellFour) {
   EXPECT_EQ(Bytes(out.begin(), out.begin() + 4), (Bytes{0x33, 0x22, 0x11, 0}));
 }
 
+TEST(PremultiplyAlpha, ScalesColoursByAlphaAndSaysWhetherAnyPixelWasTranslucent) {
+  std::vector<uint8_t> opaque{10, 20, 30, 255, 200, 100, 0, 255};
+  const std::vector<uint8_t> before = opaque;
+  EXPECT_FALSE(PremultiplyAlpha(opaque.data(), 2));
+  EXPECT_EQ(opaque, before);
+
+  // Transparent pixels lose their colour; half alpha halves it, rounded.
+  std::vector<uint8_t> mixed{10, 20, 30, 255, 200, 100, 255, 0, 255, 101, 3, 128};
+  EXPECT_TRUE(PremultiplyAlpha(mixed.data(), 3));
+  EXPECT_EQ(mixed, (std::vector<uint8_t>{10, 20, 30, 255, 0, 0, 0, 0, 128, 51, 2, 128}));
+}
+
 TEST(BlendOver, AlphaRules) {
   struct Case {
     Bytes src, dst, expected;

@@ -112,6 +112,28 @@ TEST(LayerPixels, RowStrideLeavesThePaddingUnwritten) {
   EXPECT_EQ(Bytes(out.begin() + 16, out.begin() + 20), (Bytes{4, 4, 4, 255}));
 }
 
+TEST(CompositePixels, ThePlaneAfterTheColoursIsTransparencyOnlyWhenTheLayerCountSaysSo) {
+  struct Case {
+    const char* name;
+    uint16_t mode;
+    Bytes planes;  // two pixels per plane, planes one after another
+    bool marked;
+    Bytes expected;
+  } cases[] = {
+      {"rgb marked", kColorModeRGB, {10, 20, 30, 40, 50, 60, 0, 128}, true, {50, 30, 10, 0, 60, 40, 20, 128}},
+      {"rgb unmarked", kColorModeRGB, {10, 20, 30, 40, 50, 60, 0, 128}, false, {50, 30, 10, 255, 60, 40, 20, 255}},
+      {"rgb marked, no extra plane", kColorModeRGB, {10, 20, 30, 40, 50, 60}, true,
+       {50, 30, 10, 255, 60, 40, 20, 255}},
+      {"grey marked", kColorModeGrayscale, {7, 9, 255, 3}, true, {7, 7, 7, 255, 9, 9, 9, 3}},
+  };
+  for (const Case& c : cases) {
+    auto doc = MakeDocument(c.mode, 8);
+    doc->mergedAlphaIsTransparency = c.marked;
+    doc->SetCompositeData(c.planes);
+    EXPECT_EQ(CompositePixels(*doc), c.expected) << c.name;
+  }
+}
+
 // One pixel of each rule, composite and layer alike.
 struct RuleCase {
   const char* name;

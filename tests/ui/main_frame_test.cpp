@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QToolButton>
 #include <QUrl>
 #include <QWheelEvent>
@@ -32,6 +33,8 @@
 #include "ui/main_frame.h"
 #include "ui/name_box.h"
 #include "ui/render.h"
+#include "views/marker_strip_hit.h"
+#include "views/preview_wheel.h"
 
 namespace tandrel {
 namespace {
@@ -450,9 +453,16 @@ TEST_F(WindowTest, ShortcutsFromTheFileNameBoxReachTheView) {
   edit->deselect();
   QTest::keyClick(edit, Qt::Key_D, Qt::ControlModifier);
   EXPECT_EQ(View().FilterMask(), 30u);
+  // Ctrl+A selects the typed name; the filter stays.
   QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(View().FilterMask(), 30u);
+  EXPECT_EQ(edit->selectedText(), edit->text());
+  EXPECT_FALSE(edit->text().isEmpty());
+  // From a list Ctrl+A is the filter.
+  View().List(0).setFocus();
+  QTest::keyClick(&View().List(0), Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(View().FilterMask(), 31u);
-  EXPECT_TRUE(edit->selectedText().isEmpty());  // Ctrl+A chose the filter, not the text
+  edit->setFocus();
   QTest::keyClick(edit, Qt::Key_H, Qt::ControlModifier);
   EXPECT_EQ(View().Preview(0).Model().Tool(), kPreviewToolDrag);
   EXPECT_TRUE(View().ToolButton(1).isChecked());
@@ -519,6 +529,109 @@ TEST_F(WindowTest, PreviewsMoveTogether) {
   QTest::mouseRelease(&right, Qt::LeftButton, {}, centre + QPoint(25, 15));
   EXPECT_EQ(left.Model().Offset(), right.Model().Offset());
   EXPECT_EQ(left.Model().HorizontalBar().position, right.Model().HorizontalBar().position);
+}
+
+TEST_F(WindowTest, WheelZoomsAboutThePointerLeavingFitAndScrollsBothPreviews) {
+  ASSERT_TRUE(Open(0, left_));
+  ASSERT_TRUE(Open(1, right_));
+  CRender& left = View().Preview(0);
+  CRender& right = View().Preview(1);
+  ASSERT_EQ(left.Model().Tool(), kPreviewToolFit);
+  const QString fitText = frame_->ZoomPane().text();
+  EXPECT_TRUE(fitText.endsWith('%')) << fitText.toStdString();
+  auto wheel = [](CRender& target, QPoint at, QPoint angle, Qt::KeyboardModifiers modifiers) {
+    QWheelEvent event(at, target.mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(&target, &event);
+  };
+  // Ctrl+wheel at Fit chooses the zoom-in tool for both and zooms one step.
+  const float fit = left.Model().Zoom();
+  const QPoint at(left.width() / 3, left.height() / 3);
+  wheel(left, at, {0, 120}, Qt::ControlModifier);
+  EXPECT_EQ(left.Model().Tool(), kPreviewToolZoomIn);
+  EXPECT_EQ(right.Model().Tool(), kPreviewToolZoomIn);
+  EXPECT_TRUE(View().ToolButton(kPreviewToolZoomIn).isChecked());
+  EXPECT_EQ(left.Model().Zoom(), CPreviewModel::NextZoomIn(fit));
+  EXPECT_FLOAT_EQ(left.Model().Zoom() / left.Model().ScaleFactor(), right.Model().Zoom() / right.Model().ScaleFactor());
+  EXPECT_NE(frame_->ZoomPane().text(), fitText);
+  // Half a notch does nothing yet; the second half zooms.
+  const float one = left.Model().Zoom();
+  wheel(left, at, {0, 60}, Qt::ControlModifier);
+  EXPECT_EQ(left.Model().Zoom(), one);
+  wheel(left, at, {0, 60}, Qt::ControlModifier);
+  EXPECT_EQ(left.Model().Zoom(), CPreviewModel::NextZoomIn(one));
+  wheel(left, at, {0, 4 * 120}, Qt::ControlModifier);  // four notches at once
+  EXPECT_EQ(left.Model().Zoom(), CPreviewModel::NextZoomIn(one) + 4.0f);
+  EXPECT_EQ(frame_->ZoomPane().text().toStdString(), ZoomStatusText(left.Model().Zoom(), right.Model().Zoom()));
+
+  // The plain wheel scrolls down, Shift+wheel sideways; the other preview follows.
+  ASSERT_TRUE(left.Model().VerticalBar().shown && left.Model().HorizontalBar().shown);
+  const PreviewPoint before = left.Model().Offset();
+  wheel(left, at, {0, -120}, {});
+  EXPECT_EQ(left.Model().Offset().x, before.x);
+  EXPECT_LT(left.Model().Offset().y, before.y);
+  wheel(left, at, {0, -120}, Qt::ShiftModifier);
+  EXPECT_LT(left.Model().Offset().x, before.x);
+  EXPECT_EQ(left.Model().VerticalBar().position, right.Model().VerticalBar().position);
+  EXPECT_EQ(left.Model().HorizontalBar().position, right.Model().HorizontalBar().position);
+
+  // Keypad + at Fit leaves it for the zoom-in tool too.
+  frame_->Execute(kCmdToolFit);
+  ASSERT_EQ(left.Model().Zoom(), fit);
+  left.setFocus();
+  QTest::keyClick(&left, Qt::Key_Plus, Qt::KeypadModifier);
+  EXPECT_EQ(right.Model().Tool(), kPreviewToolZoomIn);
+  EXPECT_EQ(left.Model().Zoom(), CPreviewModel::NextZoomIn(fit));
+}
+
+TEST_F(WindowTest, ClickingTheMarkerStripSelectsTheNearestDifference) {
+  ASSERT_TRUE(Open(0, left_));
+  ASSERT_TRUE(Open(1, right_));
+  CLayersScroll& strip = View().MarkerStrip();
+  const MarkerStripState& state = strip.State();
+  ASSERT_FALSE(state.markers.empty());
+  int32_t red = -1, grey = -1;
+  for (size_t i = 0; i < state.markers.size(); ++i) {
+    if (state.markers[i] == kMarkerDiffersColor && red < 0) red = int32_t(i);
+    if (state.markers[i] == kMarkerSameColor && grey < 0) grey = int32_t(i);
+  }
+  ASSERT_GE(red, 0);
+  const MarkerStripLayout layout(strip.width(), strip.height(), state.markers.size());
+  QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(strip.width() / 2, int(layout.MarkerTop(red)) + 1));
+  EXPECT_EQ(View().List(0).Model().Window().CurSel(), red);
+  EXPECT_EQ(View().List(1).Model().Window().CurSel(), red);
+  EXPECT_EQ(state.selectionIndex, red);
+  if (grey >= 0) {
+    // On a grey marker the nearest red one is taken.
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(strip.width() / 2, int(layout.MarkerTop(grey)) + 1));
+    EXPECT_EQ(View().List(0).Model().Window().CurSel(),
+              NearestDifferenceMarker(state, strip.width(), strip.height(), int(layout.MarkerTop(grey)) + 1));
+    EXPECT_NE(View().List(0).Model().Window().CurSel(), grey);
+  }
+}
+
+TEST_F(WindowTest, TheFileDialogStartsInTheSidesFolderElseTheLastOneUsed) {
+  const fs::path other = dir_ / "other";
+  fs::create_directories(other);
+  const std::string elsewhere = (other / "elsewhere.psd").string();
+  WriteFile(elsewhere, BuildPsd(Design(false)));
+  std::vector<std::string> starts;
+  QString answer;
+  frame_->chooseFileName = [&](int, const QString& start) {
+    starts.push_back(start.toStdString());
+    return answer;
+  };
+  answer = QString::fromStdString(elsewhere);
+  frame_->ChooseFile(1);  // nothing known yet: the dialog's own start
+  ASSERT_TRUE(Open(0, left_));
+  answer.clear();
+  frame_->ChooseFile(0);  // the left file's folder
+  frame_->ChooseFile(1);  // the right file's folder
+  frame_->Execute(kCmdSwapSides);
+  frame_->ChooseFile(0);  // now the left side shows elsewhere.psd
+  ASSERT_TRUE(frame_->OpenSide(0, nullptr));
+  frame_->ChooseFile(0);  // no file on the left: the last folder a dialog gave
+  EXPECT_EQ(starts, (std::vector<std::string>{"", dir_.string(), other.string(), other.string(), other.string()}));
 }
 
 TEST_F(WindowTest, MenusAndToolTipsCarryTheirTexts) {

@@ -13,9 +13,10 @@
 namespace tandrel {
 namespace {
 
-// A w x h image; pixel (x, y) gets the colour f(x, y) as 0xRRGGBB.
+// A w x h image; pixel (x, y) gets the colour f(x, y) as 0xAARRGGBB, opaque
+// unless opaque is false.
 template <typename F>
-std::vector<uint8_t> MakeImage(int w, int h, F f) {
+std::vector<uint8_t> MakeImage(int w, int h, F f, bool opaque = true) {
   std::vector<uint8_t> pixels(size_t(w) * h * 4);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -24,7 +25,7 @@ std::vector<uint8_t> MakeImage(int w, int h, F f) {
       p[0] = rgb & 0xFF;
       p[1] = (rgb >> 8) & 0xFF;
       p[2] = (rgb >> 16) & 0xFF;
-      p[3] = 0;  // alpha plays no part in the preview
+      p[3] = opaque ? 0xFF : (rgb >> 24) & 0xFF;
     }
   return pixels;
 }
@@ -69,6 +70,36 @@ TEST_F(PreviewFixture, BelowZoomOneThePixelsAreAveraged) {
   const int grey = qRed(At(shot, 50, 50));
   EXPECT_GT(grey, 100);
   EXPECT_LT(grey, 160);
+}
+
+TEST_F(PreviewFixture, TransparentPixelsShowTheCheckerboardThatMovesWithTheImage) {
+  // Columns 0-4 transparent black, 5-8 opaque red, 9 half-transparent blue.
+  const auto image = MakeImage(
+      10, 10, [](int x, int) { return x < 5 ? 0u : x < 9 ? 0xFFFF0000u : 0x800000FFu; }, false);
+  render.SetTool(kPreviewToolDrag);
+  ASSERT_TRUE(render.SetImage(10, 10, 32, image.data()));
+  // Zoom 1, centred: image pixel (x, y) is at widget 46 + x, 46 + y; the
+  // squares are 4 pixels wide, white at the image's top left.
+  QImage shot = Shot();
+  EXPECT_EQ(At(shot, 46 + 0, 46 + 0), 0xFFFFFFu);
+  EXPECT_EQ(At(shot, 46 + 4, 46 + 0), 0x808080u);
+  EXPECT_EQ(At(shot, 46 + 4, 46 + 4), 0xFFFFFFu);
+  EXPECT_EQ(At(shot, 46 + 0, 46 + 4), 0x808080u);
+  EXPECT_EQ(At(shot, 46 + 6, 46 + 0), 0xFF0000u);
+  // Half blue over a white square.
+  const QRgb blend = At(shot, 46 + 9, 46 + 0);
+  EXPECT_NEAR(qRed(blend), 127, 2);
+  EXPECT_EQ(qBlue(blend), 255);
+  // Outside the image: the background, not squares.
+  EXPECT_EQ(At(shot, 5, 5), render.palette().color(QPalette::Window).rgb() & 0xFFFFFF);
+
+  // Zoomed below 1 the transparent part still shows squares of screen pixels.
+  const auto large = MakeImage(200, 200, [](int, int) { return 0u; }, false);
+  render.SetTool(kPreviewToolFit);
+  ASSERT_TRUE(render.SetImage(200, 200, 32, large.data()));
+  shot = Shot();
+  EXPECT_EQ(At(shot, 1 + 1, 1 + 1), 0xFFFFFFu);
+  EXPECT_EQ(At(shot, 1 + 5, 1 + 1), 0x808080u);
 }
 
 TEST_F(PreviewFixture, ProgramChangesDoNotNotifyButUserChangesDo) {

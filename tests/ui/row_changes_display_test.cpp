@@ -8,10 +8,12 @@
 #include <QTest>
 #include <QToolTip>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "compare/layer_item.h"
+#include "views/command_states.h"
 #include "fixtures/psd_builder.h"
 #include "platform/settings_store.h"
 #include "psd/psd_layer.h"
@@ -116,6 +118,25 @@ TEST_F(RowChangesDisplayTest, UnchangedRowAndEmptySpaceGiveNoTooltip) {
   QApplication::sendEvent(List(0).viewport(), &event);
   QTest::qWait(600);  // a tooltip fades out before it hides
   EXPECT_FALSE(QToolTip::isVisible()) << QToolTip::text().toStdString();
+}
+
+TEST_F(RowChangesDisplayTest, ATooltipClosesWhenTheRowsChange) {
+  const std::string right = (dir_ / "right.psd").string();
+  const std::function<void()> changes[] = {
+      [&] { ASSERT_TRUE(frame_->OpenSide(1, &right)); },  // a new pair
+      [&] { frame_->Execute(kCmdSwapSides); },
+      [&] { frame_->Execute(kCmdFilterDifferences); },
+      [&] { frame_->Execute(kCmdCollapseAll); },
+  };
+  int which = 0;
+  for (const auto& change : changes) {
+    SCOPED_TRACE(which++);
+    ASSERT_NE(TooltipAt(1, RowCentre(1, RowOf("Box"))), "");
+    change();
+    QTest::qWait(600);  // a tooltip fades out before it hides
+    EXPECT_FALSE(QToolTip::isVisible()) << QToolTip::text().toStdString();
+    frame_->Execute(kCmdFilterAll);
+  }
 }
 
 TEST_F(RowChangesDisplayTest, SelectingARowShowsItsChangesInTheStatusBar) {

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "ui/about.h"
+#include "ui/data_update_dlg.h"
 #include "ui/artwork.h"
 #include "ui/splitter.h"
 
@@ -38,10 +39,44 @@ TEST(SplitterWidget, DraggingStoresTheFractionAndStopsAtTheLimits) {
   EXPECT_EQ(splitter.y(), 156);
 }
 
+TEST(InfoStrip, ALongTitleIsCutInTheMiddleAndShownWholeWhenThereIsRoom) {
+  CDataUpdateDlg strip;
+  strip.resize(400, 20);
+  strip.show();
+  const QString title = "poster-for-the-spring-campaign-final-version-12.psd";
+  strip.Show(title, "last updated: 2026-03-01 10:00:00");
+  EXPECT_EQ(strip.Title(), title);
+  const QString shown = strip.ShownTitle();
+  EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+  EXPECT_TRUE(shown.startsWith("poster")) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith("12.psd")) << shown.toStdString();
+  const QLabel* label = nullptr;
+  for (auto* child : strip.findChildren<QLabel*>())
+    if (child->text() == shown) label = child;
+  ASSERT_NE(label, nullptr);
+  EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width());
+  // The time keeps its room to the right of the title.
+  for (auto* child : strip.findChildren<QLabel*>()) {
+    if (child != label) {
+      EXPECT_GE(child->x(), label->geometry().right());
+    }
+  }
+  strip.resize(2000, 20);
+  EXPECT_EQ(strip.ShownTitle(), title);
+}
+
 TEST(AboutBox, TextsSizeAndLinks) {
   CAbout about;
   EXPECT_EQ(about.windowTitle(), "Tandrel - About");
-  EXPECT_EQ(about.size(), QSize(250, 430));
+  EXPECT_GE(about.width(), 250);
+  EXPECT_GE(about.height(), 430);
+  // Every line shows its whole text inside the box.
+  for (auto* label : about.findChildren<QLabel*>()) {
+    SCOPED_TRACE(label->text().toStdString());
+    EXPECT_TRUE(about.rect().contains(label->geometry()));
+    EXPECT_GE(label->width(), label->sizeHint().width());
+    EXPECT_GE(label->height(), label->sizeHint().height());
+  }
   EXPECT_EQ(CAbout::VersionText(), QString("vesrion %1").arg(TANDREL_VERSION).section('.', 0, 1));
   QStringList links;
   for (auto* link : about.findChildren<CEmailHyperlink*>()) links << link->Target();

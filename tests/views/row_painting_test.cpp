@@ -201,6 +201,61 @@ TEST(RowPainting, EffectsHeaderAndEffectRows) {
   EXPECT_EQ(Paint(*header).size(), 4u);
 }
 
+TEST(RowPainting, TheSelectedRowIsOutlinedAndMarkedOnTopOfEveryKindAndColour) {
+  TestDocument doc;
+  CPSDLayer* layer = doc.AddLayer("Layer 1");
+  CPSDLayer* group = doc.AddGroup("Group");
+  CPSDLayerEffects effectsSet;
+  effectsSet.masterSwitch = 1;
+  std::unique_ptr<CPSDEffect> stroke = CreateEffect(9);
+  ASSERT_TRUE(stroke);
+  stroke->enabled = 1;
+  // The mark for an item of height h, 300 wide: drawn last, after the name.
+  auto mark = [](int32_t h) {
+    const std::string b = std::to_string(h), inner = std::to_string(h - 3);
+    return Calls{"FillRect 0,0,300,2 #3070C8",         "FillRect 0," + std::to_string(h - 2) + ",300," + b + " #3070C8",
+                 "FillRect 0,0,5," + b + " #3070C8",     "FillRect 298,0,300," + b + " #3070C8",
+                 "Line 5,2 -> 297,2 #FFFFFF",           "Line 5," + inner + " -> 297," + inner + " #FFFFFF",
+                 "Line 297,2 -> 297," + inner + " #FFFFFF"};
+  };
+  for (uint32_t differenceDepth : {kNone, 1u, 3u}) {  // same, differs itself, above a difference
+    std::vector<std::unique_ptr<CLayerItem>> rows;
+    rows.push_back(MakeRow<CLayerItem_Layer>(1, differenceDepth, layer));
+    rows.push_back(MakeRow<CLayerItem_Folder>(1, differenceDepth, group));
+    rows.push_back(MakeRow<CLayerItem_Folder>(1, differenceDepth));  // a placeholder
+    auto header = MakeRow<CLayerItem_Effects>(1, differenceDepth, layer);
+    header->ownEffects = &effectsSet;
+    rows.push_back(std::move(header));
+    auto effect = MakeRow<CLayerItem_Effect>(1, differenceDepth, layer);
+    effect->ownEffect = stroke.get();
+    rows.push_back(std::move(effect));
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::to_string(differenceDepth) + " " + Paint(*row).back());
+      const Calls plain = Paint(*row);
+      const Calls selected = Paint(*row, nullptr, true);
+      const Calls expected = mark(row->height);
+      ASSERT_EQ(selected.size(), plain.size() + expected.size());
+      EXPECT_EQ(Calls(selected.end() - static_cast<std::ptrdiff_t>(expected.size()), selected.end()), expected);
+      // Everything before the mark is the row as it paints unselected, but
+      // for the darker background.
+      EXPECT_EQ(Content(Calls(selected.begin(), selected.end() - static_cast<std::ptrdiff_t>(expected.size()))),
+                Content(plain));
+      for (const std::string& call : plain) EXPECT_EQ(call.find("#3070C8"), std::string::npos) << call;
+    }
+  }
+  // The palette's highlight colours are the ones used.
+  const SystemColors dark{0x303030, 0x101010, 0x2A82DA, 0xF0F0F0};
+  CRecordingCanvas canvas;
+  DrawItemInfo item;
+  item.itemState = DrawItemInfo::kStateSelected;
+  item.rect = {0, 40, 300, 60};
+  item.colors = &dark;
+  DrawSelectionMark(canvas, item);
+  ASSERT_EQ(canvas.Calls().size(), 7u);
+  EXPECT_EQ(canvas.Calls().front(), "FillRect 0,40,300,42 #2A82DA");
+  EXPECT_EQ(canvas.Calls().back(), "Line 297,42 -> 297,57 #F0F0F0");
+}
+
 TEST(RowPainting, SeparatorDependsOnTheNextRowsKindAndBothDifferences) {
   const auto layerBelow = MakeRow<CLayerItem_Layer>(0, 0);
   const auto effectsBelow = MakeRow<CLayerItem_Effects>(1, kNone);

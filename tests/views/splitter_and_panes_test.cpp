@@ -4,6 +4,7 @@
 
 #include "views/pane_layout.h"
 #include "views/splitter_model.h"
+#include "views/splitter_grip.h"
 
 namespace tandrel {
 namespace {
@@ -45,6 +46,17 @@ TEST(Splitter, LimitsHoldForPlacementAndDrag) {
   EXPECT_EQ(s.DragTo(590, {0, 0, 700, 600}).top, 570);
   EXPECT_EQ(s.DragTo(-50, {0, 0, 700, 20}).top, 0);
   EXPECT_EQ(s.DragTo(10, {0, 0, 700, 0}).top, 0);  // empty parent: no division by zero
+}
+
+TEST(Splitter, GripDotsSitInTheMiddleOfTheBar) {
+  const std::vector<PsdRect> dots = SplitterGripDots(1000, 4);
+  ASSERT_EQ(dots.size(), 9u);
+  // 9 dots 6 apart: 50 pixels wide, centred in 1000.
+  EXPECT_EQ(dots.front(), (PsdRect{475, 1, 477, 3}));
+  EXPECT_EQ(dots.back(), (PsdRect{523, 1, 525, 3}));
+  EXPECT_EQ(SplitterGripDots(51, 4).size(), 0u) << "too narrow";
+  EXPECT_EQ(SplitterGripDots(52, 4).front(), (PsdRect{1, 1, 3, 3}));
+  EXPECT_TRUE(SplitterGripDots(1000, 3).empty()) << "too thin";
 }
 
 TEST(PaneLayout, MatchesTheTableAtOneSize) {
