@@ -6,6 +6,7 @@
 #include "cli/compare_output.h"
 #include "cli/document_output.h"
 #include "cli/output_sink.h"
+#include "cli/pixel_output.h"
 #include "views/row_filter.h"
 #include "psd/psd_document.h"
 #include "psd/text_encoding.h"
@@ -52,8 +53,15 @@ int PrintTextComparison(const std::string& left, const std::string& right) {
     std::fprintf(stderr, "tandrel: not enough memory\n");
     return 2;
   }
+  // The same text as tandrel-diff's, the composites' line included.
+  PixelFindings pixels;
+  std::string error;
+  if (!FindPixelChanges(*l, *r, 0, pixels, error)) {
+    std::fprintf(stderr, "tandrel: %s\n", error.c_str());
+    return 2;
+  }
   OutputSink out(stdout, "standard output");
-  WriteComparisonText(out, comparison, left, right, kFilterAll, TerminalColumns());
+  WriteComparisonText(out, comparison, left, right, kFilterAll, TerminalColumns(), nullptr, &pixels);
   return Finish(out, ComparisonExitStatus(comparison));
 }
 

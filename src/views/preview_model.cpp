@@ -98,7 +98,8 @@ void CPreviewModel::CenterOn(PreviewPoint p) {
 
 void CPreviewModel::ZoomTo(float zoom, PreviewPoint p) {
   if (!hasImage_) return;
-  SetZoom(zoom);
+  // A region is shown at most at the largest zoom step.
+  SetZoom(std::min(zoom, kMaxZoom));
   UpdateScrollBarsForZoom();
   CenterOn(p);
   SyncScrollPositions();

@@ -132,8 +132,8 @@ TEST_F(HtmlReportTest, BrowserShowsEveryRowFoldsGroupsAndFiltersAsTheCommandDoes
   const size_t start = dom.out.rfind("<pre id=\"check-result\">");
   ASSERT_NE(start, std::string::npos) << "the check did not finish:\n" << dom.out.substr(0, 2000);
   const std::string verdict = dom.out.substr(start + 23, dom.out.find("</pre>", start) - start - 23);
-  // The composites and the two thumbnail strips.
-  EXPECT_EQ(verdict, "ok\nimages: 4");
+  // The composites, the difference picture and the two thumbnail strips.
+  EXPECT_EQ(verdict, "ok\nimages: 5");
 }
 
 TEST_F(HtmlReportTest, WithoutScriptEveryRowAndChangeShowsAndFiltersAreAbsent) {
@@ -189,7 +189,9 @@ TEST(HtmlReportSize, ManyLayersShareOneStripPerSide) {
   ASSERT_EQ(result.exitCode, 1) << result.err;
   const std::string html = ReadReport(report);
   std::remove(report.c_str());
-  EXPECT_EQ(Occurrences(html, "data:image/png;base64,"), 4u);
+  // Two composites, the difference picture and one thumbnail strip per side.
+  EXPECT_EQ(Occurrences(html, "data:image/png;base64,"), 5u);
+  EXPECT_NE(html.find("id=\"difference-image\""), std::string::npos);
   EXPECT_EQ(Occurrences(html, "<tr class=\"row\""), 201u);  // both Layer 7 and Renamed, each on one side
   EXPECT_LT(html.size(), 400'000u);
 }

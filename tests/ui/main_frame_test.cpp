@@ -406,7 +406,7 @@ TEST_F(WindowTest, NamesThatAreNotUtf8OpenAsTheirBytes) {
   ASSERT_TRUE(frame_->Doc().GetSidePath(0, path));
   EXPECT_EQ(path, latin);
 
-  frame_->chooseFileName = [&](int) { return shown; };
+  frame_->chooseFileName = [&](int, const QString&) { return shown; };
   frame_->ChooseFile(1);
   ASSERT_TRUE(frame_->Doc().GetSidePath(1, path));
   EXPECT_EQ(path, latin);
