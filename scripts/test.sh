@@ -6,8 +6,9 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 # Repeated runs take unchanged objects from the compiler cache, whatever
-# folder the clone is in (the build uses relative paths).
-export CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# folder the clone is in (paths below it are hashed as relative ones).
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 cmake --preset asan >/dev/null
 build_start=$SECONDS
 cmake --build build/asan -j "$(nproc)"
