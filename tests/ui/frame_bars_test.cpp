@@ -20,6 +20,7 @@
 #include "ui/lock_indicators.h"
 #include "ui/main_frame.h"
 #include "ui/tool_control_bar.h"
+#include "test_folder.h"
 
 namespace tandrel {
 namespace {
@@ -41,10 +42,7 @@ std::string Text(const QLabel& label) { return label.text().toStdString(); }
 class FrameBarsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tandrel_bars_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = testing_ui::FreshFolderForThisTest("tandrel_bars_");
     store_ = std::make_unique<CSettingsStore>((dir_ / "settings.conf").string());
     frame_ = std::make_unique<CMainFrame>(*store_);
     frame_->resize(1000, 700);

@@ -35,6 +35,7 @@
 #include "ui/render.h"
 #include "views/marker_strip_hit.h"
 #include "views/preview_wheel.h"
+#include "test_folder.h"
 
 namespace tandrel {
 namespace {
@@ -64,10 +65,7 @@ void SetMTime(const std::string& path, int64_t seconds) {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tandrel_window_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = testing_ui::FreshFolderForThisTest("tandrel_window_");
     left_ = (dir_ / "left.psd").string();
     right_ = (dir_ / "right.psd").string();
     WriteFile(left_, BuildPsd(Design(false)));

@@ -17,6 +17,7 @@
 #include "ui/render.h"
 #include "ui/tandrel_view.h"
 #include "views/pixel_view_model.h"
+#include "test_folder.h"
 
 namespace tandrel {
 namespace {
@@ -47,10 +48,7 @@ DocumentSpec Plain(QRgb colour, const std::vector<std::pair<QPoint, QRgb>>& dots
 class PixelModesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tandrel_pixels_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = testing_ui::FreshFolderForThisTest("tandrel_pixels_");
     store_ = std::make_unique<CSettingsStore>((dir_ / "settings.conf").string());
     frame_ = std::make_unique<CMainFrame>(*store_);
     frame_->resize(1000, 700);

@@ -20,6 +20,7 @@
 #include "ui/layers_list_box.h"
 #include "ui/main_frame.h"
 #include "ui/tandrel_view.h"
+#include "test_folder.h"
 
 namespace tandrel {
 namespace {
@@ -42,10 +43,7 @@ DocumentSpec RowChangesDesign(bool right) {
 class RowChangesDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tandrel_changes_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = testing_ui::FreshFolderForThisTest("tandrel_changes_");
     const std::string left = (dir_ / "left.psd").string();
     const std::string right = (dir_ / "right.psd").string();
     WriteFile(left, BuildPsd(RowChangesDesign(false)));
