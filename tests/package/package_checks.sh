@@ -23,8 +23,10 @@ case $step in
 build)
   need dpkg-deb dpkg; need dpkg-shlibdeps dpkg-dev; need file file
   rm -rf "$OUT_DIR"
-  # The staged install must not record the packager's "AppPath".
-  XDG_CONFIG_HOME=$scratch/config "$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -B "$OUT_DIR"
+  # The staged install must not record the packager's "AppPath". gzip instead
+  # of the release package's xz: the same contents in a quarter of the time.
+  XDG_CONFIG_HOME=$scratch/config "$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -B "$OUT_DIR" \
+    -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip
   [ -f "$deb" ] || fail "cpack made no $deb"
   [ ! -e "$scratch/config/Quenwick/Tandrel.conf" ] || fail "packaging wrote settings: $(cat "$scratch/config/Quenwick/Tandrel.conf")"
   ;;
