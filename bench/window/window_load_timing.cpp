@@ -15,7 +15,7 @@
 
 #include "platform/settings_store.h"
 #include "ui/main_frame.h"
-#include "views/command_states.h"
+#include "ui/tool_control_bar.h"
 
 namespace {
 
@@ -48,10 +48,11 @@ int main(int argc, char** argv) {
   qint64 shown = -1, idle = -1, commandActed = -1;
   const double cpuAtStart = CpuSeconds();
   QObject::connect(&frame, &tandrel::CMainFrame::workEnded, &frame, [&] { shown = clock.elapsed(); });
-  // A menu command a second in: Only differences, which the pair shown acts on at once.
+  // A menu command a second in, one an empty window offers: hiding the find
+  // bar from the toolbars' menu.
   QTimer::singleShot(1000, &frame, [&] {
-    frame.Action(tandrel::kCmdFilterDifferences)->trigger();
-    if (frame.View().FilterMask() == 30) commandActed = clock.elapsed();
+    frame.Bar(tandrel::CMainFrame::kFindBar)->toggleViewAction()->trigger();
+    if (frame.Bar(tandrel::CMainFrame::kFindBar)->isHidden()) commandActed = clock.elapsed();
   });
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, &frame, [&] {
