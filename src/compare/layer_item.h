@@ -91,6 +91,8 @@ class CLayerItem_Layer : public CLayerItem {
   std::vector<uint8_t> layerThumbnail;
   // Up to two: the layer mask first when present, then the vector mask.
   std::vector<std::vector<uint8_t>> maskThumbnails;
+  // The thumbnails are still being rendered: the row draws a placeholder of their size.
+  bool thumbnailsPending = false;
   NameHighlight highlight;
 };
 

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -22,14 +21,15 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QStatusBar>
-#include <QThread>
+#include <QTimer>
+#include <QToolButton>
 #include <QUrl>
-#include <atomic>
 #include <filesystem>
 #include <optional>
-#include <thread>
 
 #include "views/command_states.h"
+#include "views/thumbnail_queue.h"
+#include "platform/worker_pool.h"
 #include "views/dialog_folder.h"
 #include "views/key_commands.h"
 #include "views/preview_model.h"
@@ -40,6 +40,7 @@
 #include "psd/text_encoding.h"
 #include "ui/about.h"
 #include "ui/artwork.h"
+#include "ui/layers_list_box.h"
 #include "ui/lock_indicators.h"
 #include "ui/key_stroke.h"
 #include "ui/lock_keys.h"
@@ -51,31 +52,8 @@ namespace tandrel {
 namespace {
 
 constexpr char kLoadingText[] = "Loading...";
-constexpr int kProgressPaintMs = 40;
-
-// What the user does with the mouse and the keyboard (a load ignores it).
-bool IsUserInput(QEvent::Type type) {
-  switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-      return true;
-    default:
-      return false;
-  }
-}
+constexpr int kProgressPollMs = 50;
+constexpr int kThumbnailPollMs = 40;
 
 QString ManualPath() {
   const QString dir = QCoreApplication::applicationDirPath();
@@ -102,7 +80,6 @@ CMainFrame::CMainFrame(CSettingsStore& settings, QWidget* parent) : QMainWindow(
     connect(view_, signal, this, [this] {
       if (zoomPane_ != nullptr) zoomPane_->setText(view_->ZoomText());
     });
-  doc_.SetTaskRunner([this](const std::function<void()>& task) { RunBesideEvents(task); });
   pixelControls_ = new CPixelModeControls(*view_, this);
 
   CreateMenus();
@@ -121,6 +98,10 @@ void CMainFrame::ReportSettingsProblem() {
 
 CMainFrame::~CMainFrame() {
   qApp->removeEventFilter(this);
+  // The load and the thumbnails read the documents: they stop first.
+  if (load_) load_->Cancel();
+  if (loadWorker_.joinable()) loadWorker_.join();
+  thumbnails_.reset();
   const CSettingsStore::Batch batch(settings_);
   WriteCurrentFile(settings_, 0, nullptr);
   WriteCurrentFile(settings_, 1, nullptr);
@@ -248,6 +229,20 @@ void CMainFrame::CreateStatusBar() {
   progress_ = new QProgressBar(messagePane_);
   progress_->setTextVisible(false);
   progress_->hide();
+  cancelButton_ = new QToolButton(messagePane_);
+  cancelButton_->setText("Cancel");
+  cancelButton_->setToolTip("Stop loading; the files shown stay (Escape)");
+  cancelButton_->setFocusPolicy(Qt::NoFocus);
+  cancelButton_->hide();
+  connect(cancelButton_, &QToolButton::clicked, this, &CMainFrame::CancelLoad);
+  progressTimer_ = new QTimer(this);
+  progressTimer_->setInterval(kProgressPollMs);
+  connect(progressTimer_, &QTimer::timeout, this, [this] {
+    if (load_) ShowProgressOf(*load_);
+  });
+  thumbnailTimer_ = new QTimer(this);
+  thumbnailTimer_->setInterval(kThumbnailPollMs);
+  connect(thumbnailTimer_, &QTimer::timeout, this, &CMainFrame::TakeThumbnails);
   zoomPane_ = new QLabel(this);
   zoomPane_->setTextFormat(Qt::PlainText);
   zoomPane_->setToolTip("Zoom of the left and, where it differs, the right image");
@@ -274,11 +269,16 @@ QMenu* CMainFrame::createPopupMenu() {
 void CMainFrame::PlaceProgressBar() {
   const int textWidth = QFontMetrics(messagePane_->font()).horizontalAdvance(kLoadingText);
   const PaneBox box = tandrel::PlaceProgressBar({0, 0, messagePane_->width(), messagePane_->height()}, textWidth);
-  progress_->setGeometry(box.x, box.y, std::max(box.width, 0), std::max(box.height, 0));
+  // Cancel at the bar's right end.
+  const int cancelWidth = cancelButton_->sizeHint().width();
+  const int barWidth = std::max(box.width - cancelWidth - 4, 0);
+  progress_->setGeometry(box.x, box.y, barWidth, std::max(box.height, 0));
+  cancelButton_->setGeometry(box.x + barWidth + 4, box.y, cancelWidth, std::max(box.height, 0));
 }
 
 void CMainFrame::ShowSelectedRowChanges() {
   if (messagePane_ == nullptr) return;  // stateChanged may come before the status bar exists
+  if (load_) return;  // the pane says "Loading..." until the load ends
   const QString& changes = view_->SelectedRowChanges();
   shownRowChanges_ =
       QFontMetrics(messagePane_->font()).elidedText(changes, Qt::ElideRight, std::max(messagePane_->width(), 0));
@@ -288,7 +288,8 @@ void CMainFrame::ShowSelectedRowChanges() {
 }
 
 void CMainFrame::UpdateCommandStates() {
-  const ViewCommandInputs inputs = view_->CommandInputs();
+  ViewCommandInputs inputs = view_->CommandInputs();
+  inputs.loading = load_ != nullptr;
   for (const auto& [id, action] : actions_) {
     const CommandState state = GetCommandState(id, inputs);
     action->setEnabled(state.enabled);
@@ -297,6 +298,12 @@ void CMainFrame::UpdateCommandStates() {
 }
 
 void CMainFrame::Execute(int id) {
+  if (load_) {
+    // A key may ask for what the load has turned off.
+    ViewCommandInputs inputs = view_->CommandInputs();
+    inputs.loading = true;
+    if (!GetCommandState(id, inputs).enabled) return;
+  }
   switch (id) {
     case kCmdSelectLeftFile: ChooseFile(0); break;
     case kCmdSelectRightFile: ChooseFile(1); break;
@@ -342,80 +349,172 @@ void CMainFrame::Execute(int id) {
   ShowSelectedRowChanges();
 }
 
-void CMainFrame::RunBesideEvents(const std::function<void()>& task) {
-  std::atomic<bool> done = false;
-  std::thread worker([&] {
-    task();
-    done = true;
-  });
-  // Every event is handled meanwhile, so that the window manager's close
-  // arrives; the user's clicks and keys stop in eventFilter, Escape cancels.
-  loading_ = true;
-  while (!done) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (!done) QThread::msleep(10);
-  }
-  loading_ = false;
-  worker.join();
-}
-
-bool CMainFrame::LoadAndRecord(int side, const std::string* name) {
-  std::string fullName;
-  if (name != nullptr) {
-    fullName = AbsoluteFileName(*name);
-    if (fullName.empty()) fullName = *name;  // the working folder is gone: the name as given
-  }
-  messagePane_->setText(kLoadingText);
-  const bool loaded = doc_.LoadSide(side, name ? &fullName : nullptr);
-  messagePane_->clear();
-  if (!loaded && doc_.LastLoadCancelled()) return false;  // asked for: nothing to report
-  if (loaded) {
-    view_->OnSideLoaded(side, name ? &fullName : nullptr);
-    WriteCurrentFile(settings_, side, name ? &fullName : nullptr);
-  } else {
-    const QString shown = QString::fromStdString(name ? *name : std::string());
-    const QString text = QString::asprintf("Unable to open \n'%s'", shown.toUtf8().constData());
-    ShowError(text, "Open file", QString::fromStdString(doc_.LastError()));
-  }
-  return loaded;
-}
-
 bool CMainFrame::OpenSide(int side, const std::string* name) {
-  if (busy_ || (side != 0 && side != 1)) return false;
-  busy_ = true;
-  // What the opening changes in the settings is written once, at the end.
-  const CSettingsStore::Batch batch(settings_);
-  view_->SetDrawingEnabled(false);
-  const bool loaded = LoadAndRecord(side, name);
-  if (loaded && !closing_) RebuildWithProgress();
-  view_->SetDrawingEnabled(true);
-  busy_ = false;
-  if (closing_) QuitAfterClose();
-  UpdateCommandStates();
-  ReportSettingsProblem();
-  emit workEnded();
-  return loaded;
+  if (side != 0 && side != 1) return false;
+  std::array<SideRequest, 2> requests;
+  requests[side].action = name ? SideRequest::Action::kLoad : SideRequest::Action::kUnload;
+  if (name) requests[side].name = *name;
+  return StartLoad(std::move(requests));
 }
 
 bool CMainFrame::OpenSides(const std::string* left, const std::string* right) {
-  if (busy_) return false;
-  busy_ = true;
-  const CSettingsStore::Batch batch(settings_);
-  view_->SetDrawingEnabled(false);
+  std::array<SideRequest, 2> requests;
   const std::string* names[2] = {left, right};
+  for (int side = 0; side < 2; ++side) {
+    if (names[side] == nullptr) continue;
+    requests[side].action = SideRequest::Action::kLoad;
+    requests[side].name = *names[side];
+  }
+  return StartLoad(std::move(requests));
+}
+
+bool CMainFrame::StartLoad(std::array<SideRequest, 2> requests) {
+  if (busy_) return false;
+  for (int side = 0; side < 2; ++side) {
+    SideRequest& request = requests[side];
+    loadNames_[side] = request.name;
+    if (request.action == SideRequest::Action::kLoad) {
+      const std::string fullName = AbsoluteFileName(request.name);
+      if (!fullName.empty()) request.name = fullName;  // else the working folder is gone: the name as given
+    }
+    // Where the load fails, the side keeps the document it has; the load
+    // reads it meanwhile, and nothing replaces it before the load ends.
+    request.current = doc_.GetSideDocument(side);
+  }
+  busy_ = true;
+  load_ = std::make_shared<CPairLoad>(std::move(requests));
+  ShowLoadProgress(true);
+  view_->SetLoading(true);
+  UpdateCommandStates();
+  if (loadThread_ == LoadThread::kInPlace) {
+    if (runLoadWork)
+      runLoadWork([this] { load_->Run(); });
+    else
+      load_->Run();
+    return FinishLoad();
+  }
+  loadWorker_ = std::thread([this, load = load_, run = runLoadWork] {
+    if (run)
+      run([&load] { load->Run(); });
+    else
+      load->Run();
+    // The destructor joins this thread before the window goes, and a call
+    // queued for a window that went is dropped.
+    QMetaObject::invokeMethod(this, [this] { FinishLoad(); }, Qt::QueuedConnection);
+  });
+  return true;
+}
+
+bool CMainFrame::FinishLoad() {
+  if (loadWorker_.joinable()) loadWorker_.join();
+  const std::shared_ptr<CPairLoad> load = std::move(load_);
+  if (!load) return false;
+  ShowProgressOf(*load);  // the bar ends where the load did
+  ShowLoadProgress(false);
+  view_->SetLoading(false);
+  if (closing_) {
+    busy_ = false;
+    return false;
+  }
+  // What the load changes in the settings is written once, at the end.
+  const CSettingsStore::Batch batch(settings_);
+  if (load->ChangesThePair()) {
+    thumbnails_.reset();  // they were rendering rows that go now
+    // The old documents go only after the lists let go of the rows pointing into them.
+    std::array<std::unique_ptr<CPSDDocument>, 2> previous;
+    for (int side = 0; side < 2; ++side) {
+      SideOutcome& outcome = load->Side(side);
+      if (!outcome.changed) continue;
+      const std::string name = outcome.document ? load->Request(side).name : std::string();
+      const std::string* shown = outcome.document ? &name : nullptr;
+      previous[side] = doc_.SetSide(side, std::move(outcome.document), name);
+      view_->OnSideLoaded(side, shown);
+      WriteCurrentFile(settings_, side, shown);
+    }
+    ++rebuildCount_;
+    view_->ShowLoadedPair(*load);
+    StartThumbnails();
+  }
   bool all = true;
-  for (int side = 0; side < 2 && !closing_; ++side)
-    if (names[side] && !LoadAndRecord(side, names[side])) all = false;
-  // Also after a failed load: the side keeps its document, the lists are made anew.
-  if (!closing_) RebuildWithProgress();
-  view_->SetDrawingEnabled(true);
+  for (int side = 0; side < 2 && !load->Cancelled(); ++side) {
+    const std::string& error = load->Side(side).error;
+    if (load->Request(side).action != SideRequest::Action::kLoad || load->Side(side).changed) continue;
+    all = false;
+    if (error.empty()) continue;
+    const QString shown = QString::fromStdString(loadNames_[side]);
+    const QString text = QString::asprintf("Unable to open \n'%s'", shown.toUtf8().constData());
+    ShowError(text, "Open file", QString::fromStdString(error));
+  }
   busy_ = false;
-  if (closing_) QuitAfterClose();
+  ShowSelectedRowChanges();
   UpdateCommandStates();
   ReportSettingsProblem();
   emit workEnded();
-  return all;
+  return all && !load->Cancelled();
 }
+
+void CMainFrame::CancelLoad() {
+  if (load_) load_->Cancel();
+}
+
+void CMainFrame::ShowLoadProgress(bool on) {
+  if (!on) {
+    progressTimer_->stop();
+    progress_->hide();
+    cancelButton_->hide();
+    messagePane_->clear();
+    return;
+  }
+  PlaceProgressBar();
+  progress_->setRange(0, 0);  // no total until the files are read
+  progress_->show();
+  cancelButton_->show();
+  messagePane_->setToolTip(QString());
+  messagePane_->setText(kLoadingText);
+  progressTimer_->start();
+}
+
+void CMainFrame::ShowProgressOf(const CPairLoad& load) {
+  const int total = load.ProgressTotal();
+  if (total <= 0) return;
+  if (progress_->maximum() != total) progress_->setRange(0, total);
+  progress_->setValue(std::min(load.ProgressDone(), total));
+}
+
+void CMainFrame::StartThumbnails() {
+  std::vector<CThumbnailQueue::Job> jobs;
+  for (int side = 0; side < 2; ++side) {
+    const CLayersListModel& model = view_->List(side).Model();
+    for (const std::unique_ptr<CLayerItem>& row : model.AllRows()) {
+      if (row->kind != CLayerItem::kKindLayer) continue;
+      auto& layerRow = static_cast<CLayerItem_Layer&>(*row);
+      if (layerRow.thumbnailsPending) jobs.push_back({model.OwnDocument(), &layerRow});
+    }
+  }
+  if (jobs.empty()) return;
+  thumbnails_ = std::make_unique<CThumbnailQueue>();
+  thumbnails_->Start(std::move(jobs), WorkerThreadCount(), view_->LayerRowsInView());
+  thumbnailTimer_->start();
+}
+
+void CMainFrame::TakeThumbnails() {
+  if (!thumbnails_) {
+    thumbnailTimer_->stop();
+    return;
+  }
+  // Scrolled rows are next.
+  thumbnails_->MoveForward(view_->LayerRowsInView());
+  if (thumbnails_->TakeFinished() > 0) {
+    view_->List(0).viewport()->update();
+    view_->List(1).viewport()->update();
+  }
+  if (thumbnails_->Done()) {
+    thumbnails_.reset();
+    thumbnailTimer_->stop();
+  }
+}
+
+bool CMainFrame::ThumbnailsPending() const { return thumbnails_ != nullptr; }
 
 void CMainFrame::BringToFront() {
   if (isMinimized()) showNormal();
@@ -430,33 +529,6 @@ void CMainFrame::Refresh() {
   for (int side = 0; side < 2; ++side)
     if (doc_.HasSideChanged(side) != 0 && doc_.GetSidePath(side, paths[side])) changed[side] = &paths[side];
   if (changed[0] || changed[1]) OpenSides(changed[0], changed[1]);
-}
-
-void CMainFrame::RebuildWithProgress() {
-  int total = 0;
-  for (int side = 0; side < 2; ++side)
-    if (const CPSDDocument* d = doc_.GetSideDocument(side)) total += d->CountLayersWithoutGroupEnds();
-  if (total <= 0) total = 1;
-  PlaceProgressBar();
-  progress_->setRange(0, total);
-  progress_->setValue(0);
-  progress_->show();
-  messagePane_->setText(kLoadingText);
-  lastProgressPaint_ = 0;
-  ++rebuildCount_;
-  view_->RebuildComparison([this] { StepProgress(); });
-  progress_->hide();
-  ShowSelectedRowChanges();
-}
-
-void CMainFrame::StepProgress() {
-  progress_->setValue(progress_->value() + 1);
-  // Long rebuilds keep the window painting.
-  const qint64 now = QDateTime::currentMSecsSinceEpoch();
-  if (now - lastProgressPaint_ >= kProgressPaintMs) {
-    lastProgressPaint_ = now;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  }
 }
 
 void CMainFrame::ChooseFile(int side) {
@@ -494,21 +566,16 @@ void CMainFrame::DropFiles(const std::vector<std::string>& paths, int x) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-  if (busy_ && !closing_) {
+  if (load_) {
     closing_ = true;
-    doc_.CancelLoad();
+    load_->Cancel();
   }
   QMainWindow::closeEvent(event);
 }
 
-void CMainFrame::QuitAfterClose() {
-  // Queued for the application's own loop: closed during a load at start-up,
-  // the window's last-window quit came before that loop ran and went unheard.
-  QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-}
-
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+  // While a pair loads, a dropped file would not open: the drop is refused.
+  if (!busy_ && event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
 void CMainFrame::dropEvent(QDropEvent* event) {
@@ -537,14 +604,15 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     // The cut depends on the pane's width; a loading message stays.
     if (messagePane_->text() == shownRowChanges_) ShowSelectedRowChanges();
   }
-  if (loading_ && IsUserInput(event->type())) {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-      doc_.CancelLoad();
-    return true;
-  }
   if (event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
   auto* widget = qobject_cast<QWidget*>(watched);
-  if (widget == nullptr || widget->window() != this || busy_) return false;
+  if (widget == nullptr || widget->window() != this) return false;
+  // Escape in the window (not in an open menu or dialog) cancels a load.
+  if (load_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    load_->Cancel();
+    return true;
+  }
+  if (busy_ && !load_) return false;  // a failure is being shown
   const bool inView = widget == view_ || view_->isAncestorOf(widget);
   const auto* combo = qobject_cast<const QComboBox*>(widget);
   const bool inTextBox = qobject_cast<const QLineEdit*>(widget) != nullptr || (combo && combo->isEditable());

@@ -7,15 +7,18 @@
 #include <QList>
 #include <QMainWindow>
 #include <QUrl>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/settings_store.h"
 #include "ui/tandrel_doc.h"
 #include "ui/tandrel_view.h"
+#include "views/pair_load.h"
 #include "views/tandrel_app.h"
 
 class QAction;
@@ -23,10 +26,13 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
+class QTimer;
+class QToolButton;
 
 namespace tandrel {
 
 class CPixelModeControls;
+class CThumbnailQueue;
 
 class CExtToolControlBarNoBorder;
 class CLockIndicators;
@@ -46,14 +52,30 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   explicit CMainFrame(CSettingsStore& settings, QWidget* parent = nullptr);
   ~CMainFrame() override;
 
-  // Loads name into side (nullptr unloads it) and rebuilds the comparison;
-  // a file that cannot be read is reported and the side keeps what it had.
+  // Loads name into side (nullptr unloads it) and shows the new comparison;
+  // a file that cannot be read is reported and the pair stays as it was.
+  // With loads on a worker (the default) the pair shown stays until the new
+  // one is ready, and the return says only whether the load started.
   bool OpenSide(int side, const std::string* name) override;
-  // Loads the sides given a name (none: the side stays as it is), then
-  // rebuilds the comparison once; false when a file could not be opened.
+  // Loads the sides given a name (none: the side stays as it is), then shows
+  // the comparison once; a side that cannot be opened keeps its document and
+  // is reported, and false is returned.
   bool OpenSides(const std::string* left, const std::string* right) override;
-  // Loading or comparing: OpenSide and OpenSides refuse until workEnded.
+  // Loading, or showing a failure: OpenSide and OpenSides refuse until workEnded.
   bool IsBusy() const override { return busy_; }
+  // Where a load's work runs: on a thread of its own while the window
+  // answers (the default), or in place, OpenSide returning once the new pair
+  // shows and with what it did.
+  enum class LoadThread { kWorker, kInPlace };
+  void SetLoadThread(LoadThread where) { loadThread_ = where; }
+  // Runs a load's work on its worker; by default it simply calls it. Tests
+  // make loads slow with it.
+  std::function<void(const std::function<void()>& work)> runLoadWork;
+  // Stops the load in hand; the pair shown stays as it is.
+  void CancelLoad();
+  bool IsLoading() const { return load_ != nullptr; }
+  // Rows still waiting for their thumbnails.
+  bool ThumbnailsPending() const;
   void BringToFront() override;
   void ChooseFile(int side) override;
   // Reloads the sides whose files changed on disk, then rebuilds once.
@@ -61,7 +83,6 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   std::string GetFindText() const override;
   // Through showError when set, else a message box.
   void ShowError(const QString& text, const QString& caption, const QString& detail) override;
-  void StepProgress();
   void FocusFindBox();
   // Opens the first of the dropped files on the side under x.
   void DropFiles(const std::vector<std::string>& paths, int x);
@@ -78,6 +99,7 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   QAction* Action(int commandId) const;
   QLineEdit& FindBox() const { return *findBox_; }
   QProgressBar& Progress() const { return *progress_; }
+  QToolButton& CancelButton() const { return *cancelButton_; }
   QLabel& MessagePane() const { return *messagePane_; }
   CLockIndicators& LockIndicators() const { return *lockIndicators_; }
   QLabel& ZoomPane() const { return *zoomPane_; }
@@ -85,7 +107,7 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   // The toolbar area's context menu: show/hide toggles for the difference,
   // filter and find bars only; the view bar and the menu bar always stay.
   QMenu* createPopupMenu() override;
-  // Comparisons built so far (each load, unload or refresh that rebuilds).
+  // Comparisons shown so far (each load, unload or refresh that changed the pair).
   int RebuildCount() const { return rebuildCount_; }
 
   // How failures reach the user (a message box unless replaced) and how a
@@ -94,12 +116,12 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   std::function<QString(int side, const QString& startFolder)> chooseFileName;
 
  signals:
-  // A load or comparison finished; the window takes new work again.
+  // A load finished or was cancelled; the window takes new work again.
   void workEnded();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  // Closing during a load stops the load and closes at once.
+  // Closing during a load cancels it and closes at once.
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -109,20 +131,22 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   void CreateToolBars();
   void CreateStatusBar();
   QAction* AddCommand(int id, const QString& text, bool checkable = false);
-  bool LoadAndRecord(int side, const std::string* name);
-  void RebuildWithProgress();
+  // Starts a load of the sides asked for; see OpenSides.
+  bool StartLoad(std::array<SideRequest, 2> requests);
+  // Takes a finished load over: shows its pair or its failures; see OpenSides.
+  bool FinishLoad();
+  void ShowLoadProgress(bool on);
+  void ShowProgressOf(const CPairLoad& load);
   void PlaceProgressBar();
+  // Renders the new pair's thumbnails in the background, the rows in view first.
+  void StartThumbnails();
+  void TakeThumbnails();
   void ShowHelp();
   // File > Save report...: asks for a file, then tandrel-diff writes it.
   void SaveReport();
   void ShowAbout();
-  // Ends the application once the work in hand has returned to its loop.
-  void QuitAfterClose();
   // Tells the user, once, that the settings file cannot be read.
   void ReportSettingsProblem();
-  // Runs a task on a worker while this window keeps painting and can be
-  // closed; Escape cancels the load.
-  void RunBesideEvents(const std::function<void()>& task);
 
   CSettingsStore& settings_;
   CTandrelDoc doc_;
@@ -138,11 +162,17 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   QString shownRowChanges_;  // the pane's text as ShowSelectedRowChanges set it
   QProgressBar* progress_ = nullptr;
   CLockIndicators* lockIndicators_ = nullptr;
+  QToolButton* cancelButton_ = nullptr;
   bool busy_ = false;
-  bool closing_ = false;  // closed while busy: the work in hand stops short
-  bool loading_ = false;  // a file is being read on a worker
+  bool closing_ = false;  // closed while loading: the load's result is dropped
   int rebuildCount_ = 0;
-  qint64 lastProgressPaint_ = 0;
+  LoadThread loadThread_ = LoadThread::kWorker;
+  std::shared_ptr<CPairLoad> load_;  // the load in hand
+  std::thread loadWorker_;
+  std::array<std::string, 2> loadNames_;  // each side's name as asked for, for messages
+  QTimer* progressTimer_ = nullptr;
+  std::unique_ptr<CThumbnailQueue> thumbnails_;
+  QTimer* thumbnailTimer_ = nullptr;
 };
 
 }  // namespace tandrel

@@ -1,43 +1,22 @@
 #include "ui/tandrel_doc.h"
 
-#include <new>
 #include <utility>
 
 namespace tandrel {
 
-bool CTandrelDoc::LoadSide(int side, const std::string* name) {
-  lastError_.clear();
-  if (!Valid(side)) return false;
+std::unique_ptr<CPSDDocument> CTandrelDoc::SetSide(int side, std::unique_ptr<CPSDDocument> document,
+                                                  const std::string& name) {
+  if (!Valid(side)) return document;
   Side& s = sides_[side];
-  if (name == nullptr) {
-    s = Side();
-    return true;
-  }
-  std::unique_ptr<CPSDDocument> document;
-  bool loaded = false;
-  cancel_ = false;
-  lastCancelled_ = false;
-  auto parse = [&] {
-    try {
-      document = std::make_unique<CPSDDocument>();
-      loaded = document->Load(*name, PsdLimits(), &cancel_);
-      lastCancelled_ = !loaded && document->LoadCancelled();
-      if (!loaded) lastError_ = document->LoadError().ToString();
-    } catch (const std::bad_alloc&) {
-      lastError_ = "not enough memory";
-    }
-  };
-  if (runner_)
-    runner_(parse);
-  else
-    parse();
-  if (!loaded) return false;
+  std::unique_ptr<CPSDDocument> previous = std::move(s.document);
+  s = Side();
+  if (!document) return previous;
   // The time of the file that was read, not of whatever the name holds now.
   const FileStamp& stamp = document->FileTime();
   s.time = stamp.known ? SystemTimeFromUnix(stamp.seconds, stamp.nanoseconds) : SystemTime();
   s.document = std::move(document);
-  s.path = *name;
-  return true;
+  s.path = name;
+  return previous;
 }
 
 CPSDDocument* CTandrelDoc::GetSideDocument(int side) const {

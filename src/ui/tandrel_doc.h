@@ -1,9 +1,8 @@
 #pragma once
 // The two sides of the comparison: for each, the parsed document, the full
 // name it was loaded from and the file's last-write time (UTC) at loading.
+// Documents are read elsewhere (CPairLoad) and put in here whole.
 #include <array>
-#include <atomic>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,18 +13,11 @@ namespace tandrel {
 
 class CTandrelDoc {
  public:
-  // Runs a task to its end; the window runs the parsing of a file on a
-  // worker while it keeps painting. By default the task runs in place.
-  using TaskRunner = std::function<void(const std::function<void()>& task)>;
-  void SetTaskRunner(TaskRunner runner) { runner_ = std::move(runner); }
-
-  // Loads name into side (0 left, 1 right); nullptr unloads the side. On
-  // failure the side keeps what it had and LastError() says why.
-  bool LoadSide(int side, const std::string* name);
-  // Stops a LoadSide that is running (from another thread or an event
-  // handled meanwhile); that load fails with LastLoadCancelled() true.
-  void CancelLoad() { cancel_ = true; }
-  bool LastLoadCancelled() const { return lastCancelled_; }
+  // Puts a loaded document into side (0 left, 1 right) under its full name,
+  // with the time of the file it was read from; none empties the side.
+  // Returns the document the side held, for the caller to let go of once
+  // nothing points into it.
+  std::unique_ptr<CPSDDocument> SetSide(int side, std::unique_ptr<CPSDDocument> document, const std::string& name);
   CPSDDocument* GetSideDocument(int side) const;
   // The side's full name; false (and an empty name) when the side is empty.
   bool GetSidePath(int side, std::string& path) const;
@@ -36,7 +28,6 @@ class CTandrelDoc {
   int HasSideChanged(int side) const;
   // Exchanges the two sides: documents, names and times.
   void SwapSides();
-  const std::string& LastError() const { return lastError_; }
 
  private:
   struct Side {
@@ -47,10 +38,6 @@ class CTandrelDoc {
   static bool Valid(int side) { return side == 0 || side == 1; }
 
   std::array<Side, 2> sides_;
-  TaskRunner runner_;
-  std::string lastError_;
-  std::atomic<bool> cancel_{false};
-  bool lastCancelled_ = false;
 };
 
 }  // namespace tandrel

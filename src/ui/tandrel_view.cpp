@@ -23,6 +23,7 @@
 #include "ui/render.h"
 #include "ui/splitter.h"
 #include "ui/tandrel_doc.h"
+#include "views/pair_load.h"
 
 namespace tandrel {
 namespace {
@@ -164,23 +165,41 @@ void CTandrelView::SetDrawingEnabled(bool on) {
   lists_[1]->Model().EnableDrawing(on);
 }
 
-bool CTandrelView::RebuildComparison(const std::function<void()>& stepProgress) {
-  // New rows may take the addresses of the old ones.
+void CTandrelView::ShowLoadedPair(CPairLoad& load) {
   explained_.valid = false;
   QToolTip::hideText();  // it explained a row of the old pair
   LinkLists(false);
-  CPSDDocument* left = doc_.GetSideDocument(0);
-  CPSDDocument* right = doc_.GetSideDocument(1);
-  lists_[0]->Model().BuildComparison(left, right, stepProgress);
-  lists_[1]->Model().BuildComparison(right, left, stepProgress);
+  const CPSDDocument* left = doc_.GetSideDocument(0);
+  const CPSDDocument* right = doc_.GetSideDocument(1);
+  lists_[0]->Model().SetComparison(left, right, std::move(load.Rows(0)));
+  lists_[1]->Model().SetComparison(right, left, std::move(load.Rows(1)));
   UpdateInfoStrips();
-  UpdatePreviews();
+  std::array<std::vector<uint8_t>, 2> pixels{std::move(load.Composite(0)), std::move(load.Composite(1))};
+  ShowComposites(pixels);
   LinkLists(true);
   FindTextChanged();
   UpdateButtons();
   navigator_->UpdateDifferenceNeighbours();
   emit stateChanged();
-  return true;
+}
+
+std::vector<const CLayerItem_Layer*> CTandrelView::LayerRowsInView() const {
+  std::vector<const CLayerItem_Layer*> rows;
+  for (const CLayersListBox* list : lists_) {
+    const CLayersListModel& model = list->Model();
+    const int32_t top = model.Window().TopIndex();
+    const int32_t end = std::min(model.VisibleCount(), top + model.RowsPerPage(list->viewport()->height()) + 1);
+    for (int32_t i = std::max(top, 0); i < end; ++i)
+      if (const CLayerItem* row = model.GetVisibleRow(i); row && row->kind == CLayerItem::kKindLayer)
+        rows.push_back(static_cast<const CLayerItem_Layer*>(row));
+  }
+  return rows;
+}
+
+void CTandrelView::SetLoading(bool loading) {
+  loading_ = loading;
+  for (int side = 0; side < 2; ++side) nameBoxes_[side]->setEnabled(!loading);
+  UpdateButtons();
 }
 
 bool CTandrelView::OnSideLoaded(int side, const std::string* name) {
@@ -235,17 +254,28 @@ void CTandrelView::UpdatePreviews() {
   std::array<std::vector<uint8_t>, 2> pixels;
   for (int side = 0; side < 2; ++side) {
     const CPSDDocument* document = doc_.GetSideDocument(side);
+    if (document == nullptr) continue;
+    const int64_t bytes = document->GetCompositePixels(CPSDDocument::kPixelFormat32, 16, nullptr);
+    if (bytes <= 0) continue;
+    try {
+      pixels[side].resize(static_cast<size_t>(bytes));
+      document->GetCompositePixels(CPSDDocument::kPixelFormat32, 16, pixels[side].data());
+    } catch (const std::bad_alloc&) {
+      std::vector<uint8_t>().swap(pixels[side]);
+    }
+  }
+  ShowComposites(pixels);
+}
+
+void CTandrelView::ShowComposites(std::array<std::vector<uint8_t>, 2>& pixels) {
+  for (int side = 0; side < 2; ++side) {
+    const CPSDDocument* document = doc_.GetSideDocument(side);
     bool shown = false;
-    if (document != nullptr) {
-      const int64_t bytes = document->GetCompositePixels(CPSDDocument::kPixelFormat32, 16, nullptr);
-      if (bytes > 0) {
-        try {
-          pixels[side].resize(static_cast<size_t>(bytes));
-          document->GetCompositePixels(CPSDDocument::kPixelFormat32, 16, pixels[side].data());
-          shown = previews_[side]->SetImage(document->Width(), document->Height(), 32, pixels[side].data());
-        } catch (const std::bad_alloc&) {
-          shown = false;
-        }
+    if (document != nullptr && !pixels[side].empty()) {
+      try {
+        shown = previews_[side]->SetImage(document->Width(), document->Height(), 32, pixels[side].data());
+      } catch (const std::bad_alloc&) {
+        shown = false;
       }
     }
     if (!shown) {
@@ -353,6 +383,8 @@ void CTandrelView::UpdateButtons() {
   const std::optional<ImageEditor> editor = ChooseImageEditor(settings_, DesktopFolders::FromEnvironment());
   const QString tip = QString::fromStdString(EditorButtonTip(editor, settings_.Path()));
   for (int side = 0; side < 2; ++side) {
+    loadButtons_[side]->setEnabled(loadButtons_[side]->isEnabled() && !loading_);
+    browseButtons_[side]->setEnabled(!loading_);
     const int command = side == 0 ? kCmdPhotoshopLeft : kCmdPhotoshopRight;
     photoshopButtons_[side]->setEnabled(GetCommandState(command, inputs).enabled && editor.has_value());
     photoshopButtons_[side]->setToolTip(tip);

@@ -24,6 +24,8 @@ class QToolButton;
 namespace tandrel {
 
 class CDataUpdateDlg;
+class CLayerItem_Layer;
+class CPairLoad;
 class CLayersListBox;
 class CLayersScroll;
 class CNameBox;
@@ -50,12 +52,19 @@ class CTandrelView : public QWidget {
   ~CTandrelView() override;
   void SetHost(IViewHost* host) { host_ = host; }
 
-  // Builds both lists from the current pair and refreshes every pane.
-  bool RebuildComparison(const std::function<void()>& stepProgress = {});
+  // Shows a finished load whose documents the document now holds: its rows
+  // in the lists, its composites in the previews.
+  void ShowLoadedPair(CPairLoad& load);
+  // The layer rows in view in either list, top to bottom, left list first.
+  std::vector<const CLayerItem_Layer*> LayerRowsInView() const;
+  // While a load runs, the name boxes and their buttons take no new file.
+  void SetLoading(bool loading);
   bool OnSideLoaded(int side, const std::string* name);
   void SwapSides();
   void UpdateInfoStrips();
   void UpdatePreviews();
+  // The previews show these composites (32-bit pixels, empty: none).
+  void ShowComposites(std::array<std::vector<uint8_t>, 2>& pixels);
   void UpdateButtons();
   void LayoutPanes();
 
@@ -151,6 +160,7 @@ class CTandrelView : public QWidget {
   std::array<QToolButton*, 2> browseButtons_{};
   std::array<QToolButton*, 2> photoshopButtons_{};
   uint32_t filterMask_ = 31;
+  bool loading_ = false;
   CPixelViewModel pixelView_;
   CCompositeDifference difference_;
   bool pixelsCompared_ = false;

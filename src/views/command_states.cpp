@@ -27,11 +27,18 @@ CommandState GetCommandState(int32_t command, const ViewCommandInputs& v) {
     case kCmdCollapseAll:
     case kCmdExpandAll:
     case kCmdBarCollapseAll:
-    case kCmdBarExpandAll:
+    case kCmdBarExpandAll: return {any, false};
+    // What would change the pair waits for the load in hand (Cancel ends it).
     case kCmdSwapSides:
     case kCmdBarSwapSides:
     case kCmdRefresh:
-    case kCmdBarRefresh: return {any, false};
+    case kCmdBarRefresh: return {any && !v.loading, false};
+    case kCmdSelectLeftFile:
+    case kCmdSelectRightFile:
+    case kCmdLoadFileLeft:
+    case kCmdLoadFileRight:
+    case kCmdBrowseLeft:
+    case kCmdBrowseRight: return {!v.loading, false};
     case kCmdPhotoshopLeft: return {v.loaded[0], false};
     case kCmdPhotoshopRight: return {v.loaded[1], false};
     default: break;

@@ -61,6 +61,7 @@ struct ViewCommandInputs {
   bool hasNextMatch = false;
   bool hasPreviousMatch = false;
   int32_t leftPreviewTool = 5;
+  bool loading = false;  // a new pair is being loaded
 };
 
 struct CommandState {

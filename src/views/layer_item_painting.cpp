@@ -17,6 +17,7 @@ namespace {
 constexpr int32_t kTriangleSize = 9;
 constexpr int32_t kIconSize = 16;
 constexpr int32_t kImageSpacing = 10;  // between thumbnails and before the name
+constexpr uint32_t kPendingThumbnailRgb = 0xE4E4E4;
 
 // A name read into a fixed buffer of 256 bytes: room for every name (at most
 // 255 characters) and its terminating zero.
@@ -84,8 +85,14 @@ void CLayerItem_Layer::Draw(ICanvas& canvas, const DrawItemInfo& item) const {
   const int32_t imageTop = CentredTop(r, thumbnailHeight);
   const size_t imageBytes = static_cast<size_t>(std::max(thumbnailWidth, 0)) * std::max(thumbnailHeight, 0) * 4;
   int32_t x = r.left + Indent(*this) + 28;
-  if (layerThumbnail.size() >= imageBytes)
+  if (thumbnailsPending) {
+    // A light box in the thumbnail's place until the thumbnail arrives.
+    const PsdRect box{x, imageTop, x + thumbnailWidth, imageTop + thumbnailHeight};
+    canvas.FillRect(box, kPendingThumbnailRgb);
+    canvas.DrawSunkenEdge(box);
+  } else if (layerThumbnail.size() >= imageBytes) {
     canvas.Blit(x, imageTop, thumbnailWidth, thumbnailHeight, layerThumbnail.data());
+  }
   for (const std::vector<uint8_t>& mask : maskThumbnails) {
     if (mask.size() < imageBytes) continue;
     x += thumbnailWidth + kImageSpacing;

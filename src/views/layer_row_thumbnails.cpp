@@ -16,12 +16,17 @@ bool AttachThumbnails(CLayerItemFactory& factory, CLayerItem_Layer& row) {
   if (!row.ownRecord) return true;
   LayerThumbnails t;
   if (!factory.RenderThumbnails(*row.ownRecord, t)) return false;
+  StoreThumbnails(std::move(t), row);
+  return true;
+}
+
+void StoreThumbnails(LayerThumbnails&& t, CLayerItem_Layer& row) {
   row.thumbnailWidth = t.width;
   row.thumbnailHeight = t.height;
   row.bitsPerPixel = t.bitsPerPixel;
   row.layerThumbnail = std::move(t.layer);
+  row.maskThumbnails.clear();
   for (int i = 0; i < t.maskCount; ++i) row.maskThumbnails.push_back(std::move(t.masks[i]));
-  return true;
 }
 
 bool BuildComparisonWithThumbnails(const CPSDDocument* own, const CPSDDocument* other, bool rightHand,

@@ -12,6 +12,8 @@ namespace tandrel {
 // Renders the thumbnails of a layer row into its fields; a placeholder row
 // gets none. False when the factory cannot render them (the row then has none).
 bool AttachThumbnails(CLayerItemFactory& factory, CLayerItem_Layer& row);
+// Moves rendered thumbnails into a row's fields.
+void StoreThumbnails(LayerThumbnails&& thumbnails, CLayerItem_Layer& row);
 
 // BuildComparison whose layer rows get their thumbnails as they are made,
 // with one factory prepared from `own` (no thumbnails without it) and

@@ -21,6 +21,14 @@ bool CLayersListModel::BuildComparison(const CPSDDocument* own, const CPSDDocume
   return built;
 }
 
+void CLayersListModel::SetComparison(const CPSDDocument* own, const CPSDDocument* other, LayerItemList rows) {
+  ResetWindow();
+  visible_.clear();
+  ownDocument_ = own;
+  otherDocument_ = other;
+  SetRows(std::move(rows));
+}
+
 void CLayersListModel::SetRows(LayerItemList rows) {
   // The window lets go of the old rows before they go.
   ResetWindow();

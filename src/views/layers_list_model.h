@@ -50,6 +50,8 @@ class CLayersListModel {
                        const std::function<void()>& stepProgress = {});
   // Replaces the rows by rows built elsewhere, as BuildComparison does.
   void SetRows(LayerItemList rows);
+  // SetRows with the comparison of own with other, made elsewhere.
+  void SetComparison(const CPSDDocument* own, const CPSDDocument* other, LayerItemList rows);
   // Exchanges this list's rows with other's without comparing again: all
   // rows and visible rows (with their statuses, folding, filter flags and
   // highlights) and the documents they point into. Each list keeps its window

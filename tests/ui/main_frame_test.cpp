@@ -17,7 +17,12 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QWheelEvent>
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -72,6 +77,8 @@ class WindowTest : public ::testing::Test {
     WriteFile(right_, BuildPsd(Design(true)));
     store_ = std::make_unique<CSettingsStore>((dir_ / "settings.conf").string());
     frame_ = std::make_unique<CMainFrame>(*store_);
+    // Loads end before OpenSide returns: the tests read the new pair at once.
+    frame_->SetLoadThread(CMainFrame::LoadThread::kInPlace);
     frame_->showError = [this](const QString& text, const QString& caption, const QString&) {
       errors_.push_back((caption + "|" + text).toStdString());
     };
@@ -321,7 +328,7 @@ TEST_F(WindowTest, RefreshReloadsOnlyChangedSides) {
   EXPECT_TRUE(errors_.empty());
 }
 
-TEST_F(WindowTest, AnUnparsableRewriteKeepsTheOldDocumentAndStillRebuilds) {
+TEST_F(WindowTest, AnUnparsableRewriteKeepsTheOldDocumentAndItsLists) {
   ASSERT_TRUE(Open(0, left_));
   ASSERT_TRUE(Open(1, right_));
   const CPSDDocument* rightDoc = frame_->Doc().GetSideDocument(1);
@@ -332,7 +339,7 @@ TEST_F(WindowTest, AnUnparsableRewriteKeepsTheOldDocumentAndStillRebuilds) {
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_EQ(errors_[0], "Open file|Unable to open \n'" + right_ + "'");
   EXPECT_EQ(frame_->Doc().GetSideDocument(1), rightDoc);
-  EXPECT_EQ(frame_->RebuildCount(), rebuilds + 1);
+  EXPECT_EQ(frame_->RebuildCount(), rebuilds);  // nothing changed: the lists stay as they were
   EXPECT_TRUE(View().Preview(1).Model().HasImage());
 }
 
@@ -357,28 +364,173 @@ TEST_F(WindowTest, DropsGoToTheSideUnderThePointFirstFileOnly) {
   EXPECT_TRUE(frame_->Doc().GetSidePath(0, path) && path == right_);
 }
 
-// A pipe that never ends holds the window only until Escape or a close:
-// the load stops, nothing is reported, the side keeps what it had.
+// Runs until the window's load in hand has ended (at most about 10 s).
+void WaitUntilTheLoadEnds(const CMainFrame& frame) {
+  for (int i = 0; i < 1000 && frame.IsBusy(); ++i) QTest::qWait(10);
+  ASSERT_FALSE(frame.IsBusy());
+}
+
+// A pipe that never ends holds its load only until Escape or a close: the
+// load stops, nothing is reported, the side keeps what it had.
 TEST_F(WindowTest, ALoadOfAPipeStopsOnEscapeOrClose) {
   const std::string fifo = (dir_ / "never.psd").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   ASSERT_TRUE(Open(0, left_));
+  frame_->SetLoadThread(CMainFrame::LoadThread::kWorker);
   for (const bool close : {false, true}) {
     SCOPED_TRACE(close ? "close" : "Escape");
-    QTimer::singleShot(200, frame_.get(), [&] {
-      if (close) {
-        frame_->close();
-      } else {
-        QTest::keyClick(View().NameBox(0).lineEdit(), Qt::Key_Escape);
-      }
-    });
-    EXPECT_FALSE(Open(0, fifo));
+    ASSERT_TRUE(Open(0, fifo));  // started
+    QTest::qWait(100);
+    ASSERT_TRUE(frame_->IsLoading());
+    if (close) {
+      frame_->close();
+    } else {
+      QTest::keyClick(View().NameBox(0).lineEdit(), Qt::Key_Escape);
+    }
+    WaitUntilTheLoadEnds(*frame_);
     std::string path;
     ASSERT_TRUE(frame_->Doc().GetSidePath(0, path));
     EXPECT_EQ(path, left_);
     EXPECT_TRUE(errors_.empty()) << errors_.front();
     EXPECT_EQ(frame_->isVisible(), !close);
   }
+}
+
+// Loads on a worker held at a gate the test opens: the load runs for as
+// long as the test needs.
+class SlowLoadTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    ASSERT_TRUE(frame_->OpenSides(&left_, &right_));  // the pair shown meanwhile, loaded in place
+    frame_->SetLoadThread(CMainFrame::LoadThread::kWorker);
+    frame_->runLoadWork = [this](const std::function<void()>& work) {
+      while (!gateOpen_) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      work();
+    };
+  }
+  void TearDown() override {
+    gateOpen_ = true;  // a load still held ends before the window goes
+    WindowTest::TearDown();
+  }
+
+  // What the user sees of the pair shown.
+  struct Shown {
+    std::array<const CPSDDocument*, 2> documents;
+    std::array<QString, 2> names, titles;
+    std::array<size_t, 2> rows;
+    int32_t selection, top, rebuilds;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown Look() {
+    Shown s{};
+    for (int side = 0; side < 2; ++side) {
+      s.documents[side] = frame_->Doc().GetSideDocument(side);
+      s.names[side] = View().NameBox(side).currentText();
+      s.titles[side] = View().Strip(side).Title();
+      s.rows[side] = View().List(side).Model().AllRows().size();
+    }
+    s.selection = View().List(1).Model().Window().CurSel();
+    s.top = View().List(1).Model().Window().TopIndex();
+    s.rebuilds = frame_->RebuildCount();
+    return s;
+  }
+
+  std::atomic<bool> gateOpen_{false};
+};
+
+// While a pair loads, keys and menu commands act at once on the pair shown;
+// what would change the pair waits; the new pair then replaces it whole.
+TEST_F(SlowLoadTest, TheWindowAnswersWhileAPairLoads) {
+  const CPSDDocument* shownLeft = frame_->Doc().GetSideDocument(0);
+  ASSERT_TRUE(frame_->OpenSides(&right_, &left_));
+  QTest::qWait(50);
+  ASSERT_TRUE(frame_->IsLoading());
+  EXPECT_TRUE(frame_->CancelButton().isVisible());
+  EXPECT_EQ(frame_->MessagePane().text(), "Loading...");
+
+  View().List(0).setFocus();
+  QTest::keyClick(&View().List(0), Qt::Key_D, Qt::ControlModifier);  // Only differences
+  EXPECT_EQ(View().FilterMask(), 30u);
+  QTest::keyClick(&View().List(0), Qt::Key_Down);
+  EXPECT_EQ(View().List(1).Model().Window().CurSel(), 0);
+  frame_->Action(kCmdFilterAll)->trigger();
+  EXPECT_EQ(View().FilterMask(), 31u);
+
+  for (int id : {kCmdSwapSides, kCmdRefresh, kCmdSelectLeftFile}) EXPECT_FALSE(Enabled(id)) << id;
+  EXPECT_FALSE(View().BrowseButton(0).isEnabled());
+  EXPECT_FALSE(View().NameBox(1).isEnabled());
+  QTest::keyClick(&View().List(0), Qt::Key_W, Qt::ControlModifier);  // Swap sides, by its key
+  EXPECT_EQ(frame_->Doc().GetSideDocument(0), shownLeft);
+  EXPECT_FALSE(frame_->OpenSide(0, &left_));
+  EXPECT_TRUE(frame_->IsLoading());
+
+  gateOpen_ = true;
+  WaitUntilTheLoadEnds(*frame_);
+  std::string path;
+  ASSERT_TRUE(frame_->Doc().GetSidePath(0, path));
+  EXPECT_EQ(path, right_);
+  EXPECT_EQ(View().Strip(0).Title(), "right.psd");
+  EXPECT_FALSE(frame_->CancelButton().isVisible());
+  EXPECT_TRUE(Enabled(kCmdSwapSides));
+  EXPECT_TRUE(View().NameBox(1).isEnabled());
+}
+
+// Cancel (the button or Escape) and a file that cannot be opened leave the
+// pair shown as it was: documents, names, rows, selection and scroll.
+TEST_F(SlowLoadTest, CancelAndAFailedLoadKeepThePairShown) {
+  frame_->resize(1000, 500);  // the lists scroll
+  View().List(0).setFocus();
+  QTest::keyClick(&View().List(0), Qt::Key_End);
+  const Shown before = Look();
+  ASSERT_GT(before.selection, 0);
+  const std::string missing = (dir_ / "missing.psd").string();
+  enum class How { kCancelButton, kEscape, kMissingFile };
+  for (const How how : {How::kCancelButton, How::kEscape, How::kMissingFile}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    errors_.clear();
+    gateOpen_ = how == How::kMissingFile;
+    ASSERT_TRUE(frame_->OpenSide(0, how == How::kMissingFile ? &missing : &right_));
+    if (how == How::kCancelButton) QTest::mouseClick(&frame_->CancelButton(), Qt::LeftButton);
+    if (how == How::kEscape) QTest::keyClick(&View().List(0), Qt::Key_Escape);
+    gateOpen_ = true;
+    WaitUntilTheLoadEnds(*frame_);
+    EXPECT_TRUE(Look() == before);
+    EXPECT_EQ(errors_.size(), how == How::kMissingFile ? 1u : 0u);
+    EXPECT_TRUE(frame_->MessagePane().text() != "Loading...");
+  }
+}
+
+// The lists show the new rows before their thumbnails: each layer row draws
+// a placeholder, and every one gets its thumbnails in the background.
+TEST_F(WindowTest, ThumbnailsFollowThePairPlaceholdersFirst) {
+  ASSERT_TRUE(frame_->OpenSides(&left_, &right_));
+  CLayersListBox& list = View().List(0);
+  int32_t first = -1;  // a top-level layer row of the left file
+  for (int32_t i = 0; i < list.Model().VisibleCount() && first < 0; ++i)
+    if (const CLayerItem* row = list.Model().GetVisibleRow(i);
+        row->kind == CLayerItem::kKindLayer && row->ownRecord && row->depth == 0)
+      first = i;
+  ASSERT_GE(first, 0);
+  const auto& row = static_cast<const CLayerItem_Layer&>(*list.Model().GetVisibleRow(first));
+  const QRect item = list.ItemRect(first);
+  const QPoint middle(item.left() + 28 + row.thumbnailWidth / 2,
+                      item.top() + (item.height() - row.thumbnailHeight) / 2 + row.thumbnailHeight / 2);
+  ASSERT_TRUE(row.thumbnailsPending);
+  EXPECT_EQ(list.viewport()->grab().toImage().pixel(middle) & 0xFFFFFF, 0xE4E4E4u);
+
+  for (int i = 0; i < 500 && frame_->ThumbnailsPending(); ++i) QTest::qWait(10);
+  ASSERT_FALSE(frame_->ThumbnailsPending());
+  for (int side = 0; side < 2; ++side)
+    for (const auto& r : View().List(side).Model().AllRows()) {
+      if (r->kind != CLayerItem::kKindLayer || !r->ownRecord) continue;
+      const auto& layerRow = static_cast<const CLayerItem_Layer&>(*r);
+      EXPECT_FALSE(layerRow.thumbnailsPending);
+      EXPECT_EQ(layerRow.layerThumbnail.size(), size_t(layerRow.thumbnailWidth) * layerRow.thumbnailHeight * 4);
+    }
+  const uint8_t* bgra =
+      row.layerThumbnail.data() + (size_t(row.thumbnailHeight / 2) * row.thumbnailWidth + row.thumbnailWidth / 2) * 4;
+  EXPECT_EQ(list.viewport()->grab().toImage().pixel(middle) & 0xFFFFFF, qRgb(bgra[2], bgra[1], bgra[0]) & 0xFFFFFFu);
 }
 
 // A name that is not UTF-8 opens as its bytes from every route: the box's

@@ -51,6 +51,8 @@ class PixelModesTest : public ::testing::Test {
     dir_ = testing_ui::FreshFolderForThisTest("tandrel_pixels_");
     store_ = std::make_unique<CSettingsStore>((dir_ / "settings.conf").string());
     frame_ = std::make_unique<CMainFrame>(*store_);
+    // Loads end before OpenSide returns: the tests read the new pair at once.
+    frame_->SetLoadThread(CMainFrame::LoadThread::kInPlace);
     frame_->resize(1000, 700);
     frame_->show();
     QApplication::processEvents();

@@ -50,6 +50,8 @@ class RowChangesDisplayTest : public ::testing::Test {
     WriteFile(right, BuildPsd(RowChangesDesign(true)));
     store_ = std::make_unique<CSettingsStore>((dir_ / "settings.conf").string());
     frame_ = std::make_unique<CMainFrame>(*store_);
+    // Loads end before OpenSide returns: the tests read the new pair at once.
+    frame_->SetLoadThread(CMainFrame::LoadThread::kInPlace);
     frame_->showError = [](const QString& text, const QString&, const QString&) { ADD_FAILURE() << text.toStdString(); };
     frame_->resize(900, 600);
     frame_->show();

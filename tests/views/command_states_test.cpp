@@ -43,6 +43,26 @@ TEST(CommandStates, DependOnWhichSidesAreLoaded) {
   }
 }
 
+// While a pair loads, what would change the pair is off; what reads the
+// pair shown goes on.
+TEST(CommandStates, ALoadTurnsOffOnlyWhatChangesThePair) {
+  struct Case {
+    int32_t command;
+    bool whileLoading;
+  };
+  ViewCommandInputs v = Loaded(true, true);
+  v.hasNextDifference = true;
+  v.loading = true;
+  for (const Case& c : {Case{kCmdSelectLeftFile, false}, Case{kCmdSelectRightFile, false},
+                        Case{kCmdRefresh, false}, Case{kCmdBarRefresh, false}, Case{kCmdSwapSides, false},
+                        Case{kCmdBarSwapSides, false}, Case{kCmdLoadFileLeft, false}, Case{kCmdBrowseRight, false},
+                        Case{kCmdNextDifference, true}, Case{kCmdFilterDifferences, true},
+                        Case{kCmdCollapseAll, true}, Case{kCmdToolZoomIn, true}, Case{kCmdPhotoshopLeft, true},
+                        Case{kCmdExit, true}, Case{kCmdAbout, true}}) {
+    EXPECT_EQ(GetCommandState(c.command, v).enabled, c.whileLoading) << c.command;
+  }
+}
+
 TEST(CommandStates, DifferenceStepsNeedBothSidesANeighbourAndNotOnlyMatches) {
   ViewCommandInputs v = Loaded(true, true);
   v.hasNextDifference = true;

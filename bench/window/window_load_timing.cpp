@@ -1,0 +1,75 @@
+// Times the window loading a pair as a user meets it: from the start of the
+// load until the lists and previews show, until every row has its
+// thumbnails (the window idle), and how late a menu command given a second
+// after the start acts. Prints the figures and the process's CPU time.
+// Usage: window_load_timing LEFT RIGHT   (QT_QPA_PLATFORM=offscreen works)
+#include <sys/resource.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/settings_store.h"
+#include "ui/main_frame.h"
+#include "ui/tool_control_bar.h"
+
+namespace {
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: window_load_timing LEFT RIGHT\n");
+    return 2;
+  }
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  const std::string settingsFile =
+      (std::filesystem::temp_directory_path() / ("window_load_timing_" + std::to_string(::getpid()) + ".conf")).string();
+  tandrel::CSettingsStore settings(settingsFile);
+  tandrel::CMainFrame frame(settings);
+  frame.resize(1100, 760);
+  frame.show();
+  QApplication::processEvents();
+
+  const std::string left = argv[1], right = argv[2];
+  QElapsedTimer clock;
+  qint64 shown = -1, idle = -1, commandActed = -1;
+  const double cpuAtStart = CpuSeconds();
+  QObject::connect(&frame, &tandrel::CMainFrame::workEnded, &frame, [&] { shown = clock.elapsed(); });
+  // A menu command a second in, one an empty window offers: hiding the find
+  // bar from the toolbars' menu.
+  QTimer::singleShot(1000, &frame, [&] {
+    frame.Bar(tandrel::CMainFrame::kFindBar)->toggleViewAction()->trigger();
+    if (frame.Bar(tandrel::CMainFrame::kFindBar)->isHidden()) commandActed = clock.elapsed();
+  });
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &frame, [&] {
+    if (shown >= 0 && !frame.ThumbnailsPending() && commandActed >= 0) {
+      idle = clock.elapsed();
+      app.quit();
+    }
+  });
+  clock.start();
+  frame.OpenSides(&left, &right);
+  poll.start(5);
+  app.exec();
+  std::filesystem::remove(settingsFile);
+  std::printf("lists and previews shown: %lld ms\n", static_cast<long long>(shown));
+  std::printf("idle (thumbnails done):   %lld ms\n", static_cast<long long>(idle));
+  std::printf("menu command at 1000 ms acted at: %lld ms (%lld ms late)\n", static_cast<long long>(commandActed),
+              static_cast<long long>(commandActed - 1000));
+  std::printf("CPU time, load to idle:   %.2f s\n", CpuSeconds() - cpuAtStart);
+  return shown >= 0 && idle >= 0 ? 0 : 1;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// One load of a pair, made away from the window: the documents of the sides
+// asked for, the rows of both lists over the pair that results and the two
+// composites as 32-bit pixels. The window keeps showing the pair it has
+// until the load ends, then takes everything over in one step; a load that
+// was cancelled, or where no side could be opened, changes nothing.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compare/layer_alignment.h"
+#include "psd/psd_document.h"
+
+namespace tandrel {
+
+// What a load does to one side.
+struct SideRequest {
+  enum class Action { kKeep, kLoad, kUnload };
+  Action action = Action::kKeep;
+  std::string name;  // kLoad: the file's full name
+  // kKeep, or a load that fails: the side's document now (may be none). It
+  // must stay loaded, unchanged, until the load has ended.
+  const CPSDDocument* current = nullptr;
+};
+
+struct SideOutcome {
+  bool changed = false;  // loaded or unloaded
+  std::unique_ptr<CPSDDocument> document;  // a loaded file
+  std::string error;  // why the file could not be opened; empty otherwise
+};
+
+class CPairLoad {
+ public:
+  explicit CPairLoad(std::array<SideRequest, 2> requests) : requests_(std::move(requests)) {}
+  CPairLoad(const CPairLoad&) = delete;
+  CPairLoad& operator=(const CPairLoad&) = delete;
+
+  // Does the whole load on the calling thread; once.
+  void Run();
+  // Stops a running load soon after (from any thread); it then changes nothing.
+  void Cancel() { cancel_ = true; }
+  bool Cancelled() const { return cancel_; }
+
+  // Progress, from any thread: rows made so far of `ProgressTotal`; the
+  // total is 0 while the files are read.
+  int32_t ProgressDone() const { return done_; }
+  int32_t ProgressTotal() const { return total_; }
+
+  // After Run, on the thread that takes the result over.
+  const SideRequest& Request(int side) const { return requests_[side]; }
+  SideOutcome& Side(int side) { return outcomes_[side]; }
+  // Whether the window should show the result: not cancelled and some side
+  // loaded or unloaded.
+  bool ChangesThePair() const;
+  // The document each side shows after the load (a loaded one or the current).
+  const CPSDDocument* ResultDocument(int side) const;
+  // The rows of the left and the right list; false when they could not be
+  // made (out of memory): the lists are then empty.
+  bool RowsBuilt() const { return rowsBuilt_; }
+  LayerItemList& Rows(int side) { return rows_[side]; }
+  // The composite as 32-bit blue-green-red-alpha pixels, rows packed; empty when none.
+  std::vector<uint8_t>& Composite(int side) { return composites_[side]; }
+
+ private:
+  void LoadSide(int side);
+  void BuildRows();
+  void MakeComposite(int side);
+
+  std::array<SideRequest, 2> requests_;
+  std::array<SideOutcome, 2> outcomes_;
+  std::array<LayerItemList, 2> rows_;
+  std::array<std::vector<uint8_t>, 2> composites_;
+  bool rowsBuilt_ = false;
+  std::atomic<bool> cancel_{false};
+  std::atomic<int32_t> done_{0};
+  std::atomic<int32_t> total_{0};
+};
+
+}  // namespace tandrel
