@@ -164,6 +164,8 @@ void CMainFrame::CreateMenus() {
   view->addAction(AddCommand(kCmdFilterAll, "&All\tCtrl+A", true));
   view->addAction(AddCommand(kCmdFilterDifferences, "Only &differences \tCtrl+D", true));
   view->addAction(AddCommand(kCmdFilterMatches, "Only &matches\tCtrl+M", true));
+  view->addSeparator();
+  view->addAction(AddCommand(kCmdCountAppearance, "Count a&ppearance changes", true));
   pixelControls_->AddToMenu(*view);
 
   QMenu* preview = menuBar()->addMenu("Preview");
@@ -331,6 +333,9 @@ void CMainFrame::Execute(int id) {
     case kKeyZoomOutStep:
       view_->SetPreviewTool(id == kKeyZoomInStep ? kPreviewToolZoomIn : kPreviewToolZoomOut);
       view_->StepZoomKey(id == kKeyZoomInStep);
+      break;
+    case kCmdCountAppearance:
+      if (view_->SetCountAppearance(!view_->CommandInputs().countAppearance) && !busy_) RebuildWithProgress();
       break;
     case kCmdHelpTopics: ShowHelp(); break;
     case kCmdAbout: ShowAbout(); break;

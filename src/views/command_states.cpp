@@ -32,6 +32,7 @@ CommandState GetCommandState(int32_t command, const ViewCommandInputs& v) {
     case kCmdBarSwapSides:
     case kCmdRefresh:
     case kCmdBarRefresh: return {any, false};
+    case kCmdCountAppearance: return {true, v.countAppearance};
     case kCmdPhotoshopLeft: return {v.loaded[0], false};
     case kCmdPhotoshopRight: return {v.loaded[1], false};
     default: break;

@@ -48,6 +48,7 @@ enum CommandId : int32_t {
   kCmdToolFit = 32843,
   kCmdHelpTopics = 32844,
   kCmdBarSwapSides = 32846,
+  kCmdCountAppearance = 32847,
   kCmdFindBox = 57636,
   kCmdAbout = 57664,
   kCmdExit = 57665,
@@ -61,6 +62,7 @@ struct ViewCommandInputs {
   bool hasNextMatch = false;
   bool hasPreviousMatch = false;
   int32_t leftPreviewTool = 5;
+  bool countAppearance = false;  // the comparison counts appearance changes
 };
 
 struct CommandState {

@@ -17,6 +17,7 @@ bool AttachThumbnails(CLayerItemFactory& factory, CLayerItem_Layer& row);
 // with one factory prepared from `own` (no thumbnails without it) and
 // released at the end. stepProgress as in ComparisonCallbacks.
 bool BuildComparisonWithThumbnails(const CPSDDocument* own, const CPSDDocument* other, bool rightHand,
-                                   LayerItemList& rows, const std::function<void()>& stepProgress = {});
+                                   LayerItemList& rows, const std::function<void()>& stepProgress = {},
+                                   const ComparisonOptions& options = {});
 
 }  // namespace tandrel
