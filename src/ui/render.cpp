@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -69,6 +70,42 @@ const QBrush& CheckerBrush() {
     return QBrush(tile);
   }();
   return brush;
+}
+
+// How the selected layer's rectangle is outlined: the left side's (and the
+// only one in side by side) green and dashed, the right side's magenta and
+// dash-dotted, apart from the regions' blue and orange and the changes' red.
+struct LayerOutlineStyle {
+  QColor color;
+  Qt::PenStyle line;
+};
+const LayerOutlineStyle kLeftLayerOutline{QColor(0, 160, 0), Qt::DashLine};
+const LayerOutlineStyle kRightLayerOutline{QColor(200, 0, 200), Qt::DashDotLine};
+
+// A selected layer's rectangle, one pixel outside it, with its side's tag
+// on the top-left corner when given.
+void PaintLayerOutline(QPainter& p, const PreviewPaintGeometry& g, const PsdRect& rect, const LayerOutlineStyle& style,
+                       const char* tag) {
+  const QRectF box = ScreenMap::Grid(g).Of(rect);
+  const QRectF frame(std::floor(box.left()) - 1, std::floor(box.top()) - 1,
+                     std::ceil(box.right()) - std::floor(box.left()) + 1,
+                     std::ceil(box.bottom()) - std::floor(box.top()) + 1);
+  p.save();
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(style.color, 1, style.line));
+  p.drawRect(frame);
+  if (tag) {
+    // The tag sits on the frame's top-left corner, kept inside the view.
+    const QFontMetrics metrics = p.fontMetrics();
+    const QSizeF size(metrics.horizontalAdvance(tag) + 6, metrics.height() + 2);
+    const double x = std::clamp(frame.left(), 0.0, std::max(0.0, double(g.view.right) - size.width()));
+    const double y = std::clamp(frame.top() - size.height(), 0.0, std::max(0.0, double(g.view.bottom) - size.height()));
+    const QRectF label(QPointF(x, y), size);
+    p.fillRect(label, style.color);
+    p.setPen(Qt::white);
+    p.drawText(label, Qt::AlignCenter, tag);
+  }
+  p.restore();
 }
 
 }  // namespace
@@ -249,6 +286,12 @@ void CRender::SetLayerOutline(const PsdRect& rect) {
   update();
 }
 
+void CRender::SetOtherLayerOutline(const PsdRect& rect) {
+  if (rect == otherLayerOutline_) return;
+  otherLayerOutline_ = rect;
+  update();
+}
+
 void CRender::ZoomTo(float zoom, PreviewPoint imagePixel) {
   model_.ZoomTo(zoom, imagePixel);
   ApplyScrollBars();
@@ -262,7 +305,10 @@ bool CRender::ShowsGrey() const {
 const QImage& CRender::GreyImage() {
   if (grey_.isNull() && !image_.isNull()) {
     grey_ = image_.copy();
-    for (int y = 0; y < grey_.height(); ++y) PaleGrey(grey_.scanLine(y), grey_.width());
+    // image_ is premultiplied when translucent (and opaque otherwise): the
+    // grey is made from the straight colour, and the painter lays it over
+    // the checkerboard as it does the image.
+    for (int y = 0; y < grey_.height(); ++y) PaleGreyPremultiplied(grey_.scanLine(y), grey_.width());
   }
   return grey_;
 }
@@ -377,15 +423,12 @@ void CRender::paintEvent(QPaintEvent*) {
   }
   if (mode == PixelViewMode::kDifference && difference_ && !difference_->IsEmpty()) PaintChangedPixels(p, g);
   if (pixelView_ && difference_) PaintRegions(p, g);
-  if (!layerOutline_.IsEmpty()) {
-    // The selected layer's rectangle, dashed so that it reads apart from the regions.
-    const QRectF box = ScreenMap::Grid(g).Of(layerOutline_);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(0, 160, 0), 1, Qt::DashLine));
-    p.drawRect(QRectF(std::floor(box.left()) - 1, std::floor(box.top()) - 1,
-                      std::ceil(box.right()) - std::floor(box.left()) + 1,
-                      std::ceil(box.bottom()) - std::floor(box.top()) + 1));
-  }
+  // The selected layer's rectangle, dashed so that it reads apart from the
+  // regions; with both documents shown, the right side's too, each tagged.
+  const bool otherShown = both && !otherLayerOutline_.IsEmpty();
+  // Only the left preview shows both documents: its own outline is the left side's.
+  if (!layerOutline_.IsEmpty()) PaintLayerOutline(p, g, layerOutline_, kLeftLayerOutline, otherShown ? "L" : nullptr);
+  if (otherShown) PaintLayerOutline(p, g, otherLayerOutline_, kRightLayerOutline, "R");
   if (both && mode == PixelViewMode::kSwipe) {
     const int32_t divider = pixelView_->SwipeColumn(view.width());
     p.fillRect(QRect(divider - 1, 0, 3, view.height()), Qt::white);

@@ -47,6 +47,10 @@ class CRender : public QWidget {
   void PixelViewChanged();
   // A layer's rectangle (image coordinates) to outline; empty: none.
   void SetLayerOutline(const PsdRect& rect);
+  // The right side's layer rectangle, for the left preview: outlined in its
+  // own colour, both outlines tagged with their side, while this preview
+  // shows both documents.
+  void SetOtherLayerOutline(const PsdRect& rect);
   // Shows the area around imagePixel at `zoom`, as a user's zoom would.
   void ZoomTo(float zoom, PreviewPoint imagePixel);
   const QImage& Image() const { return image_; }
@@ -102,6 +106,7 @@ class CRender : public QWidget {
   int changedThreshold_ = -1;
   bool draggingDivider_ = false;
   PsdRect layerOutline_;
+  PsdRect otherLayerOutline_;
   QScrollBar* hBar_;
   QScrollBar* vBar_;
   bool settingBars_ = false;
