@@ -78,12 +78,13 @@ const QBrush& CheckerBrush() {
 struct LayerOutlineStyle {
   QColor color;
   Qt::PenStyle line;
+  bool tagOnRight;  // the side's tag above the frame's top-right corner, else top-left
 };
-const LayerOutlineStyle kLeftLayerOutline{QColor(0, 160, 0), Qt::DashLine};
-const LayerOutlineStyle kRightLayerOutline{QColor(200, 0, 200), Qt::DashDotLine};
+const LayerOutlineStyle kLeftLayerOutline{QColor(0, 160, 0), Qt::DashLine, false};
+const LayerOutlineStyle kRightLayerOutline{QColor(200, 0, 200), Qt::DashDotLine, true};
 
 // A selected layer's rectangle, one pixel outside it, with its side's tag
-// on the top-left corner when given.
+// when given, at the corner its style says, so that equal rectangles show both.
 void PaintLayerOutline(QPainter& p, const PreviewPaintGeometry& g, const PsdRect& rect, const LayerOutlineStyle& style,
                        const char* tag) {
   const QRectF box = ScreenMap::Grid(g).Of(rect);
@@ -95,10 +96,11 @@ void PaintLayerOutline(QPainter& p, const PreviewPaintGeometry& g, const PsdRect
   p.setPen(QPen(style.color, 1, style.line));
   p.drawRect(frame);
   if (tag) {
-    // The tag sits on the frame's top-left corner, kept inside the view.
+    // The tag sits above the frame's corner, kept inside the view.
     const QFontMetrics metrics = p.fontMetrics();
     const QSizeF size(metrics.horizontalAdvance(tag) + 6, metrics.height() + 2);
-    const double x = std::clamp(frame.left(), 0.0, std::max(0.0, double(g.view.right) - size.width()));
+    const double corner = style.tagOnRight ? frame.right() + 1 - size.width() : frame.left();
+    const double x = std::clamp(corner, 0.0, std::max(0.0, double(g.view.right) - size.width()));
     const double y = std::clamp(frame.top() - size.height(), 0.0, std::max(0.0, double(g.view.bottom) - size.height()));
     const QRectF label(QPointF(x, y), size);
     p.fillRect(label, style.color);

@@ -3,11 +3,13 @@
 // decisions are CPixelViewModel's; this file carries them out on the widgets.
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 #include <QToolButton>
 
 #include "compare/layer_item.h"
 #include "psd/psd_document.h"
 #include "psd/psd_layer.h"
+#include "ui/data_update_dlg.h"
 #include "ui/layers_list_box.h"
 #include "ui/render.h"
 #include "ui/tandrel_doc.h"
@@ -97,8 +99,9 @@ void CTandrelView::PlacePixelPreviews(const ComparisonPanes& panes) {
   const bool one = pixelView_.OnePreview();
   if (one) {
     const OnePreviewPanes joined = LayoutOnePreview(panes);
-    const PaneBox& box = joined.preview;
-    previews_[0]->setGeometry(box.x, box.y, std::max(box.width, 0), std::max(box.height, 0));
+    for (const auto& [widget, box] : {std::pair<QWidget*, PaneBox>{previews_[0], joined.preview},
+                                      std::pair<QWidget*, PaneBox>{strips_[0], joined.leftStrip}})
+      widget->setGeometry(box.x, box.y, std::max(box.width, 0), std::max(box.height, 0));
     for (size_t i = 0; i < toolButtons_.size(); ++i)
       toolButtons_[i]->move(joined.toolButtons[i].x, joined.toolButtons[i].y);
   }

@@ -39,6 +39,8 @@ OnePreviewPanes LayoutOnePreview(const ComparisonPanes& panes) {
   constexpr int32_t kColumn = kToolButtonWidth + 4;
   OnePreviewPanes one;
   one.preview = {left.x + kColumn, left.y, right.x + right.width - left.x - kColumn, left.height};
+  const PaneBox& strip = panes.side[0].strip;
+  one.leftStrip = {strip.x + kColumn, strip.y, strip.width - kColumn, strip.height};
   // The buttons keep their rows of the centre column.
   for (int i = 0; i < 5; ++i) one.toolButtons[i] = {left.x, panes.toolButtons[i].y, kToolButtonWidth, kToolButtonHeight};
   return one;

@@ -42,9 +42,11 @@ ComparisonPanes LayoutPanes(int32_t width, int32_t height, int32_t splitterTop, 
 // The swipe, onion skin and blink modes show one preview over both sides:
 // it spans from the left preview's left edge to the right one's right edge,
 // less a column at its left where the tool buttons stand, so that they cover
-// none of the picture.
+// none of the picture; the left information strip starts right of that
+// column too, so that a short preview's buttons never cover its text.
 struct OnePreviewPanes {
   PaneBox preview;
+  PaneBox leftStrip;
   std::array<PaneBox, 5> toolButtons;
 };
 OnePreviewPanes LayoutOnePreview(const ComparisonPanes& panes);
