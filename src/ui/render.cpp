@@ -135,6 +135,7 @@ CRender::CRender(int controlId, QWidget* parent)
 bool CRender::SetImage(int32_t width, int32_t height, int bitsPerPixel, const uint8_t* pixels) {
   image_ = QImage();
   scaled_ = QImage();
+  scaledGrey_ = QImage();
   grey_ = QImage();
   changed_ = QImage();
   translucent_ = false;
@@ -255,19 +256,24 @@ const QImage* CRender::ScaledImage() {
   const int32_t w = model_.ShownWidth();
   const int32_t h = model_.ShownHeight();
   if (w <= 0 || h <= 0 || int64_t(w) * h > kMaxScaledPixels) return nullptr;
-  // The averaged image depends on the image (reset with it), grey or not,
-  // and its size only.
-  const bool grey = ShowsGrey();
-  if (scaled_.width() != w || scaled_.height() != h || scaledGrey_ != grey) {
-    const QImage& source = grey ? GreyImage() : image_;
-    QImage out(w, h, source.format());
+  // The averaged image depends on the image (reset with it) and its size
+  // only; its grey is made from it, not from the whole image: the grey of
+  // premultiplied pixels is linear in them, so greying after averaging gives
+  // what averaging the grey would, at the cost of the shown pixels alone.
+  if (scaled_.width() != w || scaled_.height() != h) {
+    scaledGrey_ = QImage();
+    QImage out(w, h, image_.format());
     CDibScaler scaler;
-    if (out.isNull() || !scaler.Scale(source.width(), source.height(), 32, source.constBits(), w, h, 32, out.bits()))
+    if (out.isNull() || !scaler.Scale(image_.width(), image_.height(), 32, image_.constBits(), w, h, 32, out.bits()))
       return nullptr;
     scaled_ = std::move(out);
-    scaledGrey_ = grey;
   }
-  return &scaled_;
+  if (!ShowsGrey()) return &scaled_;
+  if (scaledGrey_.isNull()) {
+    scaledGrey_ = scaled_.copy();
+    for (int y = 0; y < scaledGrey_.height(); ++y) PaleGreyPremultiplied(scaledGrey_.scanLine(y), scaledGrey_.width());
+  }
+  return &scaledGrey_;
 }
 
 void CRender::SetPixelView(CPixelViewModel* pixelView, const CCompositeDifference* difference, const CRender* other) {

@@ -94,7 +94,7 @@ class CRender : public QWidget {
   CDibSurface surface_;
   QImage image_;  // over surface_'s pixels
   QImage scaled_;
-  bool scaledGrey_ = false;
+  QImage scaledGrey_;  // scaled_ in grey, made when the difference mode first needs it
   QImage grey_;
   CPixelViewModel* pixelView_ = nullptr;
   const CCompositeDifference* difference_ = nullptr;
