@@ -2,9 +2,9 @@
 // layout, the blink timer and stepping through the changed regions. The
 // decisions are CPixelViewModel's; this file carries them out on the widgets.
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <utility>
-#include <QToolButton>
 
 #include "compare/layer_item.h"
 #include "psd/psd_document.h"

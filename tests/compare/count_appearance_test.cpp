@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -185,6 +186,24 @@ TEST(CountAppearance, DiffToolFollowsTheOption) {
     EXPECT_NE(text.out.find("    " + std::string(c.property) + ": "), std::string::npos) << text.out;
     EXPECT_EQ(text.out.find("(not counted)"), std::string::npos) << "every change of the case counts" << text.out;
   }
+}
+
+// Two folders: each document pair is compared with the option.
+TEST(CountAppearance, DiffToolFollowsTheOptionForFolders) {
+  namespace fs = std::filesystem;
+  const fs::path root = testing::ProcessTempPath("tandrel_appearance_folders", "");
+  fs::create_directories(root / "left");
+  fs::create_directories(root / "right");
+  const auto [leftSpec, rightSpec] = AppearanceCaseSpecs(AppearanceCases()[0]);
+  WriteFile((root / "left" / "art.psd").string(), BuildPsd(leftSpec));
+  WriteFile((root / "right" / "art.psd").string(), BuildPsd(rightSpec));
+  const std::vector<std::string> folders = {(root / "left").string(), (root / "right").string()};
+  const testing::ToolResult plain = testing::RunDiffTool(folders);
+  const testing::ToolResult counting = testing::RunDiffTool({"--count-appearance", folders[0], folders[1]});
+  fs::remove_all(root);
+  EXPECT_EQ(plain.exitCode, 0) << plain.out << plain.err;
+  EXPECT_EQ(counting.exitCode, 1) << counting.out << counting.err;
+  EXPECT_NE(counting.out.find("1 row differs"), std::string::npos) << counting.out;
 }
 
 TEST(CountAppearance, DiffToolNeedsTwoFiles) {
