@@ -103,6 +103,31 @@ void BM_SwitchModeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SwitchModeFrame)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The difference mode's first frame with the previews zoomed in to 2 (image
+// pixels drawn as blocks, no averaged image).
+void BM_SwitchToDifferenceZoomedIn(benchmark::State& state) {
+  Previews& p = Shared();
+  for (auto _ : state) {
+    state.PauseTiming();
+    p.SwitchTo(PixelViewMode::kSideBySide);
+    // A new image forgets every grey made from the old one.
+    p.left.SetImage(kWidth, kHeight, 32, p.leftPixels.data());
+    p.right.SetImage(kWidth, kHeight, 32, p.rightPixels.data());
+    for (CRender* preview : {&p.left, &p.right}) {
+      preview->SetTool(kPreviewToolDrag);
+      preview->ZoomTo(2.0f, {kWidth / 2, kHeight / 2});
+    }
+    p.Paint();
+    state.ResumeTiming();
+    p.pixelView.SetMode(PixelViewMode::kDifference);
+    p.left.PixelViewChanged();
+    p.right.PixelViewChanged();
+    p.Paint();
+  }
+  for (CRender* preview : {&p.left, &p.right}) preview->SetTool(kPreviewToolFit);
+}
+BENCHMARK(BM_SwitchToDifferenceZoomedIn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A frame in a mode whose picture did not change (a repaint).
 void BM_RepaintFrame(benchmark::State& state) {
   Previews& p = Shared();

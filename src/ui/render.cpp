@@ -310,6 +310,13 @@ bool CRender::ShowsGrey() const {
   return pixelView_ && pixelView_->Mode() == PixelViewMode::kDifference && difference_ && !difference_->IsEmpty();
 }
 
+QImage CRender::GreyPart(const PsdRect& source) const {
+  if (int64_t(source.Width()) * int64_t(source.Height()) > kMaxScaledPixels) return {};
+  QImage part = image_.copy(QRect(source.left, source.top, int(source.Width()), int(source.Height())));
+  for (int y = 0; y < part.height(); ++y) PaleGreyPremultiplied(part.scanLine(y), part.width());
+  return part;
+}
+
 const QImage& CRender::GreyImage() {
   if (grey_.isNull() && !image_.isNull()) {
     grey_ = image_.copy();
@@ -416,9 +423,13 @@ void CRender::paintEvent(QPaintEvent*) {
     // Zoom 1 and above: every image pixel becomes a block of screen pixels.
     // Below 1 without an averaged image (too large to keep): Qt's smoothing.
     p.setRenderHint(QPainter::SmoothPixmapTransform, g.smooth);
-    p.drawImage(QRectF(QPointF(g.targetLeft, g.targetTop), QPointF(g.targetRight, g.targetBottom)),
-                ShowsGrey() ? GreyImage() : image_,
-                QRectF(g.source.left, g.source.top, double(g.source.Width()), double(g.source.Height())));
+    const QRectF target(QPointF(g.targetLeft, g.targetTop), QPointF(g.targetRight, g.targetBottom));
+    const QImage part = ShowsGrey() ? GreyPart(g.source) : QImage();
+    if (!part.isNull())
+      p.drawImage(target, part, QRectF(0, 0, part.width(), part.height()));
+    else
+      p.drawImage(target, ShowsGrey() ? GreyImage() : image_,
+                  QRectF(g.source.left, g.source.top, double(g.source.Width()), double(g.source.Height())));
   }
   if (both) {
     const int32_t divider = pixelView_->SwipeColumn(view.width());

@@ -83,7 +83,10 @@ class CRender : public QWidget {
   // difference mode the grey one.
   const QImage* ScaledImage();
   bool ShowsGrey() const;
+  // The whole image in grey, made once; and the grey of only the image
+  // pixels a frame draws (null when they are too many: GreyImage then).
   const QImage& GreyImage();
+  QImage GreyPart(const PsdRect& source) const;
   // The changed pixels of the visible part in red, at screen resolution.
   void PaintChangedPixels(QPainter& p, const PreviewPaintGeometry& g);
   void PaintOther(QPainter& p, const PreviewPaintGeometry& g, const QRect& clip, double opacity);
