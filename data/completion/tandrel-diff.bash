@@ -15,7 +15,7 @@ _tandrel_diff() {
       return ;;
   esac
   if [[ $cur == -* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W '--json --filter --width --textconv --explain --png --html --threshold --version --help' -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W '--json --filter --width --textconv --explain --png --html --threshold --count-appearance --version --help' -- "$cur")
     return
   fi
   # PSD files in any letter case, and folders to reach them.

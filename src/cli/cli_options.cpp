@@ -8,7 +8,7 @@ namespace tandrel {
 const char kUsageText[] =
     "Usage: tandrel-diff [OPTIONS] FILE.psd\n"
     "       tandrel-diff [OPTIONS] LEFT.psd RIGHT.psd\n"
-    "       tandrel-diff [--json] [--html DIR] LEFT_DIR RIGHT_DIR\n"
+    "       tandrel-diff [--json] [--html DIR] [--count-appearance] LEFT_DIR RIGHT_DIR\n"
     "\n"
     "With one file, prints the document header and its layer tree, top-most layer first.\n"
     "With two files, prints their aligned layer trees side by side.\n"
@@ -38,6 +38,10 @@ const char kUsageText[] =
     "                    index.html and one report per document that differs\n"
     "  --threshold N     with two files: composite pixels whose largest channel difference\n"
     "                    is N or less (0 to 255, default 0) do not count as changed\n"
+    "  --count-appearance\n"
+    "                    count changes of opacity, fill opacity, blend mode, clipping,\n"
+    "                    type layer text and settings and adjustment settings as\n"
+    "                    differences: rows, summary and exit status follow them\n"
     "  --version         print the version\n"
     "  --help            print this help\n"
     "\n"
@@ -73,6 +77,8 @@ bool ParseArguments(int argc, const char* const* argv, CliOptions& options, std:
       options.textconv = true;
     } else if (arg == "--explain") {
       options.explain = true;
+    } else if (arg == "--count-appearance") {
+      options.countAppearance = true;
     } else if (arg == "--threshold") {
       // A count of levels, read as a column count is.
       if (i + 1 >= argc || !ParseWidth(argv[++i], options.threshold) || options.threshold > 255) {
@@ -141,7 +147,17 @@ bool ParseArguments(int argc, const char* const* argv, CliOptions& options, std:
     error = "--explain needs two files";
     return false;
   }
+  if (options.countAppearance && options.files.size() != 2) {
+    error = "--count-appearance needs two files or two folders";
+    return false;
+  }
   return true;
+}
+
+ComparisonOptions ComparisonOptionsOf(const CliOptions& options) {
+  ComparisonOptions comparison;
+  comparison.countAppearance = options.countAppearance;
+  return comparison;
 }
 
 bool CheckFolderOptions(const CliOptions& options, std::string& error) {

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "compare/comparison_options.h"
+
 namespace tandrel {
 
 struct CliOptions {
@@ -19,6 +21,7 @@ struct CliOptions {
   int width = -1;              // --width N; -1: from the terminal, 0: no limit
   bool thresholdGiven = false;
   int threshold = 0;           // --threshold N: composite differences up to N do not count
+  bool countAppearance = false;  // --count-appearance: opacity, blend mode, ... make rows differ
   std::vector<std::string> files;  // "-" is standard input; two folders compare their PSD files
 };
 
@@ -26,8 +29,11 @@ struct CliOptions {
 bool ParseArguments(int argc, const char* const* argv, CliOptions& options, std::string& error);
 
 // Options that make sense for two folders (the two names are folders):
-// --json and --html. False with `error` naming the first other one.
+// --json, --html and --count-appearance. False with `error` naming the first other one.
 bool CheckFolderOptions(const CliOptions& options, std::string& error);
+
+// The comparison's options as the command line sets them.
+ComparisonOptions ComparisonOptionsOf(const CliOptions& options);
 
 extern const char kUsageText[];
 

@@ -160,8 +160,8 @@ bool CompareDocuments(const CPSDDocument& left, const CPSDDocument& right, Docum
   CVerdictMemo local;
   if (!memo) memo = &local;
   const auto indexed = CChildListIndex::Mode::Indexed;
-  return BuildComparison(&left, &right, false, comparison.left, {}, indexed, memo) &&
-         BuildComparison(&right, &left, true, comparison.right, {}, indexed, memo) &&
+  return BuildComparison(&left, &right, false, comparison.left, {}, indexed, memo, comparison.options) &&
+         BuildComparison(&right, &left, true, comparison.right, {}, indexed, memo, comparison.options) &&
          comparison.left.size() == comparison.right.size();
 }
 
@@ -253,7 +253,7 @@ int WriteComparison(OutputSink& out, const DocumentComparison& comparison, const
   const uint32_t mask = FilterMaskFromName(options.filter);
   // Changes are worked out only here, after the rows, and only when asked for.
   std::optional<CRowExplainer> explainer;
-  if (options.explain) explainer.emplace(&left, &right);
+  if (options.explain) explainer.emplace(&left, &right, comparison.options);
   CRowExplainer* changes = explainer ? &*explainer : nullptr;
   if (options.json)
     WriteComparisonJson(out, comparison, left, leftPath, right, rightPath, mask, changes, pixels);
@@ -273,6 +273,7 @@ bool CompareOrReport(const CPSDDocument& left, const std::string& leftPath, cons
 int RunComparison(OutputSink& out, const CPSDDocument& left, const std::string& leftPath, const CPSDDocument& right,
                   const std::string& rightPath, const CliOptions& options, int columns, const PixelFindings* pixels) {
   DocumentComparison comparison;
+  comparison.options = ComparisonOptionsOf(options);
   if (!CompareOrReport(left, leftPath, right, rightPath, comparison)) return 2;
   return WriteComparison(out, comparison, left, leftPath, right, rightPath, options, columns, pixels);
 }

@@ -5,6 +5,7 @@
 
 #include "cli_options.h"
 #include "output_sink.h"
+#include "compare/comparison_options.h"
 #include "compare/layer_alignment.h"
 #include "compare/layer_verdicts.h"
 #include "compare/row_changes.h"
@@ -15,14 +16,17 @@ namespace tandrel {
 struct PixelFindings;
 
 // The rows of both lists of one comparison; they correspond index by index.
+// options are set before the rows are built and say what the rows and their
+// explanations count.
 struct DocumentComparison {
   LayerItemList left;
   LayerItemList right;
+  ComparisonOptions options;
 };
 
-// Builds both lists' rows, each matched pair decided once (and remembered in
-// memo, when given, for later rows of the same documents). False when memory
-// runs out.
+// Builds both lists' rows with comparison.options, each matched pair decided
+// once (and remembered in memo, when given, for later rows of the same
+// documents). False when memory runs out.
 bool CompareDocuments(const CPSDDocument& left, const CPSDDocument& right, DocumentComparison& comparison,
                       CVerdictMemo* memo = nullptr);
 

@@ -49,7 +49,7 @@ std::string ResultDetail(const DocumentResult& result) {
 // Loads and compares one pair; writes its report when it differs and
 // `htmlDir` is given. `writeError` is set when the report cannot be written.
 void ComparePair(const std::string& leftDir, const std::string& rightDir, const std::string* htmlDir,
-                 DocumentResult& result, std::string& writeError) {
+                 const ComparisonOptions& options, DocumentResult& result, std::string& writeError) {
   const std::string leftPath = (fs::path(leftDir) / result.relativePath).string();
   const std::string rightPath = (fs::path(rightDir) / result.relativePath).string();
   std::string leftReason, rightReason;
@@ -62,6 +62,7 @@ void ComparePair(const std::string& leftDir, const std::string& rightDir, const 
     return;
   }
   DocumentComparison comparison;
+  comparison.options = options;
   if (!CompareDocuments(*left->document, *right->document, comparison)) {
     result.outcome = DocumentOutcome::kFailed;
     result.reason = "out of memory comparing the two files";
@@ -133,6 +134,7 @@ bool CompareFolders(const std::string& leftDir, const std::string& rightDir, con
     results.push_back(std::move(result));
   }
   const std::string* htmlDir = options.htmlGiven ? &options.htmlPath : nullptr;
+  const ComparisonOptions comparisonOptions = ComparisonOptionsOf(options);
   std::mutex errorLock;
   std::string firstWriteError;
   const unsigned threads = std::min(WorkerThreadCount(), kMaxPairsAtOnce);
@@ -140,7 +142,7 @@ bool CompareFolders(const std::string& leftDir, const std::string& rightDir, con
     DocumentResult& result = results[pairs[index]];
     std::string writeError;
     try {
-      ComparePair(leftDir, rightDir, htmlDir, result, writeError);
+      ComparePair(leftDir, rightDir, htmlDir, comparisonOptions, result, writeError);
     } catch (const std::bad_alloc&) {
       result.outcome = DocumentOutcome::kFailed;
       result.reason = "out of memory";

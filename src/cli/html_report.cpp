@@ -210,7 +210,7 @@ void WriteChangesCell(OutputSink& out, const RowChanges& changes) {
 
 void WriteRows(OutputSink& out, const ReportSide& left, const ReportSide& right, const DocumentComparison& comparison,
                const SideThumbnails& leftThumbs, const SideThumbnails& rightThumbs) {
-  CRowExplainer explainer(&left.document, &right.document);
+  CRowExplainer explainer(&left.document, &right.document, comparison.options);
   size_t layerLine = 0;
   const size_t count = comparison.left.size();
   for (size_t k = 0; k < count; ++k) {

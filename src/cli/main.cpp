@@ -113,6 +113,7 @@ int Run(const CliOptions& options) {
     // Comparing decodes the planes it needs and checks them on the way;
     // nothing is written before the rest are checked too.
     DocumentComparison comparison;
+    comparison.options = ComparisonOptionsOf(options);
     CVerdictMemo verdicts;
     const bool compared =
         CompareOrReport(*left->document, options.files[0], *right->document, options.files[1], comparison, &verdicts);

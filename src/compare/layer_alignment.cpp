@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <new>
 
+#include "compare/appearance.h"
 #include "compare/layer_comparison.h"
 #include "compare/layer_verdicts.h"
+#include "compare/row_changes.h"
 #include "platform/worker_pool.h"
 #include "effects/psd_layer_effects.h"
 #include "psd/psd_document.h"
@@ -58,7 +60,9 @@ RowStatus CComparisonBuilder::OtherSideOnly() const {
   return rightHand_ ? RowStatus::OnlyLeft : RowStatus::OnlyRight;
 }
 
-bool CComparisonBuilder::NextPair(Level& level, const CPSDLayer*& x, const CPSDLayer*& y, RowStatus& status) {
+bool CComparisonBuilder::NextPair(Level& level, const CPSDLayer*& x, const CPSDLayer*& y, RowStatus& status,
+                                  bool& uncounted) {
+  uncounted = false;
   x = level.x.At(level.i);
   y = level.y.At(level.j);
   if (!x && !y) return false;
@@ -84,12 +88,15 @@ bool CComparisonBuilder::NextPair(Level& level, const CPSDLayer*& x, const CPSDL
 
   // The partners stand at the cursors: the usual case, decided without a search.
   if (RecordsMatch(*x, *y)) {
-    bool same = true;
-    if (collecting_)
+    // Counted appearance changes decide the pair without its planes; both
+    // walks skip it alike, so the verdicts stay in step.
+    bool same = !options_.countAppearance || SameAppearance(*x, *y);
+    if (same && collecting_)
       verdicts_->Add(*y, *x);
-    else
+    else if (same)
       same = verdicts_ ? verdicts_->Next(*y, *x) : DecideSameLayer(*y, *x, memo_);
     status = same ? RowStatus::Same : RowStatus::Differs;
+    uncounted = same && !collecting_ && HasUncountedChanges(*x, *y, options_);
     ++level.i;
     ++level.j;
     return true;
@@ -121,17 +128,20 @@ bool CComparisonBuilder::NextPair(Level& level, const CPSDLayer*& x, const CPSDL
 // Group rows are finished when their level ends (in AlignChildren): difference
 // depth, the caller's accumulator and the progress step come after the children.
 void CComparisonBuilder::AddAlignedRow(CLayerItem* parent, const CPSDLayer* ownItem, const CPSDLayer* otherItem,
-                                       RowStatus status, uint32_t& accumulator, std::vector<Level>& stack) {
+                                       RowStatus status, bool uncounted, uint32_t& accumulator,
+                                       std::vector<Level>& stack) {
   const bool groupPair = ownItem ? ownItem->IsGroup() : otherItem->IsGroup();
   if (groupPair) {
     CLayerItem_Folder& row = AppendRow<CLayerItem_Folder>(parent, status);
     row.ownRecord = ownItem;
+    row.uncountedChanges = uncounted;
     row.shown = ComputeShown(row);
     stack.push_back(MakeLevel(&row, ChildrenOf(ownItem), ChildrenOf(otherItem), StartAccumulator(row)));
     return;
   }
   CLayerItem_Layer& row = AppendRow<CLayerItem_Layer>(parent, status);
   row.ownRecord = ownItem;
+  row.uncountedChanges = uncounted;
   row.shown = ComputeShown(row);
   if (callbacks_.layerRowMade) callbacks_.layerRowMade(row);
   uint32_t local = StartAccumulator(row);
@@ -151,11 +161,12 @@ void CComparisonBuilder::AlignChildren(CLayerItem* parent, const CPointerArray<C
     const CPSDLayer* x = nullptr;
     const CPSDLayer* y = nullptr;
     RowStatus status = RowStatus::Same;
-    if (NextPair(level, x, y, status)) {
+    bool uncounted = false;
+    if (NextPair(level, x, y, status, uncounted)) {
       const CPSDLayer* ownItem = rightHand_ ? y : x;
       const CPSDLayer* otherItem = rightHand_ ? x : y;
       // May grow stack: level is not used after this.
-      AddAlignedRow(level.parentRow, ownItem, otherItem, status, level.accumulator, stack);
+      AddAlignedRow(level.parentRow, ownItem, otherItem, status, uncounted, level.accumulator, stack);
       continue;
     }
     const uint32_t levelAccumulator = level.accumulator;
@@ -173,17 +184,20 @@ void CComparisonBuilder::AlignChildren(CLayerItem* parent, const CPointerArray<C
 }
 
 bool BuildComparison(const CPSDDocument* own, const CPSDDocument* other, bool rightHand, LayerItemList& rows,
-                     const ComparisonCallbacks& callbacks, CChildListIndex::Mode search, CVerdictMemo* memo) {
+                     const ComparisonCallbacks& callbacks, CChildListIndex::Mode search, CVerdictMemo* memo,
+                     const ComparisonOptions& options) {
   rows.clear();
   try {
     CComparisonBuilder builder(own, other, rightHand, rows, callbacks, search);
     builder.UseMemo(memo);
+    builder.SetOptions(options);
     CLayerVerdicts verdicts(memo);
     if (own && other && WorkerThreadCount() > 1) {
       // A first walk, without callbacks, only finds the pairs to decide.
       LayerItemList scratch;
       const ComparisonCallbacks none;
       CComparisonBuilder collector(own, other, rightHand, scratch, none, search);
+      collector.SetOptions(options);
       collector.CollectPairs(&verdicts);
       uint32_t ignored = CLayerItem::kNoDifference;
       collector.AlignChildren(nullptr, &own->rootLayers, &other->rootLayers, ignored);

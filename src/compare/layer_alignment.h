@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "compare/comparison_options.h"
 #include "compare/layer_item.h"
 #include "compare/record_match.h"
 #include "psd/pointer_array.h"
@@ -33,10 +34,12 @@ struct ComparisonCallbacks {
 // equal kinds and statuses, own items on each side and placeholders opposite.
 // Replaces the contents of rows. Returns false, with rows empty, when memory
 // runs out. Boxes built with one memo over the same two documents decide each
-// matched pair once.
+// matched pair once, whatever their options: the memo holds only what the
+// options do not change. options say which changes make a matched pair differ.
 bool BuildComparison(const CPSDDocument* own, const CPSDDocument* other, bool rightHand, LayerItemList& rows,
                      const ComparisonCallbacks& callbacks = {},
-                     CChildListIndex::Mode search = CChildListIndex::Mode::Indexed, CVerdictMemo* memo = nullptr);
+                     CChildListIndex::Mode search = CChildListIndex::Mode::Indexed, CVerdictMemo* memo = nullptr,
+                     const ComparisonOptions& options = {});
 
 // The walk behind BuildComparison. Exposed for tests and the benchmark.
 class CComparisonBuilder {
@@ -63,6 +66,7 @@ class CComparisonBuilder {
   }
   // Pairs decided on the spot go through memo.
   void UseMemo(CVerdictMemo* memo) { memo_ = memo; }
+  void SetOptions(const ComparisonOptions& options) { options_ = options; }
 
  private:
   // One level of the walk: X is the left document's list, Y the right's.
@@ -77,12 +81,14 @@ class CComparisonBuilder {
 
   Level MakeLevel(CLayerItem* parent, const CPointerArray<CPSDLayer>* ownList,
                   const CPointerArray<CPSDLayer>* otherList, uint32_t accumulator) const;
-  // The next aligned pair of a level and its status; false at the level's end.
-  bool NextPair(Level& level, const CPSDLayer*& x, const CPSDLayer*& y, RowStatus& status);
+  // The next aligned pair of a level, its status and whether a matched pair
+  // found the same differs in properties that do not count; false at the
+  // level's end.
+  bool NextPair(Level& level, const CPSDLayer*& x, const CPSDLayer*& y, RowStatus& status, bool& uncounted);
   // Makes the row of one pair. A group row's children are walked later, as a
   // new level pushed on stack; a layer row is finished at once.
   void AddAlignedRow(CLayerItem* parent, const CPSDLayer* ownItem, const CPSDLayer* otherItem, RowStatus status,
-                     uint32_t& accumulator, std::vector<Level>& stack);
+                     bool uncounted, uint32_t& accumulator, std::vector<Level>& stack);
   void AddEffectRows(CLayerItem_Layer& layerRow, const CPSDLayer* ownLayer, const CPSDLayer* otherLayer,
                      uint32_t& accumulator);
   // Status of an item present on this box's side only, and on the other side only.
@@ -100,6 +106,7 @@ class CComparisonBuilder {
   CChildListIndex::Mode search_;
   CLayerVerdicts* verdicts_ = nullptr;
   CVerdictMemo* memo_ = nullptr;
+  ComparisonOptions options_;
   bool collecting_ = false;
 };
 

@@ -1,9 +1,11 @@
 // What differs between two matched layer or group records: first every
-// property the comparison counts, then the ones it leaves out.
+// property the comparison always counts, then the ones it counts only when
+// asked to or never.
 #include <algorithm>
 #include <cstring>
 #include <optional>
 
+#include "compare/appearance.h"
 #include "compare/change_text.h"
 #include "compare/layer_comparison.h"
 #include "compare/plane_diff.h"
@@ -159,18 +161,7 @@ void AppendVectorMaskChanges(const CPSDLayer& left, const CPSDLayer& right, RowC
     Add(out, "vector mask", PathRecordsText(da.size()), PathRecordsText(db.size()), "stored bytes differ", true);
 }
 
-// ---- Informational: what the comparison leaves out ----
-
-const CPSDInfoBlock* FindBlock(const CPSDLayer& layer, const char key[4]) {
-  const int32_t index = layer.FindInfoBlock(key);
-  return index < 0 ? nullptr : &layer.infoBlocks[static_cast<size_t>(index)];
-}
-
-// Fill opacity ("iOpa"); a layer without the block is filled fully.
-uint8_t FillOpacity(const CPSDLayer& layer) {
-  const CPSDInfoBlock* block = FindBlock(layer, "iOpa");
-  return block && !block->data.empty() ? block->data[0] : 255;
-}
+// ---- What the comparison counts only when asked to, or never ----
 
 std::string MaskColorText(uint8_t value) {
   if (value == 0) return "black";
@@ -209,69 +200,51 @@ EffectText TypeLayerText(const CPSDInfoBlock& block) {
   }
 }
 
-void AppendTypeChanges(const CPSDLayer& left, const CPSDLayer& right, RowChanges& out) {
-  const CPSDInfoBlock* a = FindBlock(left, "TySh");
-  const CPSDInfoBlock* b = FindBlock(right, "TySh");
+void AppendTypeChanges(const CPSDLayer& left, const CPSDLayer& right, bool counts, RowChanges& out) {
+  const CPSDInfoBlock* a = InfoBlockOf(left, "TySh");
+  const CPSDInfoBlock* b = InfoBlockOf(right, "TySh");
   if (!a && !b) return;
   if (!a || !b) {
-    Add(out, "type layer", a ? "yes" : "no", b ? "yes" : "no", "", false);
+    Add(out, "type layer", a ? "yes" : "no", b ? "yes" : "no", "", counts);
     return;
   }
   if (a->data == b->data) return;
   const EffectText ta = TypeLayerText(*a);
   const EffectText tb = TypeLayerText(*b);
   if (ta != tb)
-    Add(out, "text", QuotedText(ta), QuotedText(tb), "", false);
+    Add(out, "text", QuotedText(ta), QuotedText(tb), "", counts);
   else
-    Add(out, "type settings", "", "", "the type layer's settings other than its text differ", false);
+    Add(out, "type settings", "", "", "the type layer's settings other than its text differ", counts);
 }
 
-// Additional information keys of adjustment and fill layers.
-struct AdjustmentKind {
-  const char* key;
-  const char* name;
-};
-constexpr AdjustmentKind kAdjustmentKinds[] = {
-    {"SoCo", "Solid Color"},    {"GdFl", "Gradient Fill"},  {"PtFl", "Pattern Fill"},  {"brit", "Brightness/Contrast"},
-    {"levl", "Levels"},         {"curv", "Curves"},         {"expA", "Exposure"},      {"vibA", "Vibrance"},
-    {"hue ", "Hue/Saturation"}, {"hue2", "Hue/Saturation"}, {"blnc", "Color Balance"}, {"blwh", "Black & White"},
-    {"phfl", "Photo Filter"},   {"mixr", "Channel Mixer"},  {"clrL", "Color Lookup"},  {"nvrt", "Invert"},
-    {"post", "Posterize"},      {"thrs", "Threshold"},      {"grdm", "Gradient Map"},  {"selc", "Selective Color"},
-};
-
-// The layer's first adjustment block and its kind; null when it has none.
-const CPSDInfoBlock* AdjustmentBlock(const CPSDLayer& layer, const char*& name) {
-  for (const CPSDInfoBlock& block : layer.infoBlocks)
-    for (const AdjustmentKind& kind : kAdjustmentKinds)
-      if (std::memcmp(block.key, kind.key, 4) == 0) {
-        name = kind.name;
-        return &block;
-      }
-  return nullptr;
-}
-
-void AppendAdjustmentChanges(const CPSDLayer& left, const CPSDLayer& right, RowChanges& out) {
+void AppendAdjustmentChanges(const CPSDLayer& left, const CPSDLayer& right, bool counts, RowChanges& out) {
   const char* leftName = "none";
   const char* rightName = "none";
   const CPSDInfoBlock* a = AdjustmentBlock(left, leftName);
   const CPSDInfoBlock* b = AdjustmentBlock(right, rightName);
   if (!a && !b) return;
   if (!a || !b || std::memcmp(a->key, b->key, 4) != 0)
-    Add(out, "adjustment", leftName, rightName, "", false);
+    Add(out, "adjustment", leftName, rightName, "", counts);
   else if (a->data != b->data)
-    Add(out, "adjustment", leftName, rightName, std::string(leftName) + " settings differ", false);
+    Add(out, "adjustment", leftName, rightName, std::string(leftName) + " settings differ", counts);
 }
 
-void AppendInformationalChanges(const CPSDLayer& left, const CPSDLayer& right, RowChanges& out) {
+// The appearance changes (SameAppearance's properties) count as the options
+// say; the rest never do.
+void AppendOptionalChanges(const CPSDLayer& left, const CPSDLayer& right, const ComparisonOptions& options,
+                           RowChanges& out) {
+  const bool appearance = options.countAppearance;
   if (left.opacity != right.opacity)
-    Add(out, "opacity", LayerPercentText(left.opacity), LayerPercentText(right.opacity), "", false);
+    Add(out, "opacity", LayerPercentText(left.opacity), LayerPercentText(right.opacity), "", appearance);
   if (FillOpacity(left) != FillOpacity(right))
-    Add(out, "fill opacity", LayerPercentText(FillOpacity(left)), LayerPercentText(FillOpacity(right)), "", false);
+    Add(out, "fill opacity", LayerPercentText(FillOpacity(left)), LayerPercentText(FillOpacity(right)), "",
+        appearance);
   if (std::memcmp(left.blendModeKey, right.blendModeKey, 4) != 0)
-    Add(out, "blend mode", LayerBlendModeName(left.blendModeKey), LayerBlendModeName(right.blendModeKey), "", false);
+    Add(out, "blend mode", LayerBlendModeName(left.blendModeKey), LayerBlendModeName(right.blendModeKey), "",
+        appearance);
   if ((left.clipping != 0) != (right.clipping != 0))
     Add(out, "clipping mask", std::string(OnOff(left.clipping != 0)), std::string(OnOff(right.clipping != 0)), "",
-        false);
+        appearance);
   if ((left.flags & 0x01) != (right.flags & 0x01))
     Add(out, "transparency locked", std::string(YesNo(left.flags & 0x01)), std::string(YesNo(right.flags & 0x01)), "",
         false);
@@ -291,13 +264,21 @@ void AppendInformationalChanges(const CPSDLayer& left, const CPSDLayer& right, R
       Add(out, "mask flags", FlagsText(left.maskFlags & kOtherMaskFlags), FlagsText(right.maskFlags & kOtherMaskFlags),
           "", false);
   }
-  AppendTypeChanges(left, right, out);
-  AppendAdjustmentChanges(left, right, out);
+  AppendTypeChanges(left, right, appearance, out);
+  AppendAdjustmentChanges(left, right, appearance, out);
 }
 
 }  // namespace
 
-void AppendLayerChanges(const CPSDLayer& left, const CPSDLayer& right, RowChanges& out) {
+bool HasUncountedChanges(const CPSDLayer& left, const CPSDLayer& right, const ComparisonOptions& options) {
+  // Only the optional properties are looked at: nothing is decoded.
+  RowChanges changes;
+  AppendOptionalChanges(left, right, options, changes);
+  return std::any_of(changes.begin(), changes.end(), [](const RowChange& change) { return !change.counts; });
+}
+
+void AppendLayerChanges(const CPSDLayer& left, const CPSDLayer& right, RowChanges& out,
+                        const ComparisonOptions& options) {
   if (DocumentDepth(left) != DocumentDepth(right))
     Add(out, "depth", std::to_string(DocumentDepth(left)) + " bits", std::to_string(DocumentDepth(right)) + " bits", "",
         true);
@@ -308,7 +289,7 @@ void AppendLayerChanges(const CPSDLayer& left, const CPSDLayer& right, RowChange
   AppendChannelChanges(left, right, out);
   AppendLayerMaskChanges(left, right, out);
   AppendVectorMaskChanges(left, right, out);
-  AppendInformationalChanges(left, right, out);
+  AppendOptionalChanges(left, right, options, out);
 }
 
 }  // namespace tandrel

@@ -18,7 +18,9 @@ bool SamePlane(const StoredPlane& a, const StoredPlane& b);
 // equal: document depth, visibility, rectangle, channels and their planes,
 // layer mask and vector mask, stopping at the first difference. Blend mode,
 // opacity, clipping, other flags and other additional information never make
-// a difference. The alignment calls it with the right side's record as self.
+// a difference here; the alignment adds the appearance properties
+// (SameAppearance) when its options count them. The alignment calls it with
+// the right side's record as self.
 bool IsSameLayer(const CPSDLayer& self, const CPSDLayer& other);
 
 }  // namespace tandrel

@@ -54,6 +54,9 @@ class CLayerItem {
   int32_t depth = 0;
   int32_t height = 0;
   RowStatus status = RowStatus::Same;
+  // A Same layer or group row whose two records differ only in properties
+  // the comparison did not count (opacity, blend mode, ... by default).
+  bool uncountedChanges = false;
   // Smallest depth in this row's subtree (itself included) of a row that is not Same.
   uint32_t differenceDepth = kNoDifference;
   // Layer and group rows: this side's record. Effects rows: this side's owning layer.

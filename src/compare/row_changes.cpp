@@ -7,7 +7,8 @@
 
 namespace tandrel {
 
-CRowExplainer::CRowExplainer(const CPSDDocument* left, const CPSDDocument* right) : left_(left), right_(right) {}
+CRowExplainer::CRowExplainer(const CPSDDocument* left, const CPSDDocument* right, const ComparisonOptions& options)
+    : left_(left), right_(right), options_(options) {}
 
 const CPointerArray<CPSDLayer>* CRowExplainer::SiblingList(const CLayerItem& row, const CPSDDocument* document) const {
   if (row.parent) return row.parent->ownRecord ? &row.parent->ownRecord->children : nullptr;
@@ -66,7 +67,7 @@ RowChanges CRowExplainer::Explain(const CLayerItem& leftRow, const CLayerItem& r
   if (!leftHas) return out;
   switch (leftRow.kind) {
     case CLayerItem::kKindLayer:
-    case CLayerItem::kKindFolder: AppendLayerChanges(*leftRow.ownRecord, *rightRow.ownRecord, out); break;
+    case CLayerItem::kKindFolder: AppendLayerChanges(*leftRow.ownRecord, *rightRow.ownRecord, out, options_); break;
     case CLayerItem::kKindEffects:
       AppendEffectsSetChanges(*static_cast<const CLayerItem_Effects&>(leftRow).ownEffects,
                               *static_cast<const CLayerItem_Effects&>(rightRow).ownEffects, out);

@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "compare/comparison_options.h"
 #include "compare/layer_alignment.h"
 #include "compare/record_match.h"
 
@@ -22,17 +23,21 @@ struct RowChange {
   // +1, 0", "1 pixel differs in 5, 5, 6, 6"); empty where they do.
   std::string detail;
   // Whether the change makes the row differ. Changes that do not count
-  // (opacity, blend mode, ...) are reported for the reader only and never
-  // change a status.
+  // (opacity, blend mode, ... unless the options count them) are reported
+  // for the reader only and never change a status.
   bool counts = true;
 };
 using RowChanges = std::vector<RowChange>;
 
 // Every change between two matched layer or group records: the properties
-// that decide their row's status (all of them, not only the first), then
-// the ones that do not count. `right` plays the part it plays in the
-// comparison (its mask channels are the ones skipped).
-void AppendLayerChanges(const CPSDLayer& left, const CPSDLayer& right, RowChanges& out);
+// that always decide their row's status (all of them, not only the first),
+// then the ones that count only as the options say or never. `right` plays
+// the part it plays in the comparison (its mask channels are the ones skipped).
+void AppendLayerChanges(const CPSDLayer& left, const CPSDLayer& right, RowChanges& out,
+                        const ComparisonOptions& options = {});
+// Whether two matched records differ in any property that, with these
+// options, does not count. Cheap: no plane is decoded.
+bool HasUncountedChanges(const CPSDLayer& left, const CPSDLayer& right, const ComparisonOptions& options);
 // The master switches of two effects sets.
 void AppendEffectsSetChanges(const CPSDLayerEffects& left, const CPSDLayerEffects& right, RowChanges& out);
 // Every stored field in which two effects of one slot differ, named after the
@@ -46,7 +51,7 @@ void AppendEffectChanges(const CPSDEffect& left, const CPSDEffect& right, RowCha
 // outlive the explainer.
 class CRowExplainer {
  public:
-  CRowExplainer(const CPSDDocument* left, const CPSDDocument* right);
+  CRowExplainer(const CPSDDocument* left, const CPSDDocument* right, const ComparisonOptions& options = {});
 
   // The changes of one row, given the left box's and the right box's row at
   // one index.
@@ -62,6 +67,7 @@ class CRowExplainer {
 
   const CPSDDocument* left_;
   const CPSDDocument* right_;
+  ComparisonOptions options_;
   // Built for a sibling list the first time one of its records is asked for.
   std::unordered_map<const CPointerArray<CPSDLayer>*, std::unordered_map<const CPSDLayer*, int32_t>> positions_;
   std::unordered_map<const CPointerArray<CPSDLayer>*, CChildListIndex> searches_;

@@ -13,13 +13,40 @@ void Put(uint8_t* bgra, int32_t width, int64_t x, const uint8_t color[4]) {
 
 }  // namespace
 
+namespace {
+
+// Brightness from the usual weights (in 256ths), lifted into the upper three
+// quarters of the range.
+uint32_t PaleGreyOf(uint32_t blue, uint32_t green, uint32_t red) {
+  const uint32_t luma = (29u * blue + 150u * green + 77u * red) >> 8;
+  return 64 + luma * 3 / 4;
+}
+
+}  // namespace
+
 void PaleGrey(uint8_t* bgra, int32_t count) {
   for (int32_t i = 0; i < count; ++i, bgra += 4) {
-    // Brightness from the usual weights (in 256ths), lifted into the upper
-    // three quarters of the range.
-    const uint32_t luma = (29u * bgra[0] + 150u * bgra[1] + 77u * bgra[2]) >> 8;
-    const uint8_t grey = uint8_t(64 + luma * 3 / 4);
+    const uint8_t grey = uint8_t(PaleGreyOf(bgra[0], bgra[1], bgra[2]));
     bgra[0] = bgra[1] = bgra[2] = grey;
+  }
+}
+
+void PaleGreyPremultiplied(uint8_t* bgra, int32_t count) {
+  for (int32_t i = 0; i < count; ++i, bgra += 4) {
+    const uint32_t alpha = bgra[3];
+    if (alpha == 255) {
+      bgra[0] = bgra[1] = bgra[2] = uint8_t(PaleGreyOf(bgra[0], bgra[1], bgra[2]));
+      continue;
+    }
+    if (alpha == 0) {
+      bgra[0] = bgra[1] = bgra[2] = 0;
+      continue;
+    }
+    // Straight colour, rounded; a sample above its alpha (not truly
+    // premultiplied) counts as full.
+    auto straight = [alpha](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + alpha / 2) / alpha); };
+    const uint32_t grey = PaleGreyOf(straight(bgra[0]), straight(bgra[1]), straight(bgra[2]));
+    bgra[0] = bgra[1] = bgra[2] = uint8_t((grey * alpha + 127) / 255);
   }
 }
 

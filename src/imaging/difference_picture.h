@@ -17,6 +17,12 @@ constexpr uint8_t kRegionOutlineColor[4] = {255, 96, 0, 255};  // strong blue, a
 // red of a change stands out on any picture.
 void PaleGrey(uint8_t* bgra, int32_t count);
 
+// PaleGrey for premultiplied pixels: the grey comes from each pixel's
+// straight colour and is premultiplied again by its alpha, so that a
+// half-transparent pixel, drawn over what shows through it, is as light as
+// its straight colour's grey at half strength, no lighter.
+void PaleGreyPremultiplied(uint8_t* bgra, int32_t count);
+
 // Paints the pixels whose `changed` byte is not 0 in kChangedPixelColor.
 void PaintChanged(uint8_t* bgra, const uint8_t* changed, int32_t count);
 

@@ -89,7 +89,7 @@ QRect CLayersListBox::ItemRect(int32_t visibleIndex) const {
 
 QString CLayersListBox::ChangesText(int32_t visibleIndex) const {
   if (canExplain && !canExplain()) return {};
-  return QString::fromStdString(JoinChangeLines(ExplainVisibleRow(model_, visibleIndex), "\n"));
+  return QString::fromStdString(RowTooltipText(model_, visibleIndex));
 }
 
 bool CLayersListBox::viewportEvent(QEvent* event) {

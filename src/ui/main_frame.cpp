@@ -145,6 +145,8 @@ void CMainFrame::CreateMenus() {
   view->addAction(AddCommand(kCmdFilterAll, "&All\tCtrl+A", true));
   view->addAction(AddCommand(kCmdFilterDifferences, "Only &differences \tCtrl+D", true));
   view->addAction(AddCommand(kCmdFilterMatches, "Only &matches\tCtrl+M", true));
+  view->addSeparator();
+  view->addAction(AddCommand(kCmdCountAppearance, "Count a&ppearance changes", true));
   pixelControls_->AddToMenu(*view);
 
   QMenu* preview = menuBar()->addMenu("Preview");
@@ -339,6 +341,9 @@ void CMainFrame::Execute(int id) {
       view_->SetPreviewTool(id == kKeyZoomInStep ? kPreviewToolZoomIn : kPreviewToolZoomOut);
       view_->StepZoomKey(id == kKeyZoomInStep);
       break;
+    case kCmdCountAppearance:
+      if (view_->SetCountAppearance(!view_->CommandInputs().countAppearance)) StartLoad({}, true);
+      break;
     case kCmdHelpTopics: ShowHelp(); break;
     case kCmdAbout: ShowAbout(); break;
     default:
@@ -368,7 +373,7 @@ bool CMainFrame::OpenSides(const std::string* left, const std::string* right) {
   return StartLoad(std::move(requests));
 }
 
-bool CMainFrame::StartLoad(std::array<SideRequest, 2> requests) {
+bool CMainFrame::StartLoad(std::array<SideRequest, 2> requests, bool rebuild) {
   if (busy_) return false;
   for (int side = 0; side < 2; ++side) {
     SideRequest& request = requests[side];
@@ -382,7 +387,7 @@ bool CMainFrame::StartLoad(std::array<SideRequest, 2> requests) {
     request.current = doc_.GetSideDocument(side);
   }
   busy_ = true;
-  load_ = std::make_shared<CPairLoad>(std::move(requests));
+  load_ = std::make_shared<CPairLoad>(std::move(requests), view_->ComparisonOptionsToBuild(), rebuild);
   ShowLoadProgress(true);
   view_->SetLoading(true);
   UpdateCommandStates();

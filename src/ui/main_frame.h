@@ -131,8 +131,9 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   void CreateToolBars();
   void CreateStatusBar();
   QAction* AddCommand(int id, const QString& text, bool checkable = false);
-  // Starts a load of the sides asked for; see OpenSides.
-  bool StartLoad(std::array<SideRequest, 2> requests);
+  // Starts a load of the sides asked for; see OpenSides. With `rebuild`, the
+  // lists are made again even where no side is loaded (the counting changed).
+  bool StartLoad(std::array<SideRequest, 2> requests, bool rebuild = false);
   // Takes a finished load over: shows its pair or its failures; see OpenSides.
   bool FinishLoad();
   void ShowLoadProgress(bool on);

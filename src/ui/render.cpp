@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -71,6 +72,44 @@ const QBrush& CheckerBrush() {
   return brush;
 }
 
+// How the selected layer's rectangle is outlined: the left side's (and the
+// only one in side by side) green and dashed, the right side's magenta and
+// dash-dotted, apart from the regions' blue and orange and the changes' red.
+struct LayerOutlineStyle {
+  QColor color;
+  Qt::PenStyle line;
+  bool tagOnRight;  // the side's tag above the frame's top-right corner, else top-left
+};
+const LayerOutlineStyle kLeftLayerOutline{QColor(0, 160, 0), Qt::DashLine, false};
+const LayerOutlineStyle kRightLayerOutline{QColor(200, 0, 200), Qt::DashDotLine, true};
+
+// A selected layer's rectangle, one pixel outside it, with its side's tag
+// when given, at the corner its style says, so that equal rectangles show both.
+void PaintLayerOutline(QPainter& p, const PreviewPaintGeometry& g, const PsdRect& rect, const LayerOutlineStyle& style,
+                       const char* tag) {
+  const QRectF box = ScreenMap::Grid(g).Of(rect);
+  const QRectF frame(std::floor(box.left()) - 1, std::floor(box.top()) - 1,
+                     std::ceil(box.right()) - std::floor(box.left()) + 1,
+                     std::ceil(box.bottom()) - std::floor(box.top()) + 1);
+  p.save();
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(style.color, 1, style.line));
+  p.drawRect(frame);
+  if (tag) {
+    // The tag sits above the frame's corner, kept inside the view.
+    const QFontMetrics metrics = p.fontMetrics();
+    const QSizeF size(metrics.horizontalAdvance(tag) + 6, metrics.height() + 2);
+    const double corner = style.tagOnRight ? frame.right() + 1 - size.width() : frame.left();
+    const double x = std::clamp(corner, 0.0, std::max(0.0, double(g.view.right) - size.width()));
+    const double y = std::clamp(frame.top() - size.height(), 0.0, std::max(0.0, double(g.view.bottom) - size.height()));
+    const QRectF label(QPointF(x, y), size);
+    p.fillRect(label, style.color);
+    p.setPen(Qt::white);
+    p.drawText(label, Qt::AlignCenter, tag);
+  }
+  p.restore();
+}
+
 }  // namespace
 
 void CRender::SetCursorTable(const std::array<QCursor, 6>& cursors) { CursorTable() = cursors; }
@@ -96,6 +135,7 @@ CRender::CRender(int controlId, QWidget* parent)
 bool CRender::SetImage(int32_t width, int32_t height, int bitsPerPixel, const uint8_t* pixels) {
   image_ = QImage();
   scaled_ = QImage();
+  scaledGrey_ = QImage();
   grey_ = QImage();
   changed_ = QImage();
   translucent_ = false;
@@ -216,19 +256,24 @@ const QImage* CRender::ScaledImage() {
   const int32_t w = model_.ShownWidth();
   const int32_t h = model_.ShownHeight();
   if (w <= 0 || h <= 0 || int64_t(w) * h > kMaxScaledPixels) return nullptr;
-  // The averaged image depends on the image (reset with it), grey or not,
-  // and its size only.
-  const bool grey = ShowsGrey();
-  if (scaled_.width() != w || scaled_.height() != h || scaledGrey_ != grey) {
-    const QImage& source = grey ? GreyImage() : image_;
-    QImage out(w, h, source.format());
+  // The averaged image depends on the image (reset with it) and its size
+  // only; its grey is made from it, not from the whole image: the grey of
+  // premultiplied pixels is linear in them, so greying after averaging gives
+  // what averaging the grey would, at the cost of the shown pixels alone.
+  if (scaled_.width() != w || scaled_.height() != h) {
+    scaledGrey_ = QImage();
+    QImage out(w, h, image_.format());
     CDibScaler scaler;
-    if (out.isNull() || !scaler.Scale(source.width(), source.height(), 32, source.constBits(), w, h, 32, out.bits()))
+    if (out.isNull() || !scaler.Scale(image_.width(), image_.height(), 32, image_.constBits(), w, h, 32, out.bits()))
       return nullptr;
     scaled_ = std::move(out);
-    scaledGrey_ = grey;
   }
-  return &scaled_;
+  if (!ShowsGrey()) return &scaled_;
+  if (scaledGrey_.isNull()) {
+    scaledGrey_ = scaled_.copy();
+    for (int y = 0; y < scaledGrey_.height(); ++y) PaleGreyPremultiplied(scaledGrey_.scanLine(y), scaledGrey_.width());
+  }
+  return &scaledGrey_;
 }
 
 void CRender::SetPixelView(CPixelViewModel* pixelView, const CCompositeDifference* difference, const CRender* other) {
@@ -249,6 +294,12 @@ void CRender::SetLayerOutline(const PsdRect& rect) {
   update();
 }
 
+void CRender::SetOtherLayerOutline(const PsdRect& rect) {
+  if (rect == otherLayerOutline_) return;
+  otherLayerOutline_ = rect;
+  update();
+}
+
 void CRender::ZoomTo(float zoom, PreviewPoint imagePixel) {
   model_.ZoomTo(zoom, imagePixel);
   ApplyScrollBars();
@@ -259,10 +310,20 @@ bool CRender::ShowsGrey() const {
   return pixelView_ && pixelView_->Mode() == PixelViewMode::kDifference && difference_ && !difference_->IsEmpty();
 }
 
+QImage CRender::GreyPart(const PsdRect& source) const {
+  if (int64_t(source.Width()) * int64_t(source.Height()) > kMaxScaledPixels) return {};
+  QImage part = image_.copy(QRect(source.left, source.top, int(source.Width()), int(source.Height())));
+  for (int y = 0; y < part.height(); ++y) PaleGreyPremultiplied(part.scanLine(y), part.width());
+  return part;
+}
+
 const QImage& CRender::GreyImage() {
   if (grey_.isNull() && !image_.isNull()) {
     grey_ = image_.copy();
-    for (int y = 0; y < grey_.height(); ++y) PaleGrey(grey_.scanLine(y), grey_.width());
+    // image_ is premultiplied when translucent (and opaque otherwise): the
+    // grey is made from the straight colour, and the painter lays it over
+    // the checkerboard as it does the image.
+    for (int y = 0; y < grey_.height(); ++y) PaleGreyPremultiplied(grey_.scanLine(y), grey_.width());
   }
   return grey_;
 }
@@ -362,9 +423,13 @@ void CRender::paintEvent(QPaintEvent*) {
     // Zoom 1 and above: every image pixel becomes a block of screen pixels.
     // Below 1 without an averaged image (too large to keep): Qt's smoothing.
     p.setRenderHint(QPainter::SmoothPixmapTransform, g.smooth);
-    p.drawImage(QRectF(QPointF(g.targetLeft, g.targetTop), QPointF(g.targetRight, g.targetBottom)),
-                ShowsGrey() ? GreyImage() : image_,
-                QRectF(g.source.left, g.source.top, double(g.source.Width()), double(g.source.Height())));
+    const QRectF target(QPointF(g.targetLeft, g.targetTop), QPointF(g.targetRight, g.targetBottom));
+    const QImage part = ShowsGrey() ? GreyPart(g.source) : QImage();
+    if (!part.isNull())
+      p.drawImage(target, part, QRectF(0, 0, part.width(), part.height()));
+    else
+      p.drawImage(target, ShowsGrey() ? GreyImage() : image_,
+                  QRectF(g.source.left, g.source.top, double(g.source.Width()), double(g.source.Height())));
   }
   if (both) {
     const int32_t divider = pixelView_->SwipeColumn(view.width());
@@ -377,15 +442,12 @@ void CRender::paintEvent(QPaintEvent*) {
   }
   if (mode == PixelViewMode::kDifference && difference_ && !difference_->IsEmpty()) PaintChangedPixels(p, g);
   if (pixelView_ && difference_) PaintRegions(p, g);
-  if (!layerOutline_.IsEmpty()) {
-    // The selected layer's rectangle, dashed so that it reads apart from the regions.
-    const QRectF box = ScreenMap::Grid(g).Of(layerOutline_);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(0, 160, 0), 1, Qt::DashLine));
-    p.drawRect(QRectF(std::floor(box.left()) - 1, std::floor(box.top()) - 1,
-                      std::ceil(box.right()) - std::floor(box.left()) + 1,
-                      std::ceil(box.bottom()) - std::floor(box.top()) + 1));
-  }
+  // The selected layer's rectangle, dashed so that it reads apart from the
+  // regions; with both documents shown, the right side's too, each tagged.
+  const bool otherShown = both && !otherLayerOutline_.IsEmpty();
+  // Only the left preview shows both documents: its own outline is the left side's.
+  if (!layerOutline_.IsEmpty()) PaintLayerOutline(p, g, layerOutline_, kLeftLayerOutline, otherShown ? "L" : nullptr);
+  if (otherShown) PaintLayerOutline(p, g, otherLayerOutline_, kRightLayerOutline, "R");
   if (both && mode == PixelViewMode::kSwipe) {
     const int32_t divider = pixelView_->SwipeColumn(view.width());
     p.fillRect(QRect(divider - 1, 0, 3, view.height()), Qt::white);

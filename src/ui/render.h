@@ -47,6 +47,10 @@ class CRender : public QWidget {
   void PixelViewChanged();
   // A layer's rectangle (image coordinates) to outline; empty: none.
   void SetLayerOutline(const PsdRect& rect);
+  // The right side's layer rectangle, for the left preview: outlined in its
+  // own colour, both outlines tagged with their side, while this preview
+  // shows both documents.
+  void SetOtherLayerOutline(const PsdRect& rect);
   // Shows the area around imagePixel at `zoom`, as a user's zoom would.
   void ZoomTo(float zoom, PreviewPoint imagePixel);
   const QImage& Image() const { return image_; }
@@ -79,7 +83,10 @@ class CRender : public QWidget {
   // difference mode the grey one.
   const QImage* ScaledImage();
   bool ShowsGrey() const;
+  // The whole image in grey, made once; and the grey of only the image
+  // pixels a frame draws (null when they are too many: GreyImage then).
   const QImage& GreyImage();
+  QImage GreyPart(const PsdRect& source) const;
   // The changed pixels of the visible part in red, at screen resolution.
   void PaintChangedPixels(QPainter& p, const PreviewPaintGeometry& g);
   void PaintOther(QPainter& p, const PreviewPaintGeometry& g, const QRect& clip, double opacity);
@@ -90,7 +97,7 @@ class CRender : public QWidget {
   CDibSurface surface_;
   QImage image_;  // over surface_'s pixels
   QImage scaled_;
-  bool scaledGrey_ = false;
+  QImage scaledGrey_;  // scaled_ in grey, made when the difference mode first needs it
   QImage grey_;
   CPixelViewModel* pixelView_ = nullptr;
   const CCompositeDifference* difference_ = nullptr;
@@ -102,6 +109,7 @@ class CRender : public QWidget {
   int changedThreshold_ = -1;
   bool draggingDivider_ = false;
   PsdRect layerOutline_;
+  PsdRect otherLayerOutline_;
   QScrollBar* hBar_;
   QScrollBar* vBar_;
   bool settingBars_ = false;

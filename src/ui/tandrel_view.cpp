@@ -85,6 +85,7 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
   // document it replaced.
   for (CLayersListBox* list : lists_) list->canExplain = [this] { return ListsShowCurrentDocuments(); };
   navigator_ = std::make_unique<CLayersNavigator>(lists_[0]->Model(), lists_[1]->Model());
+  InitComparisonOptions();
 
   for (int side = 0; side < 2; ++side) {
     strips_[side] = new CDataUpdateDlg(this);
@@ -465,6 +466,7 @@ ViewCommandInputs CTandrelView::CommandInputs() const {
   v.hasNextMatch = !navigator_->NextMatch().IsNone();
   v.hasPreviousMatch = !navigator_->PreviousMatch().IsNone();
   v.leftPreviewTool = previews_[0]->Model().Tool();
+  v.countAppearance = lists_[0]->Model().ComparisonOptionsSet().countAppearance;
   return v;
 }
 
@@ -486,9 +488,9 @@ void CTandrelView::LayoutPanes() {
     Place(strips_[side], s.strip);
     Place(lists_[side], s.list);
   }
-  PlacePixelPreviews();
   Place(markerStrip_, p.markerStrip);
   for (int i = 0; i < 5; ++i) toolButtons_[i]->move(p.toolButtons[i].x, p.toolButtons[i].y);
+  PlacePixelPreviews(p);
   // Scheduled, not painted now: a preview that was resized has its paint
   // scheduled already, and Qt makes one of the two.
   previews_[0]->update();

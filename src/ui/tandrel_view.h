@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "compare/comparison_options.h"
 #include "compare/composite_difference.h"
 #include "views/command_states.h"
 #include "views/layers_navigator.h"
+#include "views/pane_layout.h"
 #include "views/pixel_view_model.h"
 #include "platform/settings_store.h"
 
@@ -86,6 +88,16 @@ class CTandrelView : public QWidget {
   void FindTextChanged();
   void OpenInPhotoshop(int side);
 
+  // What the comparison counts (ui/tandrel_view_counting.cpp). Setting it
+  // remembers it and applies to the next build; true when there are rows to
+  // build again for it to show.
+  bool SetCountAppearance(bool on);
+  // Whether the rows shown count appearance changes.
+  bool CountsAppearance() const;
+  const ComparisonOptions& ComparisonOptionsInUse() const;
+  // What the next comparison counts (the setting, once the rows are built again).
+  const ComparisonOptions& ComparisonOptionsToBuild() const;
+
   ViewCommandInputs CommandInputs() const;
   uint32_t FilterMask() const { return filterMask_; }
 
@@ -139,10 +151,12 @@ class CTandrelView : public QWidget {
   // False while a side holds a document the lists were not built from.
   bool ListsShowCurrentDocuments() const;
   void InitPixelView();
+  void InitComparisonOptions();
   // Compares the two composites just shown (either may be empty: none).
   void UpdatePixelDifference(const std::vector<uint8_t>& left, const std::vector<uint8_t>& right);
-  // In the one-preview modes the left preview takes both panes.
-  void PlacePixelPreviews();
+  // In the one-preview modes the left preview takes both panes, the tool
+  // buttons at its left.
+  void PlacePixelPreviews(const ComparisonPanes& panes);
   // Each preview outlines the selected row's layer of its side.
   void OutlineSelectedLayers();
 

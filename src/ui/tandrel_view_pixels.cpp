@@ -3,10 +3,13 @@
 // decisions are CPixelViewModel's; this file carries them out on the widgets.
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
+#include <utility>
 
 #include "compare/layer_item.h"
 #include "psd/psd_document.h"
 #include "psd/psd_layer.h"
+#include "ui/data_update_dlg.h"
 #include "ui/layers_list_box.h"
 #include "ui/render.h"
 #include "ui/tandrel_doc.h"
@@ -92,13 +95,15 @@ QString CTandrelView::PixelStatus() const {
                                                             difference_.Threshold()));
 }
 
-void CTandrelView::PlacePixelPreviews() {
+void CTandrelView::PlacePixelPreviews(const ComparisonPanes& panes) {
   const bool one = pixelView_.OnePreview();
   if (one) {
-    const QRect both = previews_[0]->geometry().united(previews_[1]->geometry());
-    previews_[0]->setGeometry(both);
-    // The preview tools stay usable over the joined preview.
-    for (QToolButton* button : toolButtons_) button->raise();
+    const OnePreviewPanes joined = LayoutOnePreview(panes);
+    for (const auto& [widget, box] : {std::pair<QWidget*, PaneBox>{previews_[0], joined.preview},
+                                      std::pair<QWidget*, PaneBox>{strips_[0], joined.leftStrip}})
+      widget->setGeometry(box.x, box.y, std::max(box.width, 0), std::max(box.height, 0));
+    for (size_t i = 0; i < toolButtons_.size(); ++i)
+      toolButtons_[i]->move(joined.toolButtons[i].x, joined.toolButtons[i].y);
   }
   previews_[1]->setVisible(!one);
 }
@@ -107,11 +112,15 @@ void CTandrelView::OutlineSelectedLayers() {
   int32_t selected = lists_[0]->Model().Window().CurSel();
   if (selected < 0) selected = lists_[1]->Model().Window().CurSel();
   const bool current = ListsShowCurrentDocuments();
+  PsdRect rects[2];
   for (int side = 0; side < 2; ++side) {
     const CLayerItem* row = current && selected >= 0 ? lists_[side]->Model().GetVisibleRow(selected) : nullptr;
     const bool layer = row && !row->IsPlaceholder() && row->kind == CLayerItem::kKindLayer && row->ownRecord;
-    previews_[side]->SetLayerOutline(layer ? row->ownRecord->rect : PsdRect{});
+    if (layer) rects[side] = row->ownRecord->rect;
+    previews_[side]->SetLayerOutline(rects[side]);
   }
+  // The left preview draws the right side's outline only while it shows both documents.
+  previews_[0]->SetOtherLayerOutline(rects[1]);
 }
 
 }  // namespace tandrel

@@ -39,6 +39,7 @@ CommandState GetCommandState(int32_t command, const ViewCommandInputs& v) {
     case kCmdLoadFileRight:
     case kCmdBrowseLeft:
     case kCmdBrowseRight: return {!v.loading, false};
+    case kCmdCountAppearance: return {!v.loading, v.countAppearance};
     case kCmdPhotoshopLeft: return {v.loaded[0], false};
     case kCmdPhotoshopRight: return {v.loaded[1], false};
     default: break;

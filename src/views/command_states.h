@@ -48,6 +48,7 @@ enum CommandId : int32_t {
   kCmdToolFit = 32843,
   kCmdHelpTopics = 32844,
   kCmdBarSwapSides = 32846,
+  kCmdCountAppearance = 32847,
   kCmdFindBox = 57636,
   kCmdAbout = 57664,
   kCmdExit = 57665,
@@ -62,6 +63,7 @@ struct ViewCommandInputs {
   bool hasPreviousMatch = false;
   int32_t leftPreviewTool = 5;
   bool loading = false;  // a new pair is being loaded
+  bool countAppearance = false;  // the comparison counts appearance changes
 };
 
 struct CommandState {

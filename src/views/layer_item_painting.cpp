@@ -101,8 +101,10 @@ void CLayerItem_Layer::Draw(ICanvas& canvas, const DrawItemInfo& item) const {
   x += thumbnailWidth + kImageSpacing;
 
   const int32_t nameTop = CentredTop(r, kNameFontHeight);
+  const int32_t nameRight = DrawUncountedMark(canvas, *this, r);
   const PaintedName name(*ownRecord);
-  DrawRowName(canvas, {x, nameTop, r.right, nameTop + kNameFontHeight}, name.View(), RowNameColor(*this), highlight);
+  DrawRowName(canvas, {x, nameTop, std::max(x, nameRight), nameTop + kNameFontHeight}, name.View(), RowNameColor(*this),
+              highlight);
 
   if (ownRecord->effects) {
     DrawTriangle(canvas, expanded, r, r.right - 32);
@@ -125,8 +127,10 @@ void CLayerItem_Folder::Draw(ICanvas& canvas, const DrawItemInfo& item) const {
   if (ownRecord->IsVisible()) DrawEye(canvas, *this, r, r.left + 4);
   DrawTriangle(canvas, expanded, r, x + 28);
   canvas.DrawPicture(RowPicture::kFolder, x + 41, CentredTop(r, kIconSize));
+  const int32_t nameRight = DrawUncountedMark(canvas, *this, r);
   const PaintedName name(*ownRecord);
-  DrawRowName(canvas, {x + 67, r.top + 2, r.right, r.bottom - 2}, name.View(), RowNameColor(*this), highlight);
+  DrawRowName(canvas, {x + 67, r.top + 2, std::max(x + 67, nameRight), r.bottom - 2}, name.View(), RowNameColor(*this),
+              highlight);
 }
 
 int32_t CLayerItem_Folder::HitTest(const PsdRect& itemRect, int32_t x, int32_t y) const {

@@ -30,7 +30,8 @@ void StoreThumbnails(LayerThumbnails&& t, CLayerItem_Layer& row) {
 }
 
 bool BuildComparisonWithThumbnails(const CPSDDocument* own, const CPSDDocument* other, bool rightHand,
-                                   LayerItemList& rows, const std::function<void()>& stepProgress) {
+                                   LayerItemList& rows, const std::function<void()>& stepProgress,
+                                   const ComparisonOptions& options) {
   // The rows are made first; their thumbnails, each independent of the
   // others, are then rendered on the worker threads, one factory per thread.
   std::vector<CLayerItem_Layer*> layerRows;
@@ -39,7 +40,8 @@ bool BuildComparisonWithThumbnails(const CPSDDocument* own, const CPSDDocument* 
   callbacks.layerRowMade = [&](CLayerItem_Layer& row) {
     if (own && row.ownRecord) layerRows.push_back(&row);
   };
-  if (!BuildComparison(own, other, rightHand, rows, callbacks)) return false;
+  if (!BuildComparison(own, other, rightHand, rows, callbacks, CChildListIndex::Mode::Indexed, nullptr, options))
+    return false;
   if (layerRows.empty()) return true;
   std::vector<CLayerItemFactory> factories(std::min<size_t>(WorkerThreadCount(), layerRows.size()));
   for (CLayerItemFactory& factory : factories) factory.Prepare(*own);

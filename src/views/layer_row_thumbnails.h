@@ -19,6 +19,7 @@ void StoreThumbnails(LayerThumbnails&& thumbnails, CLayerItem_Layer& row);
 // with one factory prepared from `own` (no thumbnails without it) and
 // released at the end. stepProgress as in ComparisonCallbacks.
 bool BuildComparisonWithThumbnails(const CPSDDocument* own, const CPSDDocument* other, bool rightHand,
-                                   LayerItemList& rows, const std::function<void()>& stepProgress = {});
+                                   LayerItemList& rows, const std::function<void()>& stepProgress = {},
+                                   const ComparisonOptions& options = {});
 
 }  // namespace tandrel

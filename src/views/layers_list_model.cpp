@@ -16,7 +16,7 @@ bool CLayersListModel::BuildComparison(const CPSDDocument* own, const CPSDDocume
   ownDocument_ = own;
   otherDocument_ = other;
   LayerItemList rows;
-  const bool built = BuildComparisonWithThumbnails(own, other, rightHand_, rows, stepProgress);
+  const bool built = BuildComparisonWithThumbnails(own, other, rightHand_, rows, stepProgress, options_);
   SetRows(built ? std::move(rows) : LayerItemList{});
   return built;
 }
@@ -33,6 +33,7 @@ void CLayersListModel::SetRows(LayerItemList rows) {
   // The window lets go of the old rows before they go.
   ResetWindow();
   rows_ = std::move(rows);
+  rowsOptions_ = options_;
   ApplyFilter(rows_, filterMask_);
   ShowAllRowsAgain();
 }
@@ -44,6 +45,7 @@ void CLayersListModel::SwapRows(CLayersListModel& other) {
   // The rows point into these documents: they travel together.
   std::swap(ownDocument_, other.ownDocument_);
   std::swap(otherDocument_, other.otherDocument_);
+  std::swap(rowsOptions_, other.rowsOptions_);
   RefillKeepingPlace();
   other.RefillKeepingPlace();
 }

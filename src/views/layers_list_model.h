@@ -48,7 +48,8 @@ class CLayersListModel {
   // runs out; the list is then empty.
   bool BuildComparison(const CPSDDocument* own, const CPSDDocument* other,
                        const std::function<void()>& stepProgress = {});
-  // Replaces the rows by rows built elsewhere, as BuildComparison does.
+  // Replaces the rows by rows built elsewhere, as BuildComparison does, with
+  // the options set.
   void SetRows(LayerItemList rows);
   // SetRows with the comparison of own with other, made elsewhere.
   void SetComparison(const CPSDDocument* own, const CPSDDocument* other, LayerItemList rows);
@@ -59,6 +60,11 @@ class CLayersListModel {
   void SwapRows(CLayersListModel& other);
   const CPSDDocument* OwnDocument() const { return ownDocument_; }
   const CPSDDocument* OtherDocument() const { return otherDocument_; }
+  // What the next BuildComparison counts; rows already built keep theirs.
+  void SetComparisonOptions(const ComparisonOptions& options) { options_ = options; }
+  const ComparisonOptions& ComparisonOptionsSet() const { return options_; }
+  // The options of the rows shown (after a build: the ones set before it).
+  const ComparisonOptions& RowsComparisonOptions() const { return rowsOptions_; }
 
   // 31 all rows, 30 only differences, 1 only matches. Setting the mask the
   // list already has keeps selection and top row; any other loses them.
@@ -144,6 +150,8 @@ class CLayersListModel {
   bool linked_ = false;
   const CPSDDocument* ownDocument_ = nullptr;
   const CPSDDocument* otherDocument_ = nullptr;
+  ComparisonOptions options_;
+  ComparisonOptions rowsOptions_;
   CLayersListModel* partner_ = nullptr;
   IMarkerStripFeed* markerStrip_ = nullptr;
   uint32_t filterMask_ = kFilterAll;

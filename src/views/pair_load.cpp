@@ -23,7 +23,7 @@ void CPairLoad::Run() {
 }
 
 bool CPairLoad::ChangesThePair() const {
-  return !cancel_ && (outcomes_[0].changed || outcomes_[1].changed);
+  return !cancel_ && (rebuild_ || outcomes_[0].changed || outcomes_[1].changed);
 }
 
 const CPSDDocument* CPairLoad::ResultDocument(int side) const {
@@ -81,7 +81,7 @@ void CPairLoad::BuildRows() {
     };
     try {
       if (!BuildComparison(own, side == 0 ? right : left, side == 1, rows_[side], callbacks,
-                           CChildListIndex::Mode::Indexed, &memo)) {
+                           CChildListIndex::Mode::Indexed, &memo, options_)) {
         rows_[0].clear();
         rows_[1].clear();
         return;

@@ -34,7 +34,11 @@ struct SideOutcome {
 
 class CPairLoad {
  public:
-  explicit CPairLoad(std::array<SideRequest, 2> requests) : requests_(std::move(requests)) {}
+  // With `rebuild`, the rows are made again even where no side changes (the
+  // comparison's options changed).
+  explicit CPairLoad(std::array<SideRequest, 2> requests, const ComparisonOptions& options = {},
+                     bool rebuild = false)
+      : requests_(std::move(requests)), options_(options), rebuild_(rebuild) {}
   CPairLoad(const CPairLoad&) = delete;
   CPairLoad& operator=(const CPairLoad&) = delete;
 
@@ -52,8 +56,8 @@ class CPairLoad {
   // After Run, on the thread that takes the result over.
   const SideRequest& Request(int side) const { return requests_[side]; }
   SideOutcome& Side(int side) { return outcomes_[side]; }
-  // Whether the window should show the result: not cancelled and some side
-  // loaded or unloaded.
+  // Whether the window should show the result: not cancelled, and some side
+  // loaded or unloaded or the rows were asked for again.
   bool ChangesThePair() const;
   // The document each side shows after the load (a loaded one or the current).
   const CPSDDocument* ResultDocument(int side) const;
@@ -70,6 +74,8 @@ class CPairLoad {
   void MakeComposite(int side);
 
   std::array<SideRequest, 2> requests_;
+  ComparisonOptions options_;
+  bool rebuild_ = false;
   std::array<SideOutcome, 2> outcomes_;
   std::array<LayerItemList, 2> rows_;
   std::array<std::vector<uint8_t>, 2> composites_;

@@ -33,6 +33,19 @@ ComparisonPanes LayoutPanes(int32_t w, int32_t h, int32_t s, int32_t b) {
   return p;
 }
 
+OnePreviewPanes LayoutOnePreview(const ComparisonPanes& panes) {
+  const PaneBox& left = panes.side[0].preview;
+  const PaneBox& right = panes.side[1].preview;
+  constexpr int32_t kColumn = kToolButtonWidth + 4;
+  OnePreviewPanes one;
+  one.preview = {left.x + kColumn, left.y, right.x + right.width - left.x - kColumn, left.height};
+  const PaneBox& strip = panes.side[0].strip;
+  one.leftStrip = {strip.x + kColumn, strip.y, strip.width - kColumn, strip.height};
+  // The buttons keep their rows of the centre column.
+  for (int i = 0; i < 5; ++i) one.toolButtons[i] = {left.x, panes.toolButtons[i].y, kToolButtonWidth, kToolButtonHeight};
+  return one;
+}
+
 StripBoxes LayoutInfoStrip(int32_t cx, int32_t cy) {
   return {{4, 2, cx - 184, cy - 4}, {cx - 176, 2, 172, cy - 4}};
 }

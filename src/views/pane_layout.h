@@ -39,6 +39,18 @@ inline constexpr int32_t kCentreColumnWidth = 26;
 // splitter bar's top and bottom edges in view coordinates.
 ComparisonPanes LayoutPanes(int32_t width, int32_t height, int32_t splitterTop, int32_t splitterBottom);
 
+// The swipe, onion skin and blink modes show one preview over both sides:
+// it spans from the left preview's left edge to the right one's right edge,
+// less a column at its left where the tool buttons stand, so that they cover
+// none of the picture; the left information strip starts right of that
+// column too, so that a short preview's buttons never cover its text.
+struct OnePreviewPanes {
+  PaneBox preview;
+  PaneBox leftStrip;
+  std::array<PaneBox, 5> toolButtons;
+};
+OnePreviewPanes LayoutOnePreview(const ComparisonPanes& panes);
+
 // The file title and the time text of an information strip sized cx x cy.
 struct StripBoxes {
   PaneBox title;

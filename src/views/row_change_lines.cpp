@@ -48,7 +48,7 @@ RowChanges ExplainVisibleRow(const CLayersListModel& list, int32_t visibleIndex)
   const CLayerItem* rightRow = right.GetVisibleRow(visibleIndex);
   if (leftRow == nullptr || rightRow == nullptr) return {};
   // A fresh explainer: its caches belong to rows that a rebuild replaces.
-  CRowExplainer explainer(left.OwnDocument(), left.OtherDocument());
+  CRowExplainer explainer(left.OwnDocument(), left.OtherDocument(), left.RowsComparisonOptions());
   return explainer.Explain(*leftRow, *rightRow);
 }
 
@@ -61,6 +61,17 @@ std::string JoinChangeLines(const RowChanges& changes, const std::string& separa
       text += ChangeLine(change);
     }
   return text;
+}
+
+std::string RowTooltipText(const CLayersListModel& list, int32_t visibleIndex) {
+  std::string text = JoinChangeLines(ExplainVisibleRow(list, visibleIndex), "\n");
+  const CLayerItem* row = list.GetVisibleRow(visibleIndex);
+  if (text.empty() || !row || !row->uncountedChanges) return text;
+  const char* counting = list.RowsComparisonOptions().countAppearance
+                             ? "\u25C6 Counted as the same: these changes never count.\n"
+                             : "\u25C6 Counted as the same: these changes do not count"
+                               " (View > Count appearance changes counts opacity, blend mode, text, ...).\n";
+  return counting + text;
 }
 
 }  // namespace tandrel

@@ -26,4 +26,8 @@ RowChanges ExplainVisibleRow(const CLayersListModel& list, int32_t visibleIndex)
 // the order given; empty for no changes.
 std::string JoinChangeLines(const RowChanges& changes, const std::string& separator);
 
+// The tooltip of visible row i: its change lines, after a first line that
+// explains the uncounted-changes mark when the row bears it.
+std::string RowTooltipText(const CLayersListModel& list, int32_t visibleIndex);
+
 }  // namespace tandrel

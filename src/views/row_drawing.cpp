@@ -69,6 +69,19 @@ void DrawRowBackground(ICanvas& canvas, const CLayerItem& row, const DrawItemInf
                               colors.buttonShadow);
 }
 
+int32_t DrawUncountedMark(ICanvas& canvas, const CLayerItem& row, const PsdRect& item) {
+  if (!row.uncountedChanges || row.IsPlaceholder()) return item.right;
+  constexpr int32_t kRadius = 5;  // the diamond is 11 pixels across, its fill 7
+  const int32_t cx = item.right - 44;
+  const int32_t cy = CentredTop(item, 1);
+  for (int32_t dy = -kRadius; dy <= kRadius; ++dy) {
+    const int32_t half = kRadius - (dy < 0 ? -dy : dy);
+    canvas.DrawLine(cx - half, cy + dy, cx + half + 1, cy + dy, kUncountedMarkEdge);
+    if (half >= 2) canvas.DrawLine(cx - half + 2, cy + dy, cx + half - 1, cy + dy, kUncountedMarkFill);
+  }
+  return cx - kRadius - 4;
+}
+
 void DrawSelectionMark(ICanvas& canvas, const DrawItemInfo& item) {
   const PsdRect& r = item.rect;
   if (!item.Selected() || r.Width() < 8 || r.Height() < 6) return;

@@ -38,6 +38,10 @@ struct DrawItemInfo {
 // Row colours (0xRRGGBB).
 constexpr uint32_t kRowDiffersColor = 0xD23232;  // (210, 50, 50): the row itself is not Same
 constexpr uint32_t kNameHighlightColor = 0x000080;
+// The mark of a Same row whose records differ only in what is not counted:
+// amber inside a dark brown edge, which shows on light and dark rows alike.
+constexpr uint32_t kUncountedMarkFill = 0xF2B01E;
+constexpr uint32_t kUncountedMarkEdge = 0x4A3000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x000000;
 
@@ -67,6 +71,10 @@ inline int32_t CentredTop(const PsdRect& item, int32_t elementHeight) {
 // white on navy between the parts before and after it.
 void DrawRowName(ICanvas& canvas, const PsdRect& r, std::string_view name, uint32_t rgb,
                  const NameHighlight& highlight);
+
+// The uncounted-changes mark, a small diamond left of the effects icons, when
+// the row has one; returns the x where the row's name must end.
+int32_t DrawUncountedMark(ICanvas& canvas, const CLayerItem& row, const PsdRect& item);
 
 // White for a row that is not Same itself, black otherwise.
 uint32_t RowNameColor(const CLayerItem& row);

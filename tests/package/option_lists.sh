@@ -11,7 +11,7 @@ from_help=$("$exe" --help | grep -oE '^  --[a-z][a-z-]*' | sed 's/^ *//' | sort 
 
 # Each entry of the OPTIONS section starts with .TP and a line naming the option.
 from_manual=$(sed -n '/^\.SH OPTIONS/,/^\.SH [^O]/p' "$data/tandrel-diff.1" \
-  | awk 'prev == ".TP" { print } { prev = $0 }' | grep -oE '^\.BI? \\-\\-[a-z][a-z-]*' \
+  | awk 'prev == ".TP" { print } { prev = $0 }' | grep -oE '^\.BI? \\-\\-[a-z]([a-z-]|\\-)*' \
   | sed 's/^\.BI\{0,1\} //; s/\\-/-/g' | sort -u)
 from_bash=$(grep -E "compgen -W '--" "$data/completion/tandrel-diff.bash" | grep -oE -- '--[a-z][a-z-]*' | sort -u)
 from_zsh=$(grep -oE -- "--[a-z][a-z-]*\[" "$data/completion/_tandrel-diff" | tr -d '[' | sort -u)

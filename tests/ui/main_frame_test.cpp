@@ -31,6 +31,7 @@
 #include "compare/layer_item.h"
 #include "fixtures/psd_builder.h"
 #include "platform/file_time.h"
+#include "psd/psd_layer.h"
 #include "platform/tandrel_settings.h"
 #include "ui/data_update_dlg.h"
 #include "ui/layers_list_box.h"
@@ -838,6 +839,51 @@ TEST_F(WindowTest, ClosingClearsTheCurrentFilesAndKeepsTheSplitter) {
   float fraction = -1;
   EXPECT_TRUE(ReadSplitterPos(*store_, fraction));
   EXPECT_EQ(fraction, 0.0f);
+}
+
+// The menu's "Count appearance changes" builds the lists again with the new
+// counting: a layer whose opacity alone changed turns into a difference and
+// back, and the choice is kept in the settings.
+TEST_F(WindowTest, CountingAppearanceChangesBuildsTheListsAgain) {
+  const auto faded = [](bool right) {
+    DocumentSpec spec;
+    spec.width = 32;
+    spec.height = 24;
+    spec.layers = {PlainLayer("Background", {0, 0, 32, 24}, 3, 0xE0), PlainLayer("Veil", {4, 4, 20, 20}, 3, 0x40)};
+    if (right) spec.layers[1].opacity = 51;
+    return spec;
+  };
+  WriteFile(left_, BuildPsd(faded(false)));
+  WriteFile(right_, BuildPsd(faded(true)));
+  ASSERT_TRUE(frame_->OpenSides(&left_, &right_));
+  const auto veilRow = [this]() -> const CLayerItem* {
+    const CLayersListModel& list = View().List(0).Model();
+    for (int32_t i = 0; i < list.VisibleCount(); ++i)
+      if (const CLayerItem* row = list.GetVisibleRow(i); row->ownRecord && row->ownRecord->Name() == "Veil")
+        return row;
+    return nullptr;
+  };
+  ASSERT_NE(veilRow(), nullptr);
+  EXPECT_TRUE(veilRow()->IsSame());
+  EXPECT_TRUE(veilRow()->uncountedChanges);
+  EXPECT_FALSE(frame_->Action(kCmdCountAppearance)->isChecked());
+  const int rebuilds = frame_->RebuildCount();
+
+  frame_->Execute(kCmdCountAppearance);
+  EXPECT_EQ(frame_->RebuildCount(), rebuilds + 1);
+  ASSERT_NE(veilRow(), nullptr);
+  EXPECT_FALSE(veilRow()->IsSame());
+  EXPECT_TRUE(frame_->Action(kCmdCountAppearance)->isChecked());
+  EXPECT_TRUE(Enabled(kCmdNextDifference));
+  uint32_t stored = 0;
+  EXPECT_TRUE(store_->ReadDWord("CountAppearance", stored));
+  EXPECT_EQ(stored, 1u);
+  EXPECT_EQ(View().Strip(0).Title(), "left.psd") << "the pair stays";
+
+  frame_->Execute(kCmdCountAppearance);
+  ASSERT_NE(veilRow(), nullptr);
+  EXPECT_TRUE(veilRow()->IsSame());
+  EXPECT_TRUE(veilRow()->uncountedChanges);
 }
 
 }  // namespace

@@ -96,6 +96,28 @@ TEST(PaneLayout, TwentySixPixelsWiderGrowsEachPaneByThirteen) {
   }
 }
 
+// Swipe, onion skin and blink: the joined preview reaches the right pane's
+// right edge, and no tool button covers it or the left strip, even when the
+// splitter leaves the previews shorter than the button column.
+TEST(PaneLayout, OnePreviewKeepsTheToolButtonsOffThePicture) {
+  auto overlap = [](const PaneBox& a, const PaneBox& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  };
+  for (int32_t splitter : {300, 120}) {
+    const ComparisonPanes p = LayoutPanes(1000, 700, splitter, splitter + 4);
+    const OnePreviewPanes one = LayoutOnePreview(p);
+    EXPECT_EQ(one.preview.x + one.preview.width, p.side[1].preview.x + p.side[1].preview.width);
+    EXPECT_EQ(one.preview.y, p.side[0].preview.y);
+    EXPECT_EQ(one.preview.height, p.side[0].preview.height);
+    EXPECT_EQ(one.leftStrip.x + one.leftStrip.width, p.side[0].strip.x + p.side[0].strip.width);
+    for (const PaneBox& button : one.toolButtons) {
+      EXPECT_FALSE(overlap(button, one.preview)) << splitter;
+      EXPECT_FALSE(overlap(button, one.leftStrip)) << splitter;
+      EXPECT_GE(button.x, p.side[0].preview.x);
+    }
+  }
+}
+
 TEST(PaneLayout, StripTextsAndProgressBar) {
   const StripBoxes s = LayoutInfoStrip(483, 24);
   EXPECT_EQ(s.title, (PaneBox{4, 2, 299, 20}));

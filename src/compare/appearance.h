@@ -1,0 +1,26 @@
+#pragma once
+// The appearance properties of a layer or group record that the comparison
+// counts only when asked to (ComparisonOptions::countAppearance).
+#include <cstdint>
+
+namespace tandrel {
+
+class CPSDLayer;
+struct CPSDInfoBlock;
+
+// The layer's additional information block of this key; null when it has none.
+const CPSDInfoBlock* InfoBlockOf(const CPSDLayer& layer, const char key[4]);
+
+// Fill opacity ("iOpa"); a layer without the block is filled fully.
+uint8_t FillOpacity(const CPSDLayer& layer);
+
+// The layer's first adjustment or fill block, with its kind's name ("Levels");
+// null when it has none.
+const CPSDInfoBlock* AdjustmentBlock(const CPSDLayer& layer, const char*& name);
+
+// Whether two records agree in opacity, fill opacity, blend mode, clipping,
+// type layer (text and settings) and adjustment (kind and settings): exactly
+// the changes that AppendLayerChanges reports under those names.
+bool SameAppearance(const CPSDLayer& a, const CPSDLayer& b);
+
+}  // namespace tandrel
