@@ -45,8 +45,13 @@ class CRender : public QWidget {
   void SetPixelView(CPixelViewModel* pixelView, const CCompositeDifference* difference, const CRender* other);
   // The changes or the mode's settings changed: the next paint draws them anew.
   void PixelViewChanged();
+  // What the preview says while it has no image ("Drop a PSD here ...").
+  void SetEmptyHint(const QString& text);
   // A layer's rectangle (image coordinates) to outline; empty: none.
   void SetLayerOutline(const PsdRect& rect);
+  // Scrolls (or zooms out) so that an image rectangle is in view, see
+  // CPreviewModel::RevealRect; true when the view moved.
+  bool RevealRect(const PsdRect& rect);
   // Shows the area around imagePixel at `zoom`, as a user's zoom would.
   void ZoomTo(float zoom, PreviewPoint imagePixel);
   const QImage& Image() const { return image_; }
@@ -102,6 +107,7 @@ class CRender : public QWidget {
   int changedThreshold_ = -1;
   bool draggingDivider_ = false;
   PsdRect layerOutline_;
+  QString emptyHint_;
   QScrollBar* hBar_;
   QScrollBar* vBar_;
   bool settingBars_ = false;
