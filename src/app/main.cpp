@@ -59,8 +59,7 @@ int main(int argc, char** argv) {
   // The file-manager menu starts the program named here.
   tandrel::RecordAppPath(settings, tandrel::RunningProgramPath());
   tandrel::CMainFrame frame(settings);
-  frame.resize(1100, 760);
-  frame.show();
+  frame.ShowAtSavedPlace();
 
   // A pair handed over while the window works waits for the end of that work.
   QObject::connect(&frame, &tandrel::CMainFrame::workEnded, &frame,

@@ -1,11 +1,13 @@
 #include "compare/change_text.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "effects/psd_effect.h"
+#include "psd/psd_document.h"
 #include "psd/psd_stream.h"
 #include "psd/text_encoding.h"
 
@@ -118,6 +120,64 @@ std::string ColorText(const EffectColor& color) {
 std::string QuotedText(const EffectText& text) {
   if (!text) return "none";
   return "\"" + Utf16ToUtf8(*text) + "\"";
+}
+
+namespace {
+
+// Names of the bits of a flag byte, bit 0 first; null: not described.
+using BitNames = std::array<const char*, 8>;
+
+std::string FlagsChangeText(uint8_t left, uint8_t right, const BitNames& names) {
+  std::string text;
+  for (int bit = 0; bit < 8; ++bit) {
+    const uint8_t mask = static_cast<uint8_t>(1u << bit);
+    if ((left & mask) == (right & mask)) continue;
+    if (!text.empty()) text += ", ";
+    text += names[bit] ? std::string(names[bit]) : "undocumented bit " + std::to_string(bit);
+    text += (right & mask) ? " turned on" : " turned off";
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string ChannelWords(int32_t id, uint16_t colorMode) {
+  switch (id) {
+    case -1: return "transparency";
+    case -2: return "layer mask";
+    case -3: return "real user mask";
+    default: break;
+  }
+  static constexpr std::array<const char*, 3> kRgb = {"red", "green", "blue"};
+  static constexpr std::array<const char*, 4> kCmyk = {"cyan", "magenta", "yellow", "black"};
+  static constexpr std::array<const char*, 3> kLab = {"lightness", "Lab a", "Lab b"};
+  const auto pick = [id](const auto& names) -> const char* {
+    return id >= 0 && static_cast<size_t>(id) < names.size() ? names[static_cast<size_t>(id)] : nullptr;
+  };
+  const char* name = nullptr;
+  switch (colorMode) {
+    case kColorModeRGB: name = pick(kRgb); break;
+    case kColorModeCMYK: name = pick(kCmyk); break;
+    case kColorModeLab: name = pick(kLab); break;
+    case kColorModeGrayscale:
+    case kColorModeDuotone: name = id == 0 ? "gray" : nullptr; break;
+    case kColorModeIndexed: name = id == 0 ? "index" : nullptr; break;
+    case kColorModeBitmap: name = id == 0 ? "bitmap" : nullptr; break;
+    default: return "channel " + std::to_string(id);
+  }
+  return name ? std::string(name) : "extra channel " + std::to_string(id);
+}
+
+std::string LayerFlagsChangeText(uint8_t left, uint8_t right) {
+  static constexpr BitNames kNames = {"transparency locked", "hidden", "obsolete bit 2", "newer-version marker",
+                                      "pixel data irrelevant to the look", nullptr, nullptr, nullptr};
+  return FlagsChangeText(left, right, kNames);
+}
+
+std::string MaskFlagsChangeText(uint8_t left, uint8_t right) {
+  static constexpr BitNames kNames = {"position relative to the layer", "disabled", "inverted when blending",
+                                      "made from other data", "density or feather set", nullptr, nullptr, nullptr};
+  return FlagsChangeText(left, right, kNames);
 }
 
 }  // namespace tandrel

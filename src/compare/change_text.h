@@ -31,6 +31,18 @@ std::string EffectPercentText(uint8_t value);
 // appended when one is given: 196608, " px" -> "3 px".
 std::string FixedText(int32_t value, std::string_view unit);
 
+// A layer channel by its id, in the words of the document's colour mode
+// (PsdColorMode): 0 is "red" in RGB and "cyan" in CMYK; -1 "transparency",
+// -2 "layer mask", -3 "real user mask"; a channel beyond the mode's colours
+// "extra channel 4".
+std::string ChannelWords(int32_t id, uint16_t colorMode);
+// What changed between two layer flag bytes (visibility and the
+// transparency lock aside), bit by bit: "pixel data irrelevant to the look
+// turned on, undocumented bit 5 turned off".
+std::string LayerFlagsChangeText(uint8_t left, uint8_t right);
+// The same for the layer mask's flag byte (its "disabled" bit aside).
+std::string MaskFlagsChangeText(uint8_t left, uint8_t right);
+
 // "on" or "off".
 std::string_view OnOff(bool on);
 // "yes" or "no".

@@ -233,14 +233,14 @@ bool FieldChange(const FieldValue& a, const FieldValue& b, int32_t kind, RowChan
 void AppendEffectsSetChanges(const CPSDLayerEffects& left, const CPSDLayerEffects& right, RowChanges& out) {
   if (left.SameMasterSwitch(right)) return;
   out.push_back({"master switch", std::string(OnOff(left.masterSwitch != 0)),
-                 std::string(OnOff(right.masterSwitch != 0)), "", true});
+                 std::string(OnOff(right.masterSwitch != 0)), "", true, {}, {}});
 }
 
 void AppendEffectChanges(const CPSDEffect& left, const CPSDEffect& right, RowChanges& out) {
   const std::string name(left.DisplayName());
   if (left.enabled != right.enabled)
     out.push_back(
-        {name + " enabled", std::string(OnOff(left.enabled != 0)), std::string(OnOff(right.enabled != 0)), "", true});
+        {name + " enabled", std::string(OnOff(left.enabled != 0)), std::string(OnOff(right.enabled != 0)), "", true, {}, {}});
   FieldCollector a, b;
   left.VisitFields(a);
   right.VisitFields(b);
@@ -249,7 +249,7 @@ void AppendEffectChanges(const CPSDEffect& left, const CPSDEffect& right, RowCha
   const bool sameFields = a.fields.size() == b.fields.size() && left.classKey == right.classKey;
   if (!sameFields) {
     out.push_back({name + " kind", "\"" + PrintableCode(left.classKey) + "\"",
-                   "\"" + PrintableCode(right.classKey) + "\"", "", true});
+                   "\"" + PrintableCode(right.classKey) + "\"", "", true, {}, {}});
     return;
   }
   for (size_t k = 0; k < a.fields.size(); ++k) {

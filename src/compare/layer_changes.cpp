@@ -20,7 +20,7 @@ namespace tandrel {
 namespace {
 
 void Add(RowChanges& out, std::string property, std::string left, std::string right, std::string detail, bool counts) {
-  out.push_back({std::move(property), std::move(left), std::move(right), std::move(detail), counts});
+  out.push_back({std::move(property), std::move(left), std::move(right), std::move(detail), counts, {}, {}});
 }
 
 bool SameSize(const PsdRect& a, const PsdRect& b) { return a.Width() == b.Width() && a.Height() == b.Height(); }
@@ -85,8 +85,12 @@ void AppendChannelChanges(const CPSDLayer& left, const CPSDLayer& right, RowChan
     // found equal from their stored bytes, without decoding.
     if (sameSize && left.document && right.document && SamePlane(left.ChannelPlane(k), right.ChannelPlane(k)))
       continue;
+    const size_t before = out.size();
     AppendPlaneChanges(ChannelName(right.channels[k].id), ChannelPlane(left, k, leftBuffer),
                        ChannelPlane(right, k, rightBuffer), out);
+    if (out.size() > before)
+      out.back().shownProperty = ChannelWords(right.channels[k].id, right.document ? right.document->colorMode
+                                                                                   : uint16_t{0xFFFF});
   }
 }
 
@@ -250,8 +254,10 @@ void AppendOptionalChanges(const CPSDLayer& left, const CPSDLayer& right, const 
         false);
   // Bit 1 is the visibility, counted above.
   constexpr uint8_t kOtherFlags = 0xFC;
-  if ((left.flags & kOtherFlags) != (right.flags & kOtherFlags))
+  if ((left.flags & kOtherFlags) != (right.flags & kOtherFlags)) {
     Add(out, "flags", FlagsText(left.flags & kOtherFlags), FlagsText(right.flags & kOtherFlags), "", false);
+    out.back().shownDetail = LayerFlagsChangeText(left.flags & kOtherFlags, right.flags & kOtherFlags);
+  }
   if (left.maskDataLength != 0 && right.maskDataLength != 0) {
     if (left.maskDefaultColor != right.maskDefaultColor)
       Add(out, "mask default color", MaskColorText(left.maskDefaultColor), MaskColorText(right.maskDefaultColor), "",
@@ -260,9 +266,11 @@ void AppendOptionalChanges(const CPSDLayer& left, const CPSDLayer& right, const 
       Add(out, "mask disabled", std::string(YesNo(left.maskFlags & 0x02)), std::string(YesNo(right.maskFlags & 0x02)),
           "", false);
     constexpr uint8_t kOtherMaskFlags = 0xFD;
-    if ((left.maskFlags & kOtherMaskFlags) != (right.maskFlags & kOtherMaskFlags))
+    if ((left.maskFlags & kOtherMaskFlags) != (right.maskFlags & kOtherMaskFlags)) {
       Add(out, "mask flags", FlagsText(left.maskFlags & kOtherMaskFlags), FlagsText(right.maskFlags & kOtherMaskFlags),
           "", false);
+      out.back().shownDetail = MaskFlagsChangeText(left.maskFlags & kOtherMaskFlags, right.maskFlags & kOtherMaskFlags);
+    }
   }
   AppendTypeChanges(left, right, appearance, out);
   AppendAdjustmentChanges(left, right, appearance, out);

@@ -45,7 +45,7 @@ void CRowExplainer::ExplainMoved(const CLayerItem& leftRow, const CLayerItem& ri
   }
   const std::string own = positionText(ownList, &record);
   const std::string other = positionText(otherList, partner);
-  out.push_back({"moved", onLeft ? own : other, onLeft ? other : own, "", true});
+  out.push_back({"moved", onLeft ? own : other, onLeft ? other : own, "", true, {}, {}});
 }
 
 RowChanges CRowExplainer::Explain(const CLayerItem& leftRow, const CLayerItem& rightRow) {
@@ -60,7 +60,7 @@ RowChanges CRowExplainer::Explain(const CLayerItem& leftRow, const CLayerItem& r
       ExplainMoved(leftRow, rightRow, out);
     } else {
       out.push_back({"presence", leftHas ? "present" : "none", rightHas ? "present" : "none",
-                     leftHas ? "only in the left file" : "only in the right file", true});
+                     leftHas ? "only in the left file" : "only in the right file", true, {}, {}});
     }
     return out;
   }

@@ -26,6 +26,11 @@ struct RowChange {
   // (opacity, blend mode, ... unless the options count them) are reported
   // for the reader only and never change a status.
   bool counts = true;
+  // The words people read where they differ from the stable names above,
+  // which the JSON output keeps: "red" for "channel 0", "visible turned on"
+  // for two flag bytes. Empty: the fields above say it.
+  std::string shownProperty;
+  std::string shownDetail;
 };
 using RowChanges = std::vector<RowChange>;
 

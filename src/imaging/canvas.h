@@ -9,6 +9,7 @@
 
 #include "imaging/row_pictures.h"
 #include "psd/psd_rect.h"
+#include "psd/text_encoding.h"
 
 namespace tandrel {
 
@@ -35,6 +36,11 @@ class ICanvas {
   // unless one is given.
   virtual void DrawText(const PsdRect& r, std::string_view text, uint32_t rgb,
                         std::optional<uint32_t> background = std::nullopt) = 0;
+  // The same for UTF-8 text (a layer's Unicode name). A canvas that draws
+  // single-byte text only draws what that code page keeps of it.
+  virtual void DrawUtf8Text(const PsdRect& r, std::string_view utf8, uint32_t rgb) {
+    DrawText(r, Utf8ToCp1251(utf8, utf8.size()), rgb);
+  }
   // Advance width of the text in the canvas's font, in pixels.
   virtual int32_t TextWidth(std::string_view text) = 0;
   // One of the lists' pictures with its top-left corner at x, y, blended by

@@ -36,6 +36,10 @@ void CRecordingCanvas::BlitAlpha(int32_t x, int32_t y, int32_t w, int32_t h, con
 
 void CRecordingCanvas::DrawSunkenEdge(const PsdRect& r) { calls_.push_back("SunkenEdge " + Rect(r)); }
 
+void CRecordingCanvas::DrawUtf8Text(const PsdRect& r, std::string_view utf8, uint32_t rgb) {
+  calls_.push_back("Utf8Text " + Rect(r) + " " + Color(rgb) + " '" + std::string(utf8) + "'");
+}
+
 void CRecordingCanvas::DrawText(const PsdRect& r, std::string_view text, uint32_t rgb,
                                 std::optional<uint32_t> background) {
   std::string call = "Text " + Rect(r) + " " + Color(rgb);

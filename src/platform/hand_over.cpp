@@ -314,14 +314,15 @@ std::optional<CRunningInstance> FindRunningInstance(const std::string& folder, i
 
 bool HandOver(CRunningInstance& instance, const std::string& left, const std::string& right, int timeoutMs) {
   char block[kHandOverBlockSize] = {};
-  if (!left.empty() && !right.empty()) {
-    const std::string leftName = AbsoluteFileName(left);
-    const std::string rightName = AbsoluteFileName(right);
-    if (leftName.empty() || rightName.empty() || leftName.size() >= kHandOverSlotSize ||
-        rightName.size() >= kHandOverSlotSize)
-      return false;
-    std::memcpy(block, leftName.data(), leftName.size());
-    std::memcpy(block + kHandOverSlotSize, rightName.data(), rightName.size());
+  // A lone name travels in the left slot, the side a start with one name opens.
+  const std::string& first = left.empty() ? right : left;
+  const std::string& second = left.empty() ? left : right;
+  const std::string* names[2] = {&first, &second};
+  for (size_t slot = 0; slot < 2; ++slot) {
+    if (names[slot]->empty()) continue;
+    const std::string name = AbsoluteFileName(*names[slot]);
+    if (name.empty() || name.size() >= kHandOverSlotSize) return false;
+    std::memcpy(block + slot * kHandOverSlotSize, name.data(), name.size());
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   char reply;

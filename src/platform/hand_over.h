@@ -8,7 +8,8 @@
 //   sender -> instance  the 520-byte block: left name in bytes 0..259, right
 //                       name in bytes 260..519, each NUL-terminated
 //   instance -> sender  one byte 0, sent before the instance opens anything
-// A block with an empty slot asks the instance only to come to the front.
+// A block with both slots empty asks the instance only to come to the front;
+// one with the left slot alone opens that name, as a start with one name does.
 // Both ends check that the peer runs as the same user.
 //
 // Use from the program's start-up:
@@ -43,8 +44,8 @@ inline constexpr int kHandOverTimeoutMs = 5000;
 struct HandOverMessage {
   std::string left;
   std::string right;
-  // Fewer than two names: bring the window to the front and open nothing.
-  bool IsActivation() const { return left.empty() || right.empty(); }
+  // No name: bring the window to the front and open nothing.
+  bool IsActivation() const { return left.empty() && right.empty(); }
 };
 
 // `folder`/TandrelFileName.

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string_view>
 #include <thread>
 
 
@@ -41,6 +43,36 @@ std::string FindProgramOnPath(const std::string& name) {
   }
   return {};
 }
+
+namespace {
+
+// The interpreter a script's "#!" line names; empty when the file has none.
+std::string ScriptInterpreter(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  char head[256] = {};
+  file.read(head, sizeof head - 1);
+  const std::string_view line(head, static_cast<size_t>(file.gcount()));
+  if (line.substr(0, 2) != "#!") return {};
+  const size_t start = line.find_first_not_of(" \t", 2);
+  if (start == std::string_view::npos) return {};
+  const size_t end = line.find_first_of(" \t\r\n", start);
+  return std::string(line.substr(start, end == std::string_view::npos ? line.size() - start : end - start));
+}
+
+// Why the program could not start, in the user's terms: "No such file or
+// directory" for a file that is there means that what it runs with is not.
+std::string StartFailure(const std::string& program, int error) {
+  std::string reason = std::strerror(error);
+  struct stat info;
+  if (error == ENOENT && ::stat(program.c_str(), &info) == 0) {
+    const std::string interpreter = ScriptInterpreter(program);
+    reason = interpreter.empty() ? "a program it needs to run is missing"
+                                 : "its interpreter '" + interpreter + "' is missing";
+  }
+  return "cannot start '" + program + "': " + reason;
+}
+
+}  // namespace
 
 ProcessStart StartDetached(const std::string& program, const std::vector<std::string>& arguments) {
   ProcessStart result;
@@ -78,7 +110,7 @@ ProcessStart StartDetached(const std::string& program, const std::vector<std::st
   posix_spawn_file_actions_destroy(&files);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) {
-    result.error = "cannot start '" + program + "': " + std::strerror(error);
+    result.error = StartFailure(program, error);
     return result;
   }
   std::thread([child] {

@@ -15,6 +15,7 @@ namespace tandrel {
 inline constexpr const char* kSettingLeftName = "LeftName";
 inline constexpr const char* kSettingRightName = "RightName";
 inline constexpr const char* kSettingSplitterPos = "SplitterPos";
+inline constexpr const char* kSettingWindowPlacement = "WindowPlacement";
 inline constexpr const char* kSettingAppPath = "AppPath";
 inline constexpr const char* kSettingPhotoshopPath = "PhotoshopPath";
 // File names are read into buffers of this many bytes, zero included.

@@ -4,11 +4,26 @@
 #include "effects/psd_layer_effects.h"
 #include "psd/psd_document.h"
 #include "psd/psd_layer.h"
+#include "psd/text_encoding.h"
 
 namespace tandrel {
 
 namespace {
 bool IsKey(const char key[4], const char* expected) { return std::memcmp(key, expected, 4) == 0; }
+
+// A 'luni' block: a count of UTF-16 code units, then the units big-endian.
+// Trailing zero units (some writers add one) are dropped; a block whose
+// count runs past its end gives nothing.
+std::string UnicodeNameOf(const std::vector<uint8_t>& data) {
+  if (data.size() < 4) return {};
+  const uint64_t count = (uint64_t{data[0]} << 24) | (uint64_t{data[1]} << 16) | (uint64_t{data[2]} << 8) | data[3];
+  if (count > (data.size() - 4) / 2) return {};
+  std::u16string units(static_cast<size_t>(count), u'\0');
+  for (size_t i = 0; i < units.size(); ++i)
+    units[i] = static_cast<char16_t>((data[4 + 2 * i] << 8) | data[5 + 2 * i]);
+  while (!units.empty() && units.back() == u'\0') units.pop_back();
+  return Utf16ToUtf8(units);
+}
 
 }  // namespace
 
@@ -61,6 +76,14 @@ bool CPSDLayer::ReadAdditionalLayerInfo(CPSDStream& file, uint64_t size) {
     }
   }
   infoBlocks = std::move(kept);
+  unicodeName.clear();
+  for (const CPSDInfoBlock& block : infoBlocks) {
+    if (!IsKey(block.key, "luni")) continue;
+    unicodeName = UnicodeNameOf(block.data);
+    // Kept only where it says more than the single-byte name.
+    if (unicodeName == Cp1251ToUtf8(name)) unicodeName.clear();
+    break;
+  }
   return true;
 }
 

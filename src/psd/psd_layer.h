@@ -132,6 +132,10 @@ class CPSDLayer {
 
   std::vector<uint8_t> blendingRanges;
   std::string name;  // single-byte characters as stored, at most 255
+  // The Unicode name of the 'luni' block as UTF-8, where it differs from the
+  // single-byte name (characters outside its code page); empty otherwise.
+  // Shown in the lists; matching and search use `name`.
+  std::string unicodeName;
   std::vector<CPSDInfoBlock> infoBlocks;
   uint32_t layerVersion = 0;
   uint32_t layerId = 0;

@@ -46,7 +46,9 @@ CAbout::CAbout(QWidget* parent) : CDynamicDlg(parent) {
   const int mailWidth = need(mail).width();
   const int w = std::max({250, 25 + emailWidth + 4 + mailWidth + 6, 55 + need(notice).width() + 10,
                           55 + need(site).width() + 10});
-  const int textTop = 263;  // below the picture and the version line
+  // The version line under the picture is as tall as its font needs.
+  versionHeight_ = std::max(15, QFontMetrics(SmallFont()).height());
+  const int textTop = kVersionTop + versionHeight_ + 5;
   const int h = std::max(430, textTop + 3 * line + 2 * gap + 6);
   setFixedSize(w, h);
   pictureRect_ = QRect((w - 202) / 2, 11, 202, 232);
@@ -67,7 +69,7 @@ void CAbout::paintEvent(QPaintEvent* event) {
   p.drawPixmap(pictureRect_, picture_);
   p.setFont(SmallFont());
   p.setPen(palette().color(QPalette::WindowText));
-  p.drawText(QRect(pictureRect_.left(), 243, pictureRect_.width(), 15), Qt::AlignHCenter | Qt::AlignVCenter,
+  p.drawText(QRect(pictureRect_.left(), kVersionTop, pictureRect_.width(), versionHeight_), Qt::AlignHCenter | Qt::AlignVCenter,
              VersionText());
 }
 

@@ -33,7 +33,9 @@ class CAbout : public CDynamicDlg {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  static constexpr int kVersionTop = 243;  // just below the picture
   QRect pictureRect_;
+  int versionHeight_ = 15;
   QPixmap picture_;
 };
 

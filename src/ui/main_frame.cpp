@@ -19,7 +19,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -35,7 +37,9 @@
 #include "views/preview_model.h"
 #include "views/file_name_text.h"
 #include "views/pane_layout.h"
+#include "views/window_placement.h"
 #include "platform/absolute_name.h"
+#include "platform/process_start.h"
 #include "platform/tandrel_settings.h"
 #include "psd/text_encoding.h"
 #include "ui/about.h"
@@ -54,10 +58,16 @@ namespace {
 constexpr char kLoadingText[] = "Loading...";
 constexpr int kProgressPollMs = 50;
 constexpr int kThumbnailPollMs = 40;
+constexpr int kNoteMs = 4000;
+
+// Where the manual may lie: beside the program (a build tree) or installed.
+QStringList ManualCandidates() {
+  const QString dir = QCoreApplication::applicationDirPath();
+  return {dir + "/manual.html", QDir::cleanPath(dir + "/../share/doc/tandrel/manual.html")};
+}
 
 QString ManualPath() {
-  const QString dir = QCoreApplication::applicationDirPath();
-  for (const QString& candidate : {dir + "/manual.html", dir + "/../share/doc/tandrel/manual.html"})
+  for (const QString& candidate : ManualCandidates())
     if (QFileInfo::exists(candidate)) return QFileInfo(candidate).absoluteFilePath();
   return {};
 }
@@ -534,6 +544,13 @@ void CMainFrame::Refresh() {
   for (int side = 0; side < 2; ++side)
     if (doc_.HasSideChanged(side) != 0 && doc_.GetSidePath(side, paths[side])) changed[side] = &paths[side];
   if (changed[0] || changed[1]) OpenSides(changed[0], changed[1]);
+  // A deleted file has no time to compare: said here, not taken for unchanged.
+  for (int side = 0; side < 2; ++side) {
+    if (!doc_.SideFileGone(side) || !doc_.GetSidePath(side, paths[side])) continue;
+    const QString text = QString("The %1 file is no longer there:\n'%2'\nThe window keeps showing it as it was loaded.")
+                             .arg(side == 0 ? "left" : "right", QString::fromStdString(paths[side]));
+    ShowError(text, "Refresh", QString());
+  }
 }
 
 void CMainFrame::ChooseFile(int side) {
@@ -570,7 +587,37 @@ void CMainFrame::DropFiles(const std::vector<std::string>& paths, int x) {
   OpenSide(x > width() / 2 ? 1 : 0, &file);
 }
 
+void CMainFrame::ShowAtSavedPlace() {
+  std::string text;
+  std::optional<WindowPlacement> saved;
+  if (settings_.ReadString(kSettingWindowPlacement, text)) saved = ParseWindowPlacement(text);
+  std::vector<ScreenBox> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect r = screen->availableGeometry();
+    screens.push_back({r.x(), r.y(), r.width(), r.height()});
+  }
+  const QRect start = geometry();
+  const ScreenBox wanted = saved ? saved->normal : ScreenBox{start.x(), start.y(), kDefaultWidth, kDefaultHeight};
+  const ScreenBox placed = PlaceOnScreens(wanted, screens, kMinimumWidth, kMinimumHeight);
+  if (saved)
+    setGeometry(placed.x, placed.y, placed.width, placed.height);
+  else
+    resize(placed.width, placed.height);
+  if (saved && saved->maximized)
+    showMaximized();
+  else
+    show();
+}
+
+void CMainFrame::SavePlacement() {
+  const QRect normal = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+  if (normal.isEmpty()) return;
+  const WindowPlacement placement{{normal.x(), normal.y(), normal.width(), normal.height()}, isMaximized()};
+  settings_.WriteString(kSettingWindowPlacement, FormatWindowPlacement(placement));
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  SavePlacement();
   if (load_) {
     closing_ = true;
     load_->Cancel();
@@ -638,6 +685,8 @@ void CMainFrame::ShowError(const QString& text, const QString& caption, const QS
   box.exec();
 }
 
+void CMainFrame::ShowNote(const QString& text) { statusBar()->showMessage(text, kNoteMs); }
+
 void CMainFrame::SaveReport() {
   std::string left, right;
   if (!doc_.GetSidePath(0, left) || !doc_.GetSidePath(1, right)) {
@@ -656,9 +705,34 @@ void CMainFrame::SaveReport() {
 
 void CMainFrame::ShowHelp() {
   const QString manual = ManualPath();
-  if (manual.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(manual))) {
-    ShowError("The manual could not be opened.", "Help", manual);
+  if (manual.isEmpty()) {
+    ShowError("The manual was not found. It is looked for at:\n" + ManualCandidates().join("\n"), "Help", QString());
+    return;
   }
+  const auto noBrowser = [this, manual] {
+    ShowError("No web browser could be started to show the manual.\nOpen it in a browser yourself:\n" + manual, "Help",
+              QString());
+  };
+  // xdg-open ends with an error when no program takes the page, which Qt's
+  // own opening does not pass on: it is run here and its end looked at.
+  const std::string opener = FindProgramOnPath("xdg-open");
+  if (opener.empty()) {
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(manual))) noBrowser();
+    return;
+  }
+  auto* process = new QProcess(this);
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
+  connect(process, &QProcess::errorOccurred, this, [process, noBrowser](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;
+    noBrowser();
+    process->deleteLater();
+  });
+  connect(process, &QProcess::finished, this, [process, noBrowser](int code, QProcess::ExitStatus status) {
+    if (status != QProcess::NormalExit || code != 0) noBrowser();
+    process->deleteLater();
+  });
+  process->start(QString::fromStdString(opener), {manual});
 }
 
 void CMainFrame::ShowAbout() {

@@ -43,6 +43,8 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
  public:
   static constexpr int kMinimumWidth = 666;
   static constexpr int kMinimumHeight = 333;
+  static constexpr int kDefaultWidth = 1100;
+  static constexpr int kDefaultHeight = 760;
   // The toolbars, by the identifiers that are also their show/hide commands.
   static constexpr int kDifferenceBar = 158;
   static constexpr int kViewBar = 178;
@@ -77,12 +79,18 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   // Rows still waiting for their thumbnails.
   bool ThumbnailsPending() const;
   void BringToFront() override;
+  // Shows the window with the size, place and maximised state it was last
+  // closed with, brought onto the screens there are now; 1100 x 760 the
+  // first time.
+  void ShowAtSavedPlace();
   void ChooseFile(int side) override;
   // Reloads the sides whose files changed on disk, then rebuilds once.
   void Refresh() override;
   std::string GetFindText() const override;
   // Through showError when set, else a message box.
   void ShowError(const QString& text, const QString& caption, const QString& detail) override;
+  // A note in the status bar for a few seconds.
+  void ShowNote(const QString& text) override;
   void FocusFindBox();
   // Opens the first of the dropped files on the side under x.
   void DropFiles(const std::vector<std::string>& paths, int x);
@@ -148,6 +156,7 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   void ShowAbout();
   // Tells the user, once, that the settings file cannot be read.
   void ReportSettingsProblem();
+  void SavePlacement();
 
   CSettingsStore& settings_;
   CTandrelDoc doc_;

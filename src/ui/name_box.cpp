@@ -1,11 +1,13 @@
 #include "ui/name_box.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "ui/eliding_line_edit.h"
 #include "views/file_name_text.h"
 
 namespace tandrel {
@@ -17,6 +19,9 @@ QString Shown(const std::string& name) { return QString::fromStdString(DisplayFi
 
 CNameBox::CNameBox(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
+  // Long paths keep their start and their file name in view.
+  setLineEdit(new CElidingLineEdit(this));
+  view()->setTextElideMode(Qt::ElideMiddle);
   setInsertPolicy(QComboBox::NoInsert);
   setMaxVisibleItems(11);
   // Wheel notches pass by: only a click or the keyboard gives it the focus.

@@ -93,7 +93,16 @@ void CQPainterCanvas::DrawSunkenEdge(const PsdRect& r) {
 void CQPainterCanvas::DrawText(const PsdRect& r, std::string_view text, uint32_t rgb,
                                std::optional<uint32_t> background) {
   if (r.IsEmpty() || text.empty()) return;
-  const QString decoded = Decode(text);
+  DrawDecoded(r, Decode(text), rgb, background);
+}
+
+void CQPainterCanvas::DrawUtf8Text(const PsdRect& r, std::string_view utf8, uint32_t rgb) {
+  if (r.IsEmpty() || utf8.empty()) return;
+  DrawDecoded(r, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), rgb, std::nullopt);
+}
+
+void CQPainterCanvas::DrawDecoded(const PsdRect& r, const QString& decoded, uint32_t rgb,
+                                  std::optional<uint32_t> background) {
   // Clipped at the sides; downwards the box keeps at least the font's line
   // height, so that a 12-pixel name box does not cut off descenders.
   const QFontMetrics metrics(painter_.font());

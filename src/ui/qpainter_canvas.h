@@ -27,12 +27,14 @@ class CQPainterCanvas final : public ICanvas {
   // text is single-byte Windows-1251, as layer names are stored.
   void DrawText(const PsdRect& r, std::string_view text, uint32_t rgb,
                 std::optional<uint32_t> background = std::nullopt) override;
+  void DrawUtf8Text(const PsdRect& r, std::string_view utf8, uint32_t rgb) override;
   int32_t TextWidth(std::string_view text) override;
   void DrawPicture(RowPicture picture, int32_t x, int32_t y) override;
   void SetClip(const PsdRect& r) override;
   void ResetClip() override;
 
  private:
+  void DrawDecoded(const PsdRect& r, const QString& decoded, uint32_t rgb, std::optional<uint32_t> background);
   QPainter& painter_;
   int32_t pictureScale_;
   QImage opaque_;  // Blit's copy with alpha set, reused between calls

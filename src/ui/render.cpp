@@ -300,6 +300,18 @@ void CRender::SetOtherLayerOutline(const PsdRect& rect) {
   update();
 }
 
+void CRender::SetEmptyHint(const QString& text) {
+  emptyHint_ = text;
+  update();
+}
+
+bool CRender::RevealRect(const PsdRect& rect) {
+  if (!model_.RevealRect(rect)) return false;
+  ApplyScrollBars();
+  update();
+  return true;
+}
+
 void CRender::ZoomTo(float zoom, PreviewPoint imagePixel) {
   model_.ZoomTo(zoom, imagePixel);
   ApplyScrollBars();
@@ -402,7 +414,11 @@ void CRender::paintEvent(QPaintEvent*) {
 
   const PreviewPaintGeometry g = model_.PaintGeometry();
   const QRect view(0, 0, g.view.right, g.view.bottom);
-  if (!g.hasImage || image_.isNull()) return;
+  if (!g.hasImage || image_.isNull()) {
+    p.setPen(palette().color(QPalette::PlaceholderText));
+    p.drawText(view.adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, emptyHint_);
+    return;
+  }
   p.setClipRect(view);
   const QRect shown(g.shown.left, g.shown.top, int(g.shown.Width()), int(g.shown.Height()));
   const PixelViewMode mode = pixelView_ ? pixelView_->Mode() : PixelViewMode::kSideBySide;

@@ -45,12 +45,17 @@ class CRender : public QWidget {
   void SetPixelView(CPixelViewModel* pixelView, const CCompositeDifference* difference, const CRender* other);
   // The changes or the mode's settings changed: the next paint draws them anew.
   void PixelViewChanged();
+  // What the preview says while it has no image ("Drop a PSD here ...").
+  void SetEmptyHint(const QString& text);
   // A layer's rectangle (image coordinates) to outline; empty: none.
   void SetLayerOutline(const PsdRect& rect);
   // The right side's layer rectangle, for the left preview: outlined in its
   // own colour, both outlines tagged with their side, while this preview
   // shows both documents.
   void SetOtherLayerOutline(const PsdRect& rect);
+  // Scrolls (or zooms out) so that an image rectangle is in view, see
+  // CPreviewModel::RevealRect; true when the view moved.
+  bool RevealRect(const PsdRect& rect);
   // Shows the area around imagePixel at `zoom`, as a user's zoom would.
   void ZoomTo(float zoom, PreviewPoint imagePixel);
   const QImage& Image() const { return image_; }
@@ -110,6 +115,7 @@ class CRender : public QWidget {
   bool draggingDivider_ = false;
   PsdRect layerOutline_;
   PsdRect otherLayerOutline_;
+  QString emptyHint_;
   QScrollBar* hBar_;
   QScrollBar* vBar_;
   bool settingBars_ = false;

@@ -1,5 +1,7 @@
 #include "ui/tandrel_doc.h"
 
+#include <filesystem>
+#include <new>
 #include <utility>
 
 namespace tandrel {
@@ -41,6 +43,13 @@ int CTandrelDoc::HasSideChanged(int side) const {
   SystemTime now;
   if (!ReadFileTimeUtc(sides_[side].path, now)) return 0;
   return CompareSystemTimes(sides_[side].time, now);
+}
+
+bool CTandrelDoc::SideFileGone(int side) const {
+  if (!Valid(side) || !sides_[side].document) return false;
+  std::error_code error;
+  // A folder that cannot be looked into says nothing about the file.
+  return !std::filesystem::exists(sides_[side].path, error) && !error;
 }
 
 void CTandrelDoc::SwapSides() { std::swap(sides_[0], sides_[1]); }

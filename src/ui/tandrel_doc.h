@@ -26,6 +26,9 @@ class CTandrelDoc {
   // Non-zero when the side's file has another last-write time now. 0 for an
   // empty side and for a file whose time cannot be read (e.g. deleted).
   int HasSideChanged(int side) const;
+  // True when the side shows a document whose file is no longer where it
+  // was loaded from (deleted or moved away).
+  bool SideFileGone(int side) const;
   // Exchanges the two sides: documents, names and times.
   void SwapSides();
 

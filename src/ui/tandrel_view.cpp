@@ -56,6 +56,8 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
   for (int side = 0; side < 2; ++side) {
     previews_[side] = new CRender(side == 0 ? kLeftPreviewId : kRightPreviewId, this);
     previews_[side]->SetTool(kPreviewToolFit);
+    // The keys are those of the frame's key table (Select left / right file).
+    previews_[side]->SetEmptyHint(side == 0 ? "Drop a PSD file here or press Ctrl+L" : "Drop a PSD file here or press Ctrl+R");
     connect(previews_[side], &CRender::changed, this, [this](int id) {
       SyncPreviewFrom(id);
       emit previewsChanged();
@@ -178,7 +180,7 @@ void CTandrelView::ShowLoadedPair(CPairLoad& load) {
   std::array<std::vector<uint8_t>, 2> pixels{std::move(load.Composite(0)), std::move(load.Composite(1))};
   ShowComposites(pixels);
   LinkLists(true);
-  FindTextChanged();
+  RefindText();
   UpdateButtons();
   navigator_->UpdateDifferenceNeighbours();
   emit stateChanged();
@@ -232,7 +234,7 @@ void CTandrelView::SwapSides() {
   UpdateInfoStrips();
   UpdatePreviews();
   LinkLists(true);
-  FindTextChanged();
+  RefindText();
   UpdateButtons();
   SetDrawingEnabled(true);  // repaints both lists
   navigator_->UpdateDifferenceNeighbours();
@@ -423,27 +425,44 @@ const QString& CTandrelView::SelectedRowChanges() {
   return explained_.text;
 }
 
+void CTandrelView::ReportNavigation(NavigationResult result, int step, bool searchingText) {
+  const std::string note = NavigationNote(result, step, searchingText);
+  if (!note.empty() && host_) host_->ShowNote(QString::fromStdString(note));
+}
+
 void CTandrelView::GoToDifference(int step) {
-  navigator_->GoToDifference(step);
+  ReportNavigation(navigator_->GoToDifference(step), step, false);
+  OutlineSelectedLayers();  // the steps select without the lists' own signal
   emit stateChanged();
 }
 
 void CTandrelView::FindNext() {
-  navigator_->FindNext();
+  ReportNavigation(navigator_->FindNext(), +1, true);
+  OutlineSelectedLayers();  // the steps select without the lists' own signal
   emit stateChanged();
 }
 
 void CTandrelView::FindPrevious() {
-  navigator_->FindPrevious();
+  ReportNavigation(navigator_->FindPrevious(), -1, true);
+  OutlineSelectedLayers();  // the steps select without the lists' own signal
   emit stateChanged();
 }
 
 void CTandrelView::FindAgain() {
-  navigator_->FindAgain();
+  ReportNavigation(navigator_->FindAgain(), +1, true);
+  OutlineSelectedLayers();  // the steps select without the lists' own signal
   emit stateChanged();
 }
 
 void CTandrelView::FindTextChanged() {
+  const NavigationResult result = navigator_->FindTextChanged(host_ ? host_->GetFindText() : std::string());
+  // While typing only "not found" is worth a note; empty text finds nothing by design.
+  if (result == NavigationResult::kNone && !navigator_->Text().empty()) ReportNavigation(result, +1, true);
+  OutlineSelectedLayers();  // the steps select without the lists' own signal
+  emit stateChanged();
+}
+
+void CTandrelView::RefindText() {
   navigator_->FindTextChanged(host_ ? host_->GetFindText() : std::string());
   emit stateChanged();
 }

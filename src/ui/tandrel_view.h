@@ -45,6 +45,8 @@ class IViewHost {
   // The find box's text as single-byte text (at most 255 bytes).
   virtual std::string GetFindText() const = 0;
   virtual void ShowError(const QString& text, const QString& caption, const QString& detail) = 0;
+  // A short note in the status bar that goes away by itself.
+  virtual void ShowNote(const QString& text) = 0;
 };
 
 class CTandrelView : public QWidget {
@@ -85,6 +87,7 @@ class CTandrelView : public QWidget {
   void FindNext();
   void FindPrevious();
   void FindAgain();
+  // The find box's text was edited: finds it anew and says when nothing matches.
   void FindTextChanged();
   void OpenInPhotoshop(int side);
 
@@ -143,6 +146,10 @@ class CTandrelView : public QWidget {
 
  private:
   void CreateSide(int side);
+  // Finds the find box's text anew after the rows changed, silently.
+  void RefindText();
+  // Tells the host how a navigation step went (nothing for a plain move).
+  void ReportNavigation(NavigationResult result, int step, bool searchingText);
   void LoadFromNameBox(int side);
   void RestoreLoadedName(int side);
   void OnListSelectionChanged();
@@ -157,8 +164,11 @@ class CTandrelView : public QWidget {
   // In the one-preview modes the left preview takes both panes, the tool
   // buttons at its left.
   void PlacePixelPreviews(const ComparisonPanes& panes);
-  // Each preview outlines the selected row's layer of its side.
+  // Each preview outlines the selected row's layer of its side and, when the
+  // selection moved to another row, scrolls it into view.
   void OutlineSelectedLayers();
+  // Each side shows its own rectangle (empty: that side follows the other).
+  void RevealLayerRects(const std::array<PsdRect, 2>& rects);
 
   CTandrelDoc& doc_;
   CSettingsStore& settings_;
@@ -179,6 +189,7 @@ class CTandrelView : public QWidget {
   CCompositeDifference difference_;
   bool pixelsCompared_ = false;
   QTimer* blinkTimer_ = nullptr;
+  std::array<const void*, 2> revealedRows_{};  // the rows whose layers were last scrolled to
   std::unique_ptr<CLayersNavigator> navigator_;
   // What SelectedRowChanges last explained: the two rows and documents.
   struct ExplainedRow {

@@ -112,15 +112,40 @@ void CTandrelView::OutlineSelectedLayers() {
   int32_t selected = lists_[0]->Model().Window().CurSel();
   if (selected < 0) selected = lists_[1]->Model().Window().CurSel();
   const bool current = ListsShowCurrentDocuments();
-  PsdRect rects[2];
+  std::array<PsdRect, 2> rects;
+  std::array<const void*, 2> rows{};
   for (int side = 0; side < 2; ++side) {
     const CLayerItem* row = current && selected >= 0 ? lists_[side]->Model().GetVisibleRow(selected) : nullptr;
     const bool layer = row && !row->IsPlaceholder() && row->kind == CLayerItem::kKindLayer && row->ownRecord;
-    if (layer) rects[side] = row->ownRecord->rect;
+    rects[side] = layer ? row->ownRecord->rect : PsdRect{};
+    rows[side] = row;
     previews_[side]->SetLayerOutline(rects[side]);
   }
   // The left preview draws the right side's outline only while it shows both documents.
   previews_[0]->SetOtherLayerOutline(rects[1]);
+  // Folding and filtering keep the selection: the user's own scrolling stays.
+  if (rows == revealedRows_) return;
+  revealedRows_ = rows;
+  RevealLayerRects(rects);
+}
+
+void CTandrelView::RevealLayerRects(const std::array<PsdRect, 2>& rects) {
+  const int first = rects[0].IsEmpty() ? 1 : 0;
+  if (rects[first].IsEmpty()) return;
+  bool moved = previews_[first]->RevealRect(rects[first]);
+  if (moved) SyncPreviewFrom(previews_[first]->ControlId());
+  const int second = 1 - first;
+  const float zoom = previews_[second]->Model().Zoom();
+  if (!rects[second].IsEmpty() && previews_[second]->RevealRect(rects[second])) {
+    moved = true;
+    // The second rectangle needed a smaller zoom: both take it, and the
+    // first side shows its own rectangle again at that zoom.
+    if (previews_[second]->Model().Zoom() != zoom) {
+      SyncPreviewFrom(previews_[second]->ControlId());
+      previews_[first]->RevealRect(rects[first]);
+    }
+  }
+  if (moved) emit previewsChanged();
 }
 
 }  // namespace tandrel

@@ -32,6 +32,18 @@ class PaintedName {
   int32_t length_;
 };
 
+// A record's name: its Unicode name where that says more than the
+// single-byte one. The search highlights offsets of the single-byte name,
+// which do not carry over, so a highlighted Unicode name shows unmarked.
+void DrawName(ICanvas& canvas, const PsdRect& r, const CPSDLayer& record, uint32_t rgb, const NameHighlight& highlight) {
+  if (!record.unicodeName.empty()) {
+    canvas.DrawUtf8Text(r, record.unicodeName, rgb);
+    return;
+  }
+  const PaintedName name(record);
+  DrawRowName(canvas, r, name.View(), rgb, highlight);
+}
+
 int32_t Indent(const CLayerItem& row) { return row.depth * kIndentStep; }
 
 void DrawEye(ICanvas& canvas, const CLayerItem& row, const PsdRect& item, int32_t x) {
@@ -102,9 +114,8 @@ void CLayerItem_Layer::Draw(ICanvas& canvas, const DrawItemInfo& item) const {
 
   const int32_t nameTop = CentredTop(r, kNameFontHeight);
   const int32_t nameRight = DrawUncountedMark(canvas, *this, r);
-  const PaintedName name(*ownRecord);
-  DrawRowName(canvas, {x, nameTop, std::max(x, nameRight), nameTop + kNameFontHeight}, name.View(), RowNameColor(*this),
-              highlight);
+  DrawName(canvas, {x, nameTop, std::max(x, nameRight), nameTop + kNameFontHeight}, *ownRecord, RowNameColor(*this),
+           highlight);
 
   if (ownRecord->effects) {
     DrawTriangle(canvas, expanded, r, r.right - 32);
@@ -128,9 +139,8 @@ void CLayerItem_Folder::Draw(ICanvas& canvas, const DrawItemInfo& item) const {
   DrawTriangle(canvas, expanded, r, x + 28);
   canvas.DrawPicture(RowPicture::kFolder, x + 41, CentredTop(r, kIconSize));
   const int32_t nameRight = DrawUncountedMark(canvas, *this, r);
-  const PaintedName name(*ownRecord);
-  DrawRowName(canvas, {x + 67, r.top + 2, std::max(x + 67, nameRight), r.bottom - 2}, name.View(), RowNameColor(*this),
-              highlight);
+  DrawName(canvas, {x + 67, r.top + 2, std::max(x + 67, nameRight), r.bottom - 2}, *ownRecord, RowNameColor(*this),
+           highlight);
 }
 
 int32_t CLayerItem_Folder::HitTest(const PsdRect& itemRect, int32_t x, int32_t y) const {

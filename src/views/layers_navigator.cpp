@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "psd/psd_layer.h"
 
@@ -74,9 +75,16 @@ int32_t CLayersNavigator::FindDifferenceWhere(int32_t a, int32_t step, bool show
   return -1;
 }
 
+int32_t CLayersNavigator::WrappedDifference(int32_t around, int32_t step) const {
+  const int32_t move = step > 0 ? 1 : -1;
+  int32_t c = FindShownDifference(around + move, move);
+  if (c < 0) c = FindShownDifference(move > 0 ? 0 : static_cast<int32_t>(left_.AllRows().size()) - 1, move);
+  return c == around ? -1 : c;
+}
+
 void CLayersNavigator::SetNeighbours(int32_t around) {
-  previousDifference_ = FindShownDifference(around - 1, -1);
-  nextDifference_ = FindShownDifference(around + 1, +1);
+  previousDifference_ = WrappedDifference(around, -1);
+  nextDifference_ = WrappedDifference(around, +1);
 }
 
 void CLayersNavigator::UpdateDifferenceNeighbours() {
@@ -91,17 +99,23 @@ void CLayersNavigator::UpdateDifferenceNeighbours() {
   SetNeighbours(n);
 }
 
-void CLayersNavigator::GoToDifference(int32_t step) {
-  if (left_.Window().Count() == 0) return;
+NavigationResult CLayersNavigator::GoToDifference(int32_t step) {
+  if (left_.Window().Count() == 0) return NavigationResult::kNone;
+  const int32_t move = step > 0 ? 1 : -1;
   const int32_t b = left_.SelectedRowIndex();
-  int32_t c = FindShownDifference(b, step);
-  if (c == b) c = FindShownDifference(b + (step > 0 ? 1 : -1), step);
-  // Without a target the neighbours stay those of the current place, so that
-  // after the last difference there is no next one.
-  SetNeighbours(c >= 0 ? c : b);
-  if (c < 0) return;
+  int32_t c = FindShownDifference(b, move);
+  if (c == b) c = FindShownDifference(b + move, move);
+  // From no selection the first step is no wrap, whichever way it goes.
+  const bool wrapped = c < 0 && b >= 0;
+  if (c < 0) c = FindShownDifference(move > 0 ? 0 : static_cast<int32_t>(left_.AllRows().size()) - 1, move);
+  if (c < 0 || c == b) {
+    SetNeighbours(b);
+    return c < 0 ? NavigationResult::kNone : NavigationResult::kStayed;
+  }
+  SetNeighbours(c);
   RevealAligned(c);
   SelectAligned(c);
+  return wrapped ? NavigationResult::kWrapped : NavigationResult::kMoved;
 }
 
 TextMatch CLayersNavigator::FindText(int32_t n, int32_t a, int32_t step, std::string_view text) const {
@@ -162,58 +176,77 @@ void CLayersNavigator::ShowCurrentMatch() {
   SelectAligned(current_.row);
 }
 
+TextMatch CLayersNavigator::WrappedMatch(const TextMatch& from, int32_t step) const {
+  TextMatch m = step > 0 ? FindText(from.row, from.position + 1, +1, text_) : FindText(from.row, from.position - 1, -1, text_);
+  if (m.IsNone())
+    m = step > 0 ? FindText(0, 0, +1, text_)
+                 : FindText(static_cast<int32_t>(left_.AllRows().size()) - 1, kFromNameEnd, -1, text_);
+  return m == from ? TextMatch{} : m;
+}
+
 void CLayersNavigator::FindNeighbourMatches() {
-  previous_ = FindText(current_.row, current_.position - 1, -1, text_);
-  next_ = FindText(current_.row, current_.position + 1, +1, text_);
+  previous_ = WrappedMatch(current_, -1);
+  next_ = WrappedMatch(current_, +1);
 }
 
 void CLayersNavigator::WrapToFirstMatch() {
-  previous_ = {};
   current_ = FindText(0, 0, +1, text_);
-  next_ = current_.IsNone() ? TextMatch{} : FindText(current_.row, current_.position + 1, +1, text_);
+  if (current_.IsNone())
+    previous_ = next_ = {};
+  else
+    FindNeighbourMatches();
 }
 
-void CLayersNavigator::FindTextChanged(std::string_view text) {
+NavigationResult CLayersNavigator::FindTextChanged(std::string_view text) {
   text_.assign(text.substr(0, kMaxFindTextBytes));
   const TextMatch old = current_;
   if (text_.empty()) {
     current_ = previous_ = next_ = {};
     MoveHighlight(old);
-    return;
+    return NavigationResult::kNone;
   }
-  current_ = FindText(left_.SelectedRowIndex(), 0, +1, text_);
-  if (!current_.IsNone())
+  const int32_t from = left_.SelectedRowIndex();
+  current_ = FindText(from, 0, +1, text_);
+  bool wrapped = false;
+  if (!current_.IsNone()) {
     FindNeighbourMatches();
-  else
+  } else {
     WrapToFirstMatch();
+    wrapped = from > 0 && !current_.IsNone();
+  }
   MoveHighlight(old);
   ShowCurrentMatch();
+  if (current_.IsNone()) return NavigationResult::kNone;
+  return wrapped ? NavigationResult::kWrapped : NavigationResult::kMoved;
 }
 
-void CLayersNavigator::FindNext() { MoveToMatch(next_); }
+NavigationResult CLayersNavigator::FindNext() { return MoveToMatch(next_, +1); }
 
-void CLayersNavigator::FindPrevious() { MoveToMatch(previous_); }
+NavigationResult CLayersNavigator::FindPrevious() { return MoveToMatch(previous_, -1); }
 
-void CLayersNavigator::MoveToMatch(TextMatch target) {
-  if (target.IsNone() || text_.empty()) return;
+NavigationResult CLayersNavigator::MoveToMatch(TextMatch target, int32_t step) {
+  if (text_.empty()) return NavigationResult::kNone;
+  if (target.IsNone()) return current_.IsNone() ? NavigationResult::kNone : NavigationResult::kStayed;
+  const auto place = [](const TextMatch& m) { return std::make_pair(m.row, m.position); };
+  const bool wrapped =
+      !current_.IsNone() && (step > 0 ? place(target) <= place(current_) : place(target) >= place(current_));
   const TextMatch old = current_;
   current_ = target;
   FindNeighbourMatches();
   MoveHighlight(old);
   ShowCurrentMatch();
+  return wrapped ? NavigationResult::kWrapped : NavigationResult::kMoved;
 }
 
-void CLayersNavigator::FindAgain() {
-  if (text_.empty()) return;
-  if (!next_.IsNone()) {
-    FindNext();
-    return;
-  }
-  if (previous_.IsNone()) return;
+NavigationResult CLayersNavigator::FindAgain() {
+  if (text_.empty()) return NavigationResult::kNone;
+  if (!current_.IsNone()) return FindNext();
+  // The current match went (a rebuild, a filter): start again at the top.
   const TextMatch old = current_;
   WrapToFirstMatch();
   MoveHighlight(old);
   ShowCurrentMatch();
+  return current_.IsNone() ? NavigationResult::kNone : NavigationResult::kMoved;
 }
 
 void CLayersNavigator::RevealAligned(int32_t index) {
@@ -228,6 +261,16 @@ void CLayersNavigator::RevealAligned(int32_t index) {
 void CLayersNavigator::SelectAligned(int32_t index) {
   left_.SelectRow(left_.GetRow(index));
   right_.SelectRow(right_.GetRow(index));
+}
+
+std::string NavigationNote(NavigationResult result, int32_t step, bool searchingText) {
+  switch (result) {
+    case NavigationResult::kWrapped: return step > 0 ? "Search passed the end" : "Search passed the start";
+    case NavigationResult::kStayed: return searchingText ? "No other match" : "No other difference";
+    case NavigationResult::kNone: return searchingText ? "Not found" : "No differences";
+    case NavigationResult::kMoved: break;
+  }
+  return {};
 }
 
 }  // namespace tandrel

@@ -22,6 +22,18 @@ struct TextMatch {
   bool operator==(const TextMatch&) const = default;
 };
 
+// What a step to the next or previous difference or match did.
+enum class NavigationResult {
+  kMoved,    // to a target further on in the step's direction
+  kWrapped,  // past the end (or the start) to the first (last) target
+  kStayed,   // the only target is the current place
+  kNone,     // there is no target at all
+};
+
+// The status bar's note after a step ("Search passed the end"); empty after
+// an ordinary move.
+std::string NavigationNote(NavigationResult result, int32_t step, bool searchingText);
+
 class CLayersNavigator {
  public:
   // Only the first bytes of a name take part in the search.
@@ -36,10 +48,12 @@ class CLayersNavigator {
   // show; -1 when there is none.
   int32_t FindDifference(int32_t a, int32_t step) const;
   // Previous and next difference around the left list's selection (an
-  // "Effects" or effect row counts as its layer).
+  // "Effects" or effect row counts as its layer), wrapping past either end;
+  // -1 where the only difference is that place or there is none.
   void UpdateDifferenceNeighbours();
-  // Selects the next (+1) or previous (-1) difference in both lists.
-  void GoToDifference(int32_t step);
+  // Selects the next (+1) or previous (-1) difference in both lists; after
+  // the last one comes the first, before the first the last.
+  NavigationResult GoToDifference(int32_t step);
   int32_t PreviousDifference() const { return previousDifference_; }
   int32_t NextDifference() const { return nextDifference_; }
 
@@ -48,11 +62,13 @@ class CLayersNavigator {
   TextMatch FindText(int32_t n, int32_t a, int32_t step, std::string_view text) const;
   // The find box's text changed (also after every rebuild): finds the first
   // match at or below the selected row, or wraps to the first of all.
-  void FindTextChanged(std::string_view text);
-  void FindNext();
-  void FindPrevious();
-  // Find next, wrapping to the first match when there is no next one.
-  void FindAgain();
+  NavigationResult FindTextChanged(std::string_view text);
+  // The next (previous) match, wrapping past the last (first) one; the
+  // neighbour matches wrap the same way.
+  NavigationResult FindNext();
+  NavigationResult FindPrevious();
+  // Find next.
+  NavigationResult FindAgain();
   const std::string& Text() const { return text_; }
   const TextMatch& CurrentMatch() const { return current_; }
   const TextMatch& PreviousMatch() const { return previous_; }
@@ -72,14 +88,20 @@ class CLayersNavigator {
   int32_t FindShownDifference(int32_t a, int32_t step) const;
   int32_t FindDifferenceWhere(int32_t a, int32_t step, bool shownOnly) const;
   void SetNeighbours(int32_t around);
+  // The first shown difference after (step > 0) or before `around`, going on
+  // from the other end when the list ends; -1 when it would be `around`.
+  int32_t WrappedDifference(int32_t around, int32_t step) const;
+  // The first match after (step > 0) or before `from`, wrapping; none when
+  // it would be `from` itself.
+  TextMatch WrappedMatch(const TextMatch& from, int32_t step) const;
   // Makes target the current match (by value: the neighbours are found anew).
-  void MoveToMatch(TextMatch target);
+  NavigationResult MoveToMatch(TextMatch target, int32_t step);
   // Clears the highlight at the old match and sets it at the current one.
   void MoveHighlight(const TextMatch& old);
   void ShowCurrentMatch();
   // Next match after the current one, and previous match before it.
   void FindNeighbourMatches();
-  // Current match = the first of all; no previous match.
+  // Current match = the first of all.
   void WrapToFirstMatch();
   void RepaintBoth();
 

@@ -126,6 +126,14 @@ class CPreviewModel {
   PreviewReaction ZoomAbout(int32_t x, int32_t y, bool in);
   PreviewReaction ScrollBy(int32_t dx, int32_t dy);
 
+  // Brings an image rectangle (a layer's bounds) into view, clipped to the
+  // image (preview_reveal.cpp): nothing changes when it is visible already;
+  // an axis on which it reaches outside the view centres it there, as far as
+  // the image's edges allow. One larger than the view zooms out step by step
+  // until it fits, at most down to the fit zoom. Nothing at Fit, where the
+  // whole image shows. True when the zoom or the offset changed.
+  bool RevealRect(const PsdRect& rect);
+
   PreviewPaintGeometry PaintGeometry() const;
   // The zoom-area rectangle while it is being drawn.
   bool ZoomAreaRect(PsdRect& rect) const;

@@ -30,8 +30,10 @@ std::string WithoutControls(std::string_view text) {
 }  // namespace
 
 std::string ChangeLine(const RowChange& change) {
-  std::string line = change.property + ": ";
-  if (!change.detail.empty())
+  std::string line = (change.shownProperty.empty() ? change.property : change.shownProperty) + ": ";
+  if (!change.shownDetail.empty())
+    line += change.shownDetail;
+  else if (!change.detail.empty())
     line += change.detail;
   else
     line += change.left + " \u2192 " + change.right;

@@ -11,7 +11,8 @@ namespace tandrel {
 class CLayersListModel;
 
 // One change as a line, without indentation or newline: "property: detail"
-// where a detail says it, else "property: left → right"; " (not counted)"
+// where a detail says it, else "property: left → right", in the shown words
+// where the change has them ("red", not "channel 0"); " (not counted)"
 // after a change that never makes a row differ. Control characters from the
 // files never reach the reader.
 std::string ChangeLine(const RowChange& change);

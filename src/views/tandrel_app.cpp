@@ -23,10 +23,8 @@ void CTandrelApp::OpenStartFiles(IAppFrame& frame) const {
 }
 
 void CTandrelApp::OnHandOver(const HandOverMessage& message, IAppFrame& frame) {
-  if (message.IsActivation()) {
-    frame.BringToFront();
-    return;
-  }
+  if (message.IsActivation() || message.left.empty() || message.right.empty()) frame.BringToFront();
+  if (message.IsActivation()) return;
   queued_ = message;
   OnFrameIdle(frame);
 }
@@ -37,7 +35,7 @@ void CTandrelApp::OnFrameIdle(IAppFrame& frame) {
   // where a newer pair can arrive and queue itself.
   const HandOverMessage pair = std::move(*queued_);
   queued_.reset();
-  frame.OpenSides(&pair.left, &pair.right);
+  frame.OpenSides(pair.left.empty() ? nullptr : &pair.left, pair.right.empty() ? nullptr : &pair.right);
 }
 
 }  // namespace tandrel

@@ -52,8 +52,9 @@ class CTandrelApp {
   // The new window opens the command line's files, both before one comparison.
   void OpenStartFiles(IAppFrame& frame) const;
   // Names handed over by another start: opened now, or queued while the
-  // window is busy (a newer pair replaces a queued one). Fewer than two
-  // names only bring the window to the front.
+  // window is busy (a newer pair replaces a queued one). A lone name opens
+  // on the left side, as at start-up; no name only brings the window to the
+  // front.
   void OnHandOver(const HandOverMessage& message, IAppFrame& frame);
   // The window finished its work: the queued pair, if any, is opened.
   void OnFrameIdle(IAppFrame& frame);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "compare/change_text.h"
+#include "psd/psd_document.h"
 
 namespace tandrel {
 namespace {
@@ -58,6 +59,35 @@ TEST(ChangeText, NamesOfBlendModesAndCodes) {
   EXPECT_EQ(PrintableCode(0x41FF0142u), "A??B");
   EXPECT_EQ(QuotedText(std::nullopt), "none");
   EXPECT_EQ(QuotedText(std::u16string(u"\u00E9t\u00E9")), "\"\u00E9t\u00E9\"");
+}
+
+}  // namespace
+}  // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+TEST(ChangeText, ChannelsInTheWordsOfTheColourMode) {
+  const struct {
+    int32_t id;
+    uint16_t mode;
+    const char* words;
+  } cases[] = {
+      {0, kColorModeRGB, "red"},         {2, kColorModeRGB, "blue"},         {3, kColorModeRGB, "extra channel 3"},
+      {0, kColorModeCMYK, "cyan"},       {3, kColorModeCMYK, "black"},       {0, kColorModeGrayscale, "gray"},
+      {1, kColorModeLab, "Lab a"},       {0, kColorModeIndexed, "index"},    {-1, kColorModeRGB, "transparency"},
+      {-2, kColorModeCMYK, "layer mask"}, {-3, kColorModeRGB, "real user mask"}, {0, kColorModeMultichannel, "channel 0"},
+      {1, 0xFFFF, "channel 1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ChannelWords(c.id, c.mode), c.words) << c.id << " in mode " << c.mode;
+}
+
+TEST(ChangeText, FlagBytesSayWhichBitTurnedWhichWay) {
+  EXPECT_EQ(LayerFlagsChangeText(0x28, 0x08), "undocumented bit 5 turned off");
+  EXPECT_EQ(LayerFlagsChangeText(0x08, 0x18), "pixel data irrelevant to the look turned on");
+  EXPECT_EQ(LayerFlagsChangeText(0x00, 0x0C), "obsolete bit 2 turned on, newer-version marker turned on");
+  EXPECT_EQ(MaskFlagsChangeText(0x01, 0x10), "position relative to the layer turned off, density or feather set turned on");
+  EXPECT_EQ(LayerFlagsChangeText(0x5A, 0x5A), "");
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST_F(ExplainCommand, TextListsEachChangeUnderItsRow) {
            "differs       Drop Shadow                   |     Drop Shadow\n"
            "                Drop Shadow distance: 3 px \u2192 5 px\n",
            "differs   Background                        | Background\n"
-           "            channel 0: 1 pixel differs in 3, 3, 4, 4\n",
+           "            red: 1 pixel differs in 3, 3, 4, 4\n",
        })
     EXPECT_NE(result.out.find(line), std::string::npos) << line << "\nin\n" << result.out;
 }
@@ -124,6 +124,8 @@ TEST_F(ExplainCommand, JsonGainsChangesAndNothingElse) {
                                "        }"),
             std::string::npos)
       << explained.out;
+  EXPECT_NE(explained.out.find("\"property\": \"channel 0\","), std::string::npos)
+      << "the window's words (\"red\") stay out of the stable names";
   EXPECT_NE(explained.out.find("\"property\": \"opacity\",\n"
                                "          \"left\": \"100%\",\n"
                                "          \"right\": \"50%\",\n"

@@ -74,12 +74,12 @@ TEST_F(HandOverTest, RelativeNamesAreMadeAbsoluteAgainstTheSendersFolder) {
   EXPECT_EQ(ReadText(received_), work + "/a b.psd|" + work + "/sub/'c'.psd\n");
 }
 
-TEST_F(HandOverTest, FewerThanTwoNamesOnlyAskTheInstanceToComeForward) {
+TEST_F(HandOverTest, ALoneNameArrivesOnTheLeftAndNoNameOnlyAsksTheInstanceToComeForward) {
   const pid_t instance = StartInstance(2);
   EXPECT_EQ(Send({"/d/only.psd"}), kInstanceFound);
   EXPECT_EQ(Send({}), kInstanceFound);
   EXPECT_EQ(WaitExit(instance), 0);
-  EXPECT_EQ(ReadText(received_), "activate\nactivate\n");
+  EXPECT_EQ(ReadText(received_), "/d/only.psd|\nactivate\n");
 }
 
 TEST_F(HandOverTest, WithoutAnInstanceTheSenderStartsItsOwnWindow) {
@@ -247,12 +247,16 @@ TEST_F(HandOverTest, ReceiverKeepsEveryPairUntilTakenAndStopsPromptly) {
   ASSERT_TRUE(receiver.Start(folder_.Path(), 30000)) << receiver.Error();
   EXPECT_EQ(Send({"/d/1.psd", "/d/2.psd"}), kInstanceFound);
   EXPECT_EQ(Send({"/d/3.psd", "/d/4.psd"}), kInstanceFound);
-  EXPECT_EQ(Send({"/d/only.psd"}), kInstanceFound);  // asks the window to come forward
+  EXPECT_EQ(Send({"/d/only.psd"}), kInstanceFound);
+  EXPECT_EQ(Send({}), kInstanceFound);
   const std::vector<HandOverMessage> messages = receiver.Take();
-  ASSERT_EQ(messages.size(), 3u);
+  ASSERT_EQ(messages.size(), 4u);
   EXPECT_EQ(messages[0].right, "/d/2.psd");
   EXPECT_EQ(messages[1].left, "/d/3.psd");
-  EXPECT_TRUE(messages[2].IsActivation());
+  EXPECT_EQ(messages[2].left, "/d/only.psd");
+  EXPECT_EQ(messages[2].right, "");
+  EXPECT_FALSE(messages[2].IsActivation());
+  EXPECT_TRUE(messages[3].IsActivation());
   // A silent sender is pending while the receiver stops.
   std::optional<CRunningInstance> silent = FindRunningInstance(folder_.Path(), 1000);
   ASSERT_TRUE(silent.has_value());

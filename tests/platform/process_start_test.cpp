@@ -35,6 +35,9 @@ TEST_F(ProcessStartTest, AFailedStartSaysWhy) {
   const std::string notProgram = folder_ / "not-a-program";
   std::ofstream(notProgram) << "plain text, no interpreter line\n";
   ::chmod(notProgram.c_str(), 0755);
+  const std::string script = folder_ / "script";
+  std::ofstream(script) << "#!/no/such/interpreter -f\necho hi\n";
+  ::chmod(script.c_str(), 0755);
   const struct {
     std::string program;
     const char* reason;
@@ -42,6 +45,7 @@ TEST_F(ProcessStartTest, AFailedStartSaysWhy) {
       {folder_ / "missing", "No such file or directory"},
       {notProgram, "Exec format error"},
       {folder_.Path(), "Permission denied"},
+      {script, "its interpreter '/no/such/interpreter' is missing"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);

@@ -206,6 +206,41 @@ TEST(LayerRecordTest, NamesArePaddedToFourBytesAndKeptWhole) {
   }
 }
 
+// A 'luni' block: the count of UTF-16 units, then the units big-endian.
+std::vector<uint8_t> LuniBlock(const std::u16string& text, uint32_t count) {
+  std::vector<uint8_t> data = {uint8_t(count >> 24), uint8_t(count >> 16), uint8_t(count >> 8), uint8_t(count)};
+  for (const char16_t unit : text) {
+    data.push_back(static_cast<uint8_t>(unit >> 8));
+    data.push_back(static_cast<uint8_t>(unit & 0xFF));
+  }
+  return data;
+}
+
+TEST(LayerRecordTest, TheUnicodeNameIsKeptWhereItSaysMoreThanTheStoredName) {
+  const std::u16string emoji = u"Logo \U0001F600";  // a surrogate pair
+  const std::u16string cjk = u"\u80CC\u666F";      // no single-byte code page holds it
+  const struct {
+    const char* what;
+    std::string name;
+    std::vector<uint8_t> block;
+    std::string unicode;
+  } cases[] = {
+      {"emoji", "Logo ?", LuniBlock(emoji, 7), "Logo \xF0\x9F\x98\x80"},
+      {"CJK with a trailing zero unit", "??", LuniBlock(cjk + u'\0', 3), "\xE8\x83\x8C\xE6\x99\xAF"},
+      {"the same as the stored name: not kept", "Sky", LuniBlock(u"Sky", 3), ""},
+      {"a count past the block's end: nothing", "Sky", LuniBlock(u"Sk", 9), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LayerSpec layer = PlainLayer(c.name, {0, 0, 1, 1});
+    layer.Info("luni", c.block);
+    CPSDDocument document;
+    ASSERT_TRUE(LoadSpec(document, WithLayer(layer))) << document.LoadError().ToString();
+    EXPECT_EQ(document.layers[0]->unicodeName, c.unicode);
+    EXPECT_EQ(document.layers[0]->name, c.name) << "matching keeps the stored name";
+  }
+}
+
 TEST(LayerRecordTest, ExtraDataOneByteLongerThanItsBlocksIsAccepted) {
   LayerSpec layer = PlainLayer("L", {0, 0, 1, 1});
   layer.Info("luni", {0, 0, 0, 0});

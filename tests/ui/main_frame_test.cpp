@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -151,7 +152,11 @@ TEST_F(WindowTest, BothFilesEnableTheFiltersAndTheDifferenceSteps) {
 TEST_F(WindowTest, TheDifferenceStepsFollowEveryChangeOfTheRows) {
   ASSERT_TRUE(Open(0, left_));
   ASSERT_TRUE(Open(1, right_));
-  while (Enabled(kCmdNextDifference)) frame_->Execute(kCmdNextDifference);  // at the last difference
+  // To the last difference, from where the next step wraps to the first.
+  const CLayersListModel& left = View().List(0).Model();
+  const auto atLast = [&] { return left.SelectedRowIndex() >= 0 && View().Navigator().NextDifference() < left.SelectedRowIndex(); };
+  for (int i = 0; i < 20 && !atLast(); ++i) frame_->Execute(kCmdNextDifference);
+  ASSERT_TRUE(atLast());
   for (int command : {kCmdFilterMatches, kCmdFilterAll, kCmdFilterDifferences, kCmdCollapseAll, kCmdExpandAll,
                       kCmdFilterAll, kCmdSwapSides}) {
     SCOPED_TRACE(command);
@@ -162,6 +167,26 @@ TEST_F(WindowTest, TheDifferenceStepsFollowEveryChangeOfTheRows) {
     EXPECT_EQ(Enabled(kCmdNextDifference), fresh.NextDifference() >= 0);
     EXPECT_EQ(Enabled(kCmdPreviousDifference), fresh.PreviousDifference() >= 0);
   }
+}
+
+// Whether the preview shows the whole image rectangle r.
+bool PreviewShows(const CPreviewModel& m, const PsdRect& r) {
+  const double z = m.Zoom();
+  const PreviewPoint o = m.Offset();
+  return o.x + r.left * z >= 0 && o.x + r.right * z <= m.ViewWidth() && o.y + r.top * z >= 0 &&
+         o.y + r.bottom * z <= m.ViewHeight();
+}
+
+TEST_F(WindowTest, SelectingARowScrollsEachPreviewToItsOwnLayer) {
+  ASSERT_TRUE(Open(0, left_));
+  ASSERT_TRUE(Open(1, right_));
+  View().SetPreviewTool(kPreviewToolDrag);
+  for (int i = 0; i < 20; ++i) View().StepZoomKey(true);  // the largest step, centred
+  const PsdRect sun[2] = {{40, 4, 56, 20}, {80, 8, 112, 40}};
+  ASSERT_FALSE(PreviewShows(View().Preview(0).Model(), sun[0]));
+  frame_->FindBox().setText("Sun");  // finding selects the row
+  for (int side = 0; side < 2; ++side) EXPECT_TRUE(PreviewShows(View().Preview(side).Model(), sun[side])) << side;
+  EXPECT_EQ(View().Preview(0).Model().Tool(), kPreviewToolDrag) << "zoomed out by steps, not to Fit";
 }
 
 TEST_F(WindowTest, UnloadingWithAnEmptyNameBoxRebuilds) {
@@ -323,10 +348,14 @@ TEST_F(WindowTest, RefreshReloadsOnlyChangedSides) {
   frame_->Refresh();  // the new time is the stored one now
   EXPECT_EQ(frame_->RebuildCount(), rebuilds + 1);
 
-  fs::remove(right_);  // a deleted file counts as unchanged
+  EXPECT_TRUE(errors_.empty());
+  fs::remove(right_);  // a deleted file is said to be gone; its side stays as it was
+  const CPSDDocument* shown = frame_->Doc().GetSideDocument(1);
   frame_->Refresh();
   EXPECT_EQ(frame_->RebuildCount(), rebuilds + 1);
-  EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(frame_->Doc().GetSideDocument(1), shown);
+  EXPECT_EQ(errors_, std::vector<std::string>{"Refresh|The right file is no longer there:\n'" + right_ +
+                                              "'\nThe window keeps showing it as it was loaded."});
 }
 
 TEST_F(WindowTest, AnUnparsableRewriteKeepsTheOldDocumentAndItsLists) {
@@ -647,6 +676,9 @@ TEST_F(WindowTest, InTheFindBoxF5DoesNothingButF3FindsTheNextMatch) {
   QTest::keyClick(&find, Qt::Key_F3);
   EXPECT_GT(View().Navigator().CurrentMatch().row, first);
   EXPECT_EQ(find.text(), "S");
+  QTest::keyClick(&find, Qt::Key_F3);  // past the last match: the first again, and a note says so
+  EXPECT_EQ(View().Navigator().CurrentMatch().row, first);
+  EXPECT_EQ(frame_->statusBar()->currentMessage(), "Search passed the end");
   // From inside the view F5 refreshes.
   View().List(0).setFocus();
   QTest::keyClick(&View().List(0), Qt::Key_F5);

@@ -46,7 +46,7 @@ TEST(FindText, StepsThroughEveryMatchInOneName) {
 
   c.nav.FindTextChanged("ee");
   EXPECT_EQ(c.nav.CurrentMatch(), (TextMatch{1, 2, true, true}));
-  EXPECT_TRUE(c.nav.PreviousMatch().IsNone());
+  EXPECT_EQ(c.nav.PreviousMatch(), (TextMatch{1, 3, true, true})) << "before the first: the last";
   EXPECT_EQ(c.nav.NextMatch(), (TextMatch{1, 3, true, true}));
   EXPECT_EQ(HighlightOf(c.lists.left, 1), std::make_pair(2, 2));
   EXPECT_EQ(HighlightOf(c.lists.right, 1), std::make_pair(2, 2));
@@ -57,11 +57,14 @@ TEST(FindText, StepsThroughEveryMatchInOneName) {
   EXPECT_EQ(c.nav.CurrentMatch(), (TextMatch{1, 3, true, true}));
   EXPECT_EQ(HighlightOf(c.lists.left, 1), std::make_pair(3, 2));
   EXPECT_EQ(HighlightOf(c.lists.right, 1), std::make_pair(3, 2));
-  EXPECT_TRUE(c.nav.NextMatch().IsNone());
-  c.nav.FindNext();
-  EXPECT_EQ(c.nav.CurrentMatch().position, 3) << "no next match: nothing happens";
+  EXPECT_EQ(c.nav.NextMatch(), (TextMatch{1, 2, true, true}));
+  EXPECT_EQ(c.nav.FindNext(), NavigationResult::kWrapped);
+  EXPECT_EQ(c.nav.CurrentMatch().position, 2);
+  EXPECT_EQ(HighlightOf(c.lists.left, 1), std::make_pair(2, 2));
 
-  c.nav.FindPrevious();
+  EXPECT_EQ(c.nav.FindPrevious(), NavigationResult::kWrapped);
+  EXPECT_EQ(c.nav.CurrentMatch(), (TextMatch{1, 3, true, true}));
+  EXPECT_EQ(c.nav.FindPrevious(), NavigationResult::kMoved);
   EXPECT_EQ(c.nav.CurrentMatch(), (TextMatch{1, 2, true, true}));
   EXPECT_EQ(HighlightOf(c.lists.left, 1), std::make_pair(2, 2));
 
@@ -126,10 +129,10 @@ TEST(FindText, TypingStartsAtTheSelectedRowOrWraps) {
   c.nav.FindTextChanged("Cat");
   EXPECT_EQ(c.nav.CurrentMatch().row, 3);
   EXPECT_EQ(c.nav.PreviousMatch().row, 0);
-  EXPECT_TRUE(c.nav.NextMatch().IsNone());
+  EXPECT_EQ(c.nav.NextMatch().row, 0) << "after the last: the first";
   EXPECT_EQ(c.LeftSelected(), 3);
 
-  c.nav.FindTextChanged("Dog");  // nothing at or below row 3: wraps
+  EXPECT_EQ(c.nav.FindTextChanged("Dog"), NavigationResult::kWrapped);  // nothing at or below row 3
   EXPECT_EQ(c.nav.CurrentMatch().row, 2);
   EXPECT_TRUE(c.nav.PreviousMatch().IsNone());
   EXPECT_EQ(c.LeftSelected(), 2);
@@ -166,26 +169,29 @@ TEST(FindText, SkipsNamesTheFilterHides) {
   EXPECT_EQ(c.RightSelected(), 1);
 }
 
-TEST(GoToDifference, StepsFromNothingSelectedToTheLastDifference) {
+TEST(GoToDifference, WrapsPastEitherEnd) {
   Comparison c("A B C D", "A B C D");
   c.rightDoc->Find("B")->flags |= 0x02;
   c.rightDoc->Find("D")->flags |= 0x02;
   c.Build();
   c.nav.UpdateDifferenceNeighbours();
-  EXPECT_EQ(c.nav.PreviousDifference(), -1);
+  EXPECT_EQ(c.nav.PreviousDifference(), 3) << "nothing selected: back goes to the last";
   EXPECT_EQ(c.nav.NextDifference(), 1);
 
+  using R = NavigationResult;
   struct Step {
-    int32_t step, selected, previous, next;
+    int32_t step;
+    R result;
+    int32_t selected, previous, next;
   } steps[] = {
-      {+1, 1, -1, 3},
-      {+1, 3, 1, -1},
-      {+1, 3, 1, -1},  // the last difference: nothing happens, no next one
-      {-1, 1, -1, 3},
-      {-1, 1, -1, 3},
+      {+1, R::kMoved, 1, 3, 3},
+      {+1, R::kMoved, 3, 1, 1},
+      {+1, R::kWrapped, 1, 3, 3},  // after the last difference: the first
+      {-1, R::kWrapped, 3, 1, 1},  // before the first: the last
+      {-1, R::kMoved, 1, 3, 3},
   };
   for (const Step& s : steps) {
-    c.nav.GoToDifference(s.step);
+    EXPECT_EQ(c.nav.GoToDifference(s.step), s.result);
     EXPECT_EQ(c.LeftSelected(), s.selected);
     EXPECT_EQ(c.RightSelected(), s.selected);
     EXPECT_EQ(c.nav.PreviousDifference(), s.previous);
@@ -194,6 +200,31 @@ TEST(GoToDifference, StepsFromNothingSelectedToTheLastDifference) {
   EXPECT_EQ(c.nav.FindDifference(99, -1), 3);
   EXPECT_EQ(c.nav.FindDifference(-5, +1), 1);
   EXPECT_EQ(c.nav.FindDifference(-1, -1), -1);
+}
+
+TEST(Navigation, SaysWhenThereIsNothingElseToGoTo) {
+  using R = NavigationResult;
+  Comparison one("A B C", "A B C");
+  one.rightDoc->Find("B")->flags |= 0x02;
+  one.Build();
+  EXPECT_EQ(one.nav.GoToDifference(-1), R::kMoved) << "from no selection back is no wrap";
+  EXPECT_EQ(one.LeftSelected(), 1);
+  for (const int32_t step : {+1, -1}) {
+    EXPECT_EQ(one.nav.GoToDifference(step), R::kStayed);
+    EXPECT_EQ(one.LeftSelected(), 1);
+    EXPECT_EQ(one.nav.NextDifference(), -1) << "the only difference is selected";
+  }
+  EXPECT_EQ(one.nav.FindTextChanged("C"), R::kMoved);
+  EXPECT_EQ(one.nav.FindNext(), R::kStayed);
+  EXPECT_EQ(one.nav.FindPrevious(), R::kStayed);
+  EXPECT_EQ(one.nav.FindTextChanged("zebra"), R::kNone);
+  EXPECT_EQ(one.nav.FindNext(), R::kNone);
+  EXPECT_EQ(one.nav.FindAgain(), R::kNone);
+
+  Comparison none("A B", "A B");
+  none.Build();
+  EXPECT_EQ(none.nav.GoToDifference(+1), R::kNone);
+  EXPECT_EQ(none.LeftSelected(), -1);
 }
 
 TEST(GoToDifference, UnfoldsAFoldedGroupInBothLists) {

@@ -355,3 +355,54 @@ TEST(PreviewZoomTo, CentresThePixelAtTheZoomAskedFor) {
 
 }  // namespace
 }  // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+TEST(PreviewRevealRect, ScrollsOrZoomsOutOnlyAsFarAsNeeded) {
+  // A 400 x 300 view over a 2000 x 1000 image: at zoom 1 both bars show and
+  // the view is 384 x 284.
+  struct Case {
+    const char* what;
+    float zoom;
+    PreviewPoint start;
+    PsdRect rect;
+    bool changed;
+    float expectedZoom;
+    PreviewPoint expectedOffset;
+  };
+  const Case cases[] = {
+      {"visible already", 1, {0, 0}, {10, 10, 50, 50}, false, 1, {0, 0}},
+      {"one pixel visible already", 1, {-40, -19}, {44, 19, 45, 20}, false, 1, {-40, -19}},
+      {"off to the right: x centres, y stays", 1, {0, 0}, {370, 10, 420, 50}, true, 1, {192 - 395, 0}},
+      {"off the bottom: y centres, x stays", 1, {0, 0}, {10, 270, 50, 320}, true, 1, {0, 142 - 295}},
+      {"off to the left", 1, {-500, 0}, {480, 10, 520, 50}, true, 1, {192 - 500, 0}},
+      {"off the top", 1, {0, -300}, {10, 280, 50, 320}, true, 1, {0, 142 - 300}},
+      {"at the far corner: the image's edges clamp", 1, {0, 0}, {1990, 990, 2000, 1000}, true, 1, {384 - 2000, 284 - 1000}},
+      {"at the near corner: clamped at 0", 1, {-500, -300}, {0, 0, 5, 5}, true, 1, {0, 0}},
+      {"at zoom 4, scaled", 4, {0, 0}, {100, 100, 110, 110}, true, 4, {192 - 420, 142 - 420}},
+      {"larger than the view: zoom steps out until it fits", 1, {0, 0}, {0, 0, 1000, 500}, true, 0.25f, {0, 17}},
+      {"larger than the image: the fit zoom at most", 1, {0, 0}, {-100, -100, 5000, 5000}, true, 0.2f, {0, 50}},
+      {"outside the image: nothing", 1, {-100, -100}, {3000, 10, 3100, 20}, false, 1, {-100, -100}},
+      {"empty: nothing", 1, {-100, -100}, {50, 50, 50, 60}, false, 1, {-100, -100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CPreviewModel m = MakePreview(400, 300, 2000, 1000, kPreviewToolDrag);
+    m.ZoomTo(c.zoom, {0, 0});
+    m.SetOffset(c.start.x, c.start.y);
+    EXPECT_EQ(m.RevealRect(c.rect), c.changed);
+    EXPECT_FLOAT_EQ(m.Zoom(), c.expectedZoom);
+    EXPECT_EQ(m.Offset(), c.expectedOffset);
+  }
+}
+
+TEST(PreviewRevealRect, FitShowsEverythingAndIsLeftAlone) {
+  CPreviewModel m = MakePreview(400, 300, 2000, 1000, kPreviewToolFit);
+  const float fit = m.Zoom();
+  EXPECT_FALSE(m.RevealRect({1990, 990, 2000, 1000}));
+  EXPECT_EQ(m.Zoom(), fit);
+}
+
+}  // namespace
+}  // namespace tandrel

@@ -278,6 +278,14 @@ TEST(RowPainting, SeparatorDependsOnTheNextRowsKindAndBothDifferences) {
   }
 }
 
+TEST(RowPainting, AUnicodeNameIsDrawnAsUtf8InPlaceOfTheStoredName) {
+  TestDocument doc;
+  CPSDLayer* group = doc.AddGroup("Logo ?");
+  group->unicodeName = "Logo \xF0\x9F\x98\x80";
+  auto row = MakeRow<CLayerItem_Folder>(0, kNone, group);
+  EXPECT_EQ(Paint(*row).back(), "Utf8Text 67,2,300,21 #000000 'Logo \xF0\x9F\x98\x80'");
+}
+
 TEST(RowPainting, HighlightIsDrawnInThreeRuns) {
   TestDocument doc;
   CPSDLayer* group = doc.AddGroup("Treee");

@@ -93,13 +93,14 @@ TEST(TandrelAppStart, OpensTheCommandLinesFilesInOneCall) {
   }
 }
 
-TEST(TandrelAppHandOver, AnIdleWindowOpensThePairAtOnceAndSingleNamesOnlyRaiseIt) {
+TEST(TandrelAppHandOver, AnIdleWindowOpensThePairAtOnceALoneNameOnTheLeftAndNoNameOnlyRaisesIt) {
   CTandrelApp app;
   FakeFrame frame;
   app.OnHandOver({"/d/a.psd", "/d/b.psd"}, frame);
   app.OnHandOver({"", ""}, frame);
-  EXPECT_EQ(frame.opened, std::vector<std::string>{"/d/a.psd|/d/b.psd"});
-  EXPECT_EQ(frame.broughtToFront, 1);
+  app.OnHandOver({"/d/c.psd", ""}, frame);
+  EXPECT_EQ(frame.opened, (std::vector<std::string>{"/d/a.psd|/d/b.psd", "/d/c.psd|-"}));
+  EXPECT_EQ(frame.broughtToFront, 2);
   EXPECT_FALSE(app.HasQueuedPair());
 }
 
@@ -109,7 +110,7 @@ TEST(TandrelAppHandOver, PairsArrivingWhileBusyWaitAndTheNewestIsOpenedWhenTheWo
   frame.busy = true;
   app.OnHandOver({"/d/1.psd", "/d/2.psd"}, frame);
   app.OnHandOver({"/d/3.psd", "/d/4.psd"}, frame);
-  app.OnHandOver({"/d/5.psd", ""}, frame);  // raises at once, queues nothing
+  app.OnHandOver({"", ""}, frame);  // raises at once, queues nothing
   EXPECT_TRUE(frame.opened.empty());
   EXPECT_EQ(frame.broughtToFront, 1);
   EXPECT_TRUE(app.HasQueuedPair());
