@@ -49,6 +49,7 @@ struct AppearanceCase {
   std::function<void(LayerSpec&)> change;
   const char* property;  // the change's name in the explanation
   bool counted;          // counted without the option: the control
+  const char* shown = nullptr;  // the name in the text form, where words replace it
 };
 
 const std::vector<AppearanceCase>& AppearanceCases() {
@@ -69,7 +70,7 @@ const std::vector<AppearanceCase>& AppearanceCases() {
            if (block.key == "levl") block.data[5] = 200;
        },
        "adjustment", false},
-      {"pixels (control)", [](LayerSpec& l) { l.channels[1].plane[5] = 0; }, "channel 0", true},
+      {"pixels (control)", [](LayerSpec& l) { l.channels[1].plane[5] = 0; }, "channel 0", true, "red"},
   };
   return cases;
 }
@@ -183,7 +184,7 @@ TEST(CountAppearance, DiffToolFollowsTheOption) {
     EXPECT_NE(counting.out.find("\"differences\": 1"), std::string::npos) << counting.out;
     EXPECT_NE(plain.out.find(c.counted ? "\"differences\": 1" : "\"differences\": 0"), std::string::npos);
     EXPECT_NE(text.out.find("differs   Subject"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("    " + std::string(c.property) + ": "), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("    " + std::string(c.shown ? c.shown : c.property) + ": "), std::string::npos) << text.out;
     EXPECT_EQ(text.out.find("(not counted)"), std::string::npos) << "every change of the case counts" << text.out;
   }
 }
