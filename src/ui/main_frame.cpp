@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -59,6 +60,7 @@ constexpr char kLoadingText[] = "Loading...";
 constexpr int kProgressPollMs = 50;
 constexpr int kThumbnailPollMs = 40;
 constexpr int kNoteMs = 4000;
+constexpr int kFrameSettleMs = 300;
 
 // Where the manual may lie: beside the program (a build tree) or installed.
 QStringList ManualCandidates() {
@@ -599,20 +601,41 @@ void CMainFrame::ShowAtSavedPlace() {
   const QRect start = geometry();
   const ScreenBox wanted = saved ? saved->normal : ScreenBox{start.x(), start.y(), kDefaultWidth, kDefaultHeight};
   const ScreenBox placed = PlaceOnScreens(wanted, screens, kMinimumWidth, kMinimumHeight);
-  if (saved)
-    setGeometry(placed.x, placed.y, placed.width, placed.height);
-  else
-    resize(placed.width, placed.height);
+  // The place is the frame's (title bar included), so a window saved at the
+  // screen's top comes back with its title bar on screen.
+  resize(placed.width, placed.height);
+  if (saved) move(placed.x, placed.y);
   if (saved && saved->maximized)
     showMaximized();
   else
     show();
+  // The window manager's frame is known only once the window is mapped: a
+  // window as large as the screen then loses the frame's height at its foot.
+  if (!(saved && saved->maximized)) QTimer::singleShot(kFrameSettleMs, this, [this] { KeepFrameOnScreen(); });
+}
+
+void CMainFrame::KeepFrameOnScreen() {
+  if (isMaximized() || isFullScreen()) return;
+  const QScreen* screen = QGuiApplication::screenAt(frameGeometry().center());
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const QRect frame = frameGeometry();
+  const int extraWidth = frame.width() - width(), extraHeight = frame.height() - height();
+  const int fitWidth = std::min(width(), area.width() - extraWidth);
+  const int fitHeight = std::min(height(), area.height() - extraHeight);
+  if (fitWidth != width() || fitHeight != height()) resize(fitWidth, fitHeight);
+  const int x = std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() + 1 - fitWidth - extraWidth));
+  const int y = std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() + 1 - fitHeight - extraHeight));
+  if (x != frame.x() || y != frame.y()) move(x, y);
 }
 
 void CMainFrame::SavePlacement() {
   const QRect normal = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
   if (normal.isEmpty()) return;
-  const WindowPlacement placement{{normal.x(), normal.y(), normal.width(), normal.height()}, isMaximized()};
+  // Saved: where the frame begins (as move() takes it) and the inside's size.
+  const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
+  const QPoint frame = normal.topLeft() - frameOffset;
+  const WindowPlacement placement{{frame.x(), frame.y(), normal.width(), normal.height()}, isMaximized()};
   settings_.WriteString(kSettingWindowPlacement, FormatWindowPlacement(placement));
 }
 

@@ -157,6 +157,9 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   // Tells the user, once, that the settings file cannot be read.
   void ReportSettingsProblem();
   void SavePlacement();
+  // Shrinks and moves the window so that its frame, title bar included, lies
+  // on the screen it is on.
+  void KeepFrameOnScreen();
 
   CSettingsStore& settings_;
   CTandrelDoc doc_;

@@ -426,6 +426,13 @@ void CRender::paintEvent(QPaintEvent*) {
   const bool both = pixelView_ && pixelView_->OnePreview() && other_ && !other_->Image().isNull();
   const bool blinkRight = both && mode == PixelViewMode::kBlink && pixelView_->BlinkSide() == 1;
   const PreviewPoint o = model_.Offset();
+  // Swipe: this side only left of the divider, the other alone right of it.
+  const bool swipe = both && mode == PixelViewMode::kSwipe;
+  const int32_t divider = swipe ? pixelView_->SwipeColumn(view.width()) : 0;
+  if (swipe) {
+    p.save();
+    p.setClipRect(QRect(0, 0, divider, view.height()), Qt::IntersectClip);
+  }
   if (translucent_ || (blinkRight && other_->translucent_)) {
     p.setBrushOrigin(o.x, o.y);  // the squares move with the image
     p.fillRect(shown, CheckerBrush());
@@ -447,11 +454,20 @@ void CRender::paintEvent(QPaintEvent*) {
       p.drawImage(target, ShowsGrey() ? GreyImage() : image_,
                   QRectF(g.source.left, g.source.top, double(g.source.Width()), double(g.source.Height())));
   }
+  if (swipe) p.restore();
   if (both) {
-    const int32_t divider = pixelView_->SwipeColumn(view.width());
-    if (mode == PixelViewMode::kSwipe)
-      PaintOther(p, g, QRect(divider, 0, view.width() - divider, view.height()), 1.0);
-    else if (mode == PixelViewMode::kOnionSkin)
+    if (swipe) {
+      const QRect right(divider, 0, view.width() - divider, view.height());
+      if (other_->translucent_) {
+        const QImage& other = other_->Image();
+        p.save();
+        p.setClipRect(right, Qt::IntersectClip);
+        p.setBrushOrigin(o.x, o.y);
+        p.fillRect(ScreenMap(g).Of({0, 0, other.width(), other.height()}).toAlignedRect(), CheckerBrush());
+        p.restore();
+      }
+      PaintOther(p, g, right, 1.0);
+    } else if (mode == PixelViewMode::kOnionSkin)
       PaintOther(p, g, view, pixelView_->OnionOpacity() / 100.0);
     else if (blinkRight)
       PaintOther(p, g, view, 1.0);
@@ -464,8 +480,7 @@ void CRender::paintEvent(QPaintEvent*) {
   // Only the left preview shows both documents: its own outline is the left side's.
   if (!layerOutline_.IsEmpty()) PaintLayerOutline(p, g, layerOutline_, kLeftLayerOutline, otherShown ? "L" : nullptr);
   if (otherShown) PaintLayerOutline(p, g, otherLayerOutline_, kRightLayerOutline, "R");
-  if (both && mode == PixelViewMode::kSwipe) {
-    const int32_t divider = pixelView_->SwipeColumn(view.width());
+  if (swipe) {
     p.fillRect(QRect(divider - 1, 0, 3, view.height()), Qt::white);
     p.fillRect(QRect(divider, 0, 1, view.height()), Qt::black);
   }

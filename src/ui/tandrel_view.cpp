@@ -57,7 +57,7 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
     previews_[side] = new CRender(side == 0 ? kLeftPreviewId : kRightPreviewId, this);
     previews_[side]->SetTool(kPreviewToolFit);
     // The keys are those of the frame's key table (Select left / right file).
-    previews_[side]->SetEmptyHint(side == 0 ? "Drop a PSD file here or press Ctrl+L" : "Drop a PSD file here or press Ctrl+R");
+    previews_[side]->SetEmptyHint("Drop a PSD here or press Ctrl+L / Ctrl+R");
     connect(previews_[side], &CRender::changed, this, [this](int id) {
       SyncPreviewFrom(id);
       emit previewsChanged();

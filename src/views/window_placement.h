@@ -15,7 +15,7 @@ struct ScreenBox {
 };
 
 struct WindowPlacement {
-  ScreenBox normal;  // the window's frame when it is not maximised
+  ScreenBox normal;  // when not maximised: where the frame begins, and the size of its inside
   bool maximized = false;
   bool operator==(const WindowPlacement&) const = default;
 };

@@ -127,6 +127,26 @@ TEST_F(PixelModesTest, DifferenceShowsGreyAndEveryChangedPixelRedWhenShrunk) {
   EXPECT_EQ(View().PixelStatus(), "Pixels identical (threshold 8)");
 }
 
+// Right of the swipe divider only the right document shows: where it has
+// no pixels (a narrower canvas) the left one must not show through.
+TEST_F(PixelModesTest, SwipeShowsNothingOfTheLeftRightOfTheDivider) {
+  const QRgb blue = qRgb(0x20, 0x40, 0xC0);
+  DocumentSpec narrow;
+  narrow.width = 100;
+  narrow.height = 300;
+  narrow.composite.assign(100 * 300 * 3, 0xE0);
+  OpenPair(Plain(blue), narrow);
+  View().SetPixelMode(PixelViewMode::kSwipe);
+  CRender& left = View().Preview(0);
+  const QImage shot = left.grab().toImage();
+  const PreviewPaintGeometry g = left.Model().PaintGeometry();
+  const int divider = View().PixelView().SwipeColumn(g.view.right) + 1;
+  const int y = int((g.targetTop + g.targetBottom) / 2);
+  EXPECT_EQ(shot.pixel(divider - 10, y) & 0xFFFFFF, blue & 0xFFFFFF);
+  for (int x = divider + 3; x < int(g.targetRight) - 1; x += 7)
+    ASSERT_NE(shot.pixel(x, y) & 0xFFFFFF, blue & 0xFFFFFF) << "the left document at x " << x;
+}
+
 TEST_F(PixelModesTest, SwipeOnionSkinAndBlinkDrawBothSidesInOnePreview) {
   const QRgb blue = qRgb(0x20, 0x40, 0xC0), yellow = qRgb(0xE0, 0xC0, 0x20);
   OpenPair(Plain(blue), Plain(yellow));
