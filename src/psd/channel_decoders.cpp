@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include "psd/psd_document.h"
 #include "psd/whole_inflate.h"
 
 #include <algorithm>
@@ -378,13 +379,27 @@ void CPlaneRowReader::CloseZip() {
   zip_ = nullptr;
 }
 
-bool CPlaneRowReader::Open(const StoredPlane& plane) {
+// ZIP rows are inflated a band at a time: zlib's fast path stops short of
+// the end of every output buffer, which a single row would meet often.
+uint64_t CPlaneRowReader::BandRows(uint64_t rowBytes) {
+  constexpr uint64_t kBandBytes = 256 << 10;
+  return std::max<uint64_t>(1, kBandBytes / rowBytes);
+}
+
+bool CPlaneRowReader::Open(const StoredPlane& plane, const CPSDDocument* document) {
   CloseZip();
   plane_ = plane;
   row_ = 0;
+  whole_ = false;
+  checkFor_ = nullptr;
   if (!plane.Present() || plane.rowBytes == 0) {
     plane_.rows = 0;
     return false;
+  }
+  if (document && document->PlaneCheckPending(plane)) {
+    checkFor_ = document;
+    // Until a row says otherwise, every row unpacks whole.
+    plane_.rowsFull = true;
   }
   switch (plane.compression) {
     case kCompressionRaw:
@@ -393,8 +408,9 @@ bool CPlaneRowReader::Open(const StoredPlane& plane) {
       break;
     case kCompressionRLE:
       packed_ = plane.bytes + plane.rows * 2;
-      if (!plane.rowsFull) {
+      if (!plane_.rowsFull) {
         // Short rows shift the rows after them: only the whole plane tells where a row is.
+        whole_ = true;
         buffer_.resize(plane.DecodedSize());
         DecodeRLE(plane, buffer_.data());
       } else if (buffer_.size() < plane.rowBytes) {
@@ -402,44 +418,92 @@ bool CPlaneRowReader::Open(const StoredPlane& plane) {
       }
       break;
     default:
-      if (buffer_.size() < plane.rowBytes) buffer_.resize(plane.rowBytes);
+      if (buffer_.size() < BandRows(plane.rowBytes) * plane.rowBytes)
+        buffer_.resize(BandRows(plane.rowBytes) * plane.rowBytes);
+      bandStart_ = bandEnd_ = 0;
       zip_ = new ZipState;
+      zipResult_ = Z_OK;
       if (!StartInflate(zip_->stream, plane)) {
         delete zip_;
         zip_ = nullptr;
+        checkFor_ = nullptr;  // left to the document's own check
       }
       break;
   }
   return true;
 }
 
+const uint8_t* CPlaneRowReader::DecodeWholeAndCheck(uint64_t row) {
+  whole_ = true;
+  buffer_.resize(plane_.DecodedSize());
+  bool rowsFull = true;
+  if (DecodeAndCheckStoredPlane(plane_, buffer_.data(), rowsFull)) checkFor_->NoteSoundPlane(plane_.bytes, rowsFull);
+  checkFor_ = nullptr;
+  return buffer_.data() + row * plane_.rowBytes;
+}
+
+void CPlaneRowReader::FinishZipCheck() {
+  // As CheckStoredPlane: with the plane full the stream must end, soundly.
+  int result = zipResult_;
+  while (result == Z_OK) {
+    zip_->stream.avail_out = 0;
+    result = inflate(&zip_->stream, Z_NO_FLUSH);
+  }
+  if (result == Z_STREAM_END && zip_->stream.total_out == plane_.DecodedSize())
+    checkFor_->NoteSoundPlane(plane_.bytes, true);
+  checkFor_ = nullptr;
+}
+
 const uint8_t* CPlaneRowReader::NextRow() {
   if (row_ >= plane_.rows) return nullptr;
   const uint64_t row = row_++;
   const uint64_t rowBytes = plane_.rowBytes;
+  if (whole_) return buffer_.data() + row * rowBytes;
   switch (plane_.compression) {
     case kCompressionRaw:
       return plane_.bytes + row * rowBytes;
     case kCompressionRLE: {
-      if (!plane_.rowsFull) return buffer_.data() + row * rowBytes;
       const uint16_t count = RowCount(plane_.bytes, row);
       uint64_t produced = 0;
-      if (!PackBitsRow<true>(packed_, count, buffer_.data(), rowBytes, produced)) produced = 0;
+      const bool sound = PackBitsRow<true>(packed_, count, buffer_.data(), rowBytes, produced);
+      // A short or malformed row decides how the plane reads: the whole check tells.
+      if (checkFor_ && (!sound || produced != rowBytes)) return DecodeWholeAndCheck(row);
+      if (!sound) produced = 0;
       packed_ += count;
-      return buffer_.data();
-    }
-    default: {
-      uint64_t produced = 0;
-      if (zip_) {
-        const uLong before = zip_->stream.total_out;
-        InflateInto(zip_->stream, buffer_.data(), rowBytes);
-        produced = zip_->stream.total_out - before;
+      if (checkFor_ && row_ == plane_.rows) {
+        checkFor_->NoteSoundPlane(plane_.bytes, true);
+        checkFor_ = nullptr;
       }
-      UndoRowPrediction(buffer_.data(), produced, plane_.predictionBytes);
-      std::memset(buffer_.data() + produced, 0, rowBytes - produced);
       return buffer_.data();
     }
+    default:
+      if (row >= bandEnd_) InflateBand(row);
+      return buffer_.data() + (row - bandStart_) * rowBytes;
   }
+}
+
+void CPlaneRowReader::CompleteCheck() {
+  while (checkFor_ && NextRow()) {
+  }
+}
+
+void CPlaneRowReader::InflateBand(uint64_t row) {
+  const uint64_t rowBytes = plane_.rowBytes;
+  const uint64_t rows = std::min(BandRows(rowBytes), plane_.rows - row);
+  const uint64_t bytes = rows * rowBytes;
+  uint64_t produced = 0;
+  if (zip_) {
+    const uLong before = zip_->stream.total_out;
+    zipResult_ = InflateInto(zip_->stream, buffer_.data(), bytes);
+    produced = zip_->stream.total_out - before;
+    if (checkFor_ && row + rows == plane_.rows) FinishZipCheck();
+  }
+  if (plane_.predictionBytes != 0)
+    for (uint64_t start = 0; start < produced; start += rowBytes)
+      UndoRowPrediction(buffer_.data() + start, std::min(rowBytes, produced - start), plane_.predictionBytes);
+  std::memset(buffer_.data() + produced, 0, bytes - produced);
+  bandStart_ = row;
+  bandEnd_ = row + rows;
 }
 
 }  // namespace tandrel

@@ -6,6 +6,8 @@
 
 namespace tandrel {
 
+class CPSDDocument;
+
 enum PsdCompression : uint16_t {
   kCompressionRaw = 0,
   kCompressionRLE = 1,
@@ -68,7 +70,10 @@ void DecodeStoredPlane(const StoredPlane& plane, std::vector<uint8_t>& out);
 bool DecodeAndCheckStoredPlane(const StoredPlane& plane, uint8_t* out, bool& rowsFull);
 
 // Hands out the rows of a checked plane one after another, unpacking or
-// inflating each into a buffer it reuses; raw rows are not copied.
+// inflating each into a buffer it reuses; raw rows are not copied. A plane
+// whose check its document left pending is checked on the way (zlib's
+// verdict for ZIP) and the document told when the last row shows it sound;
+// a plane read only in part stays pending.
 class CPlaneRowReader {
  public:
   CPlaneRowReader();
@@ -76,18 +81,35 @@ class CPlaneRowReader {
   CPlaneRowReader(const CPlaneRowReader&) = delete;
   CPlaneRowReader& operator=(const CPlaneRowReader&) = delete;
 
-  // Starts on a plane with rows of plane.rowBytes bytes. False when it has none.
-  bool Open(const StoredPlane& plane);
+  // Starts on a plane with rows of plane.rowBytes bytes, of `document` when
+  // given. False when it has none.
+  bool Open(const StoredPlane& plane, const CPSDDocument* document = nullptr);
   // The next row (valid until the next call), nullptr after the last.
   const uint8_t* NextRow();
+  // A plane being checked: reads past the rows not asked for, so that the
+  // check ends here rather than in a second pass over the whole plane.
+  void CompleteCheck();
 
  private:
   void CloseZip();
+  // A pending RLE plane with a short or malformed row: decoded and checked
+  // whole, its rows read from there on; the row asked for.
+  const uint8_t* DecodeWholeAndCheck(uint64_t row);
+  // The last row of a pending ZIP plane was inflated: the stream must end there.
+  void FinishZipCheck();
+  // ZIP: inflates the band of rows that starts at `row` into buffer_.
+  void InflateBand(uint64_t row);
+  static uint64_t BandRows(uint64_t rowBytes);
 
   StoredPlane plane_;
   uint64_t row_ = 0;
   const uint8_t* packed_ = nullptr;  // RLE: the next row's packed bytes
-  std::vector<uint8_t> buffer_;      // one row, or the whole plane for RLE with short rows
+  // One RLE row, a band of ZIP rows, or the whole plane (RLE with short rows).
+  std::vector<uint8_t> buffer_;
+  uint64_t bandStart_ = 0, bandEnd_ = 0;  // ZIP: the rows in buffer_
+  bool whole_ = false;  // rows come from the whole plane in buffer_
+  const CPSDDocument* checkFor_ = nullptr;  // the document told when the plane is sound
+  int zipResult_ = 0;  // zlib's last result
   struct ZipState;
   ZipState* zip_ = nullptr;
 };

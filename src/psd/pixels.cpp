@@ -179,7 +179,8 @@ bool CAreaRowConverter::OpenLayer(const CPSDLayer& layer, const PsdRect& area) {
   int source[5];
   LayerSources(layer, source);
   for (int slot = 0; slot < 5; ++slot)
-    reading_[slot] = Slot(found, slot) && readers_[slot].Open(layer.ChannelPlane(size_t(source[slot])));
+    reading_[slot] =
+        Slot(found, slot) && readers_[slot].Open(layer.ChannelPlane(size_t(source[slot])), layer.document);
   return Start(found, layer.rect, area);
 }
 
@@ -189,7 +190,7 @@ bool CAreaRowConverter::OpenMask(const CPSDLayer& layer, const PsdRect& area) {
   const PixelJob found = MaskJob(layer, false);
   if (!found.color[0] || (found.depth != 8 && found.depth != 16)) return false;
   for (bool& reading : reading_) reading = false;
-  reading_[0] = readers_[0].Open(layer.layerMask->Plane(found.depth));
+  reading_[0] = readers_[0].Open(layer.layerMask->Plane(found.depth), layer.document);
   return Start(found, layer.layerMask->rect, area);
 }
 
@@ -217,6 +218,9 @@ void CAreaRowConverter::ConvertRows(int64_t rows, uint8_t* out, int64_t stride) 
     ConvertPlanes(job_, out, stride);
   }
   rowsLeft_ -= rows;
+  if (rowsLeft_ == 0)
+    for (int slot = 0; slot < 5; ++slot)
+      if (reading_[slot]) readers_[slot].CompleteCheck();
 }
 
 }  // namespace tandrel

@@ -47,7 +47,8 @@ void LabToBgr(uint8_t L, uint8_t a, uint8_t b, uint8_t* bgr);
 // Converts the part `area` (document coordinates) of a layer's image or of its
 // mask a few rows at a time: every plane is decoded row by row as the rows are
 // asked for, so neither a decoded plane nor the whole converted area is ever
-// held. Reuse one for many areas: its row buffers stay.
+// held. A plane whose check is pending is checked on the way, read to its
+// end after the area's last row. Reuse one for many areas: its row buffers stay.
 class CAreaRowConverter {
  public:
   // Starts on `area`, which must lie inside the layer's (or mask's)

@@ -77,6 +77,10 @@ class CPSDDocument {
   // Runs the pending checks of planes not noted sound. On failure the
   // document is cleared and LoadError() says why, as Load would have.
   bool FinishPendingChecks();
+  // Whether the plane's check is still pending: this document left its
+  // checks pending and the plane (RLE or ZIP) has not been noted sound. Such
+  // a plane must be decoded with DecodeAndCheckStoredPlane.
+  bool PlaneCheckPending(const StoredPlane& plane) const;
 
   // Section readers; each reports the bytes it consumed, counting its own length field.
   bool ReadHeader(CPSDStream& file, uint64_t& consumed);
@@ -140,6 +144,10 @@ class CPSDDocument {
   void SetCompositeData(std::vector<uint8_t> planes);
   // The decoded size, without decoding.
   uint64_t CompositeSize() const;
+  // Lets go of the decoded composite where it can be decoded again from the
+  // file's bytes; the next CompositeData() call decodes it anew. Only while
+  // no other thread reads the composite.
+  void ReleaseDecodedComposite();
 
   // ---- 32-bit pixels (psd/pixels.cpp) ----
   // Blue, green, red, alpha bytes, rows top to bottom. Called with out ==

@@ -55,6 +55,13 @@ void CPSDDocument::SetCompositeData(std::vector<uint8_t> planes) {
   compositePending_ = false;
 }
 
+void CPSDDocument::ReleaseDecodedComposite() {
+  std::lock_guard<std::mutex> guard(compositeLock_);
+  if (compositePending_ || !compositeStored_.Present()) return;
+  std::vector<uint8_t>().swap(compositeData_);
+  compositePending_ = true;
+}
+
 uint64_t CPSDDocument::CompositeSize() const {
   std::lock_guard<std::mutex> guard(compositeLock_);
   return compositePending_ ? compositeSize_ : compositeData_.size();

@@ -9,6 +9,12 @@ void CPSDDocument::NoteSoundPlane(const uint8_t* bytes, bool rowsFull) const {
   soundPlanes_[bytes] = rowsFull;
 }
 
+bool CPSDDocument::PlaneCheckPending(const StoredPlane& plane) const {
+  if (pendingChecks_.empty() || !plane.Present() || plane.compression == kCompressionRaw) return false;
+  std::lock_guard<std::mutex> guard(soundLock_);
+  return soundPlanes_.count(plane.bytes) == 0;
+}
+
 bool CPSDDocument::FinishPendingChecks() {
   if (pendingChecks_.empty()) return true;
   // What a check records on its plane, a sound decode found too.

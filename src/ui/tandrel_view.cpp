@@ -271,6 +271,9 @@ void CTandrelView::UpdatePreviews() {
 }
 
 void CTandrelView::ShowComposites(std::array<std::vector<uint8_t>, 2>& pixels) {
+  // The pixels' difference is taken first: each side's pixels then go as
+  // soon as its preview holds its own copy, never both copies of both.
+  UpdatePixelDifference(pixels[0], pixels[1]);
   for (int side = 0; side < 2; ++side) {
     const CPSDDocument* document = doc_.GetSideDocument(side);
     bool shown = false;
@@ -281,12 +284,9 @@ void CTandrelView::ShowComposites(std::array<std::vector<uint8_t>, 2>& pixels) {
         shown = false;
       }
     }
-    if (!shown) {
-      previews_[side]->SetImage(0, 0, 32, nullptr);
-      std::vector<uint8_t>().swap(pixels[side]);
-    }
+    if (!shown) previews_[side]->SetImage(0, 0, 32, nullptr);
+    std::vector<uint8_t>().swap(pixels[side]);
   }
-  UpdatePixelDifference(pixels[0], pixels[1]);
   EqualizePreviewScales();
   SyncPreviewFrom(SideLoaded(0) ? kLeftPreviewId : kRightPreviewId);
   previews_[0]->Redraw();

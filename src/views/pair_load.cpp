@@ -1,10 +1,13 @@
 #include "views/pair_load.h"
 
+#include <algorithm>
 #include <new>
 
 #include "compare/composite_difference.h"
 #include "compare/layer_verdicts.h"
 #include "imaging/layer_item_factory.h"
+#include "platform/worker_pool.h"
+#include "views/layer_row_thumbnails.h"
 
 namespace tandrel {
 namespace {
@@ -12,14 +15,32 @@ namespace {
 // Thrown from the row walk's progress step to leave a cancelled build.
 struct BuildCancelled {};
 
+// Whether some plane of the layer (its channels or its layer mask) has its
+// check still pending.
+bool HasUncheckedPlane(const CPSDLayer& layer) {
+  const CPSDDocument& document = *layer.document;
+  for (size_t k = 0; k < size_t(layer.ChannelCount()); ++k)
+    if (document.PlaneCheckPending(layer.ChannelPlane(k))) return true;
+  return layer.layerMask && document.PlaneCheckPending(layer.layerMask->stored);
+}
+
 }  // namespace
 
 void CPairLoad::Run() {
   for (int side = 0; side < 2 && !cancel_; ++side) LoadSide(side);
-  if (!cancel_ && ChangesThePair()) {
-    BuildRows();
-    for (int side = 0; side < 2 && !cancel_; ++side) MakeComposite(side);
+  if (cancel_ || !ChangesThePair()) return;
+  BuildRows();
+  RenderCheckingThumbnails();
+  if (!FinishChecks()) {
+    // A file that turned out broken keeps its side as it was: the rows made
+    // over it go, and are made again over the pair that results.
+    rows_[0].clear();
+    rows_[1].clear();
+    rowsBuilt_ = false;
+    done_ = 0;
+    if (!cancel_ && ChangesThePair()) BuildRows();
   }
+  for (int side = 0; side < 2 && !cancel_; ++side) MakeComposite(side);
 }
 
 bool CPairLoad::ChangesThePair() const {
@@ -42,6 +63,9 @@ void CPairLoad::LoadSide(int side) {
   if (request.action != SideRequest::Action::kLoad) return;
   try {
     auto document = std::make_unique<CPSDDocument>();
+    // The comparison and the thumbnails check the planes they decode;
+    // FinishChecks checks the rest before the load ends.
+    document->LeavePlaneChecksPending(true);
     if (document->Load(request.name, PsdLimits(), &cancel_)) {
       outcome.document = std::move(document);
       outcome.changed = true;
@@ -95,6 +119,53 @@ void CPairLoad::BuildRows() {
   rowsBuilt_ = !cancel_;
 }
 
+void CPairLoad::RenderCheckingThumbnails() {
+  if (!rowsBuilt_) return;
+  // The rows of layers with planes still unchecked get their thumbnails
+  // now, each plane checked in the pass that decodes it for them; the
+  // others wait until the pair is shown.
+  std::vector<CLayerItem_Layer*> rows;
+  for (int side = 0; side < 2; ++side) {
+    const CPSDDocument* own = outcomes_[side].document.get();
+    if (own == nullptr || !own->ChecksPending()) continue;
+    for (const std::unique_ptr<CLayerItem>& row : rows_[side]) {
+      if (row->kind != CLayerItem::kKindLayer) continue;
+      auto& layerRow = static_cast<CLayerItem_Layer&>(*row);
+      if (layerRow.thumbnailsPending && HasUncheckedPlane(*layerRow.ownRecord)) rows.push_back(&layerRow);
+    }
+  }
+  if (rows.empty()) return;
+  total_ = total_ + int32_t(rows.size());
+  const unsigned threads = unsigned(std::min<size_t>(WorkerThreadCount(), rows.size()));
+  // One factory per thread and document: its work buffers go from row to row.
+  std::vector<std::array<CLayerItemFactory, 2>> factories(threads);
+  for (auto& pair : factories)
+    for (int side = 0; side < 2; ++side)
+      if (const CPSDDocument* own = outcomes_[side].document.get()) pair[side].Prepare(*own);
+  ParallelFor(rows.size(), threads, [&](size_t i, unsigned worker) {
+    if (cancel_) return;
+    CLayerItem_Layer& row = *rows[i];
+    const int side = row.ownRecord->document == outcomes_[0].document.get() ? 0 : 1;
+    // A row whose thumbnails cannot be had goes without.
+    AttachThumbnails(factories[worker][side], row);
+    row.thumbnailsPending = false;
+    ++done_;
+  });
+}
+
+bool CPairLoad::FinishChecks() {
+  bool all = true;
+  for (int side = 0; side < 2 && !cancel_; ++side) {
+    SideOutcome& outcome = outcomes_[side];
+    if (!outcome.document || outcome.document->FinishPendingChecks()) continue;
+    outcome.error = outcome.document->LoadError().ToString();
+    outcome.document.reset();
+    outcome.changed = false;
+    all = false;
+  }
+  return all;
+}
+
 void CPairLoad::MakeComposite(int side) {
   const CPSDDocument* document = ResultDocument(side);
   if (document == nullptr) return;
@@ -103,6 +174,9 @@ void CPairLoad::MakeComposite(int side) {
   } catch (const std::bad_alloc&) {
     std::vector<uint8_t>().swap(composites_[side]);  // the preview stays empty
   }
+  // The preview keeps its own pixels; a loaded document's decoded planes
+  // are decoded again should anything ask for them later.
+  if (outcomes_[side].document) outcomes_[side].document->ReleaseDecodedComposite();
 }
 
 }  // namespace tandrel

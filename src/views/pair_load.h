@@ -1,7 +1,10 @@
 #pragma once
 // One load of a pair, made away from the window: the documents of the sides
 // asked for, the rows of both lists over the pair that results and the two
-// composites as 32-bit pixels. The window keeps showing the pair it has
+// composites as 32-bit pixels. Files are read with their plane checks
+// pending; the comparison and the thumbnails rendered here check the planes
+// they decode and the rest are checked before the load ends, so a file with
+// a broken plane fails the load as if it had been checked on reading. The window keeps showing the pair it has
 // until the load ends, then takes everything over in one step; a load that
 // was cancelled, or where no side could be opened, changes nothing.
 #include <array>
@@ -71,6 +74,11 @@ class CPairLoad {
  private:
   void LoadSide(int side);
   void BuildRows();
+  // The thumbnails of the rows whose layers have planes still to be checked.
+  void RenderCheckingThumbnails();
+  // Runs the checks of the loaded files left pending; a file that fails is
+  // reported as one that could not be opened. False when one failed.
+  bool FinishChecks();
   void MakeComposite(int side);
 
   std::array<SideRequest, 2> requests_;

@@ -248,6 +248,60 @@ TEST(ChannelDataTest, RowReaderGivesTheDecodedRows) {
   }
 }
 
+// Read row by row from a file whose plane checks are pending, a plane is
+// noted sound exactly when a load that checks every plane accepts it, and
+// its rows are those of the whole plane decoded after the check.
+TEST(ChannelDataTest, RowReaderChecksAPendingPlaneAsItReadsIt) {
+  const std::vector<uint8_t> plane = {1, 1, 1, 2, 3, 4};
+  const std::vector<uint8_t> zip = fixtures::ZlibCompress(plane);
+  auto encoded = [](uint16_t compression, std::vector<uint8_t> bytes) {
+    ChannelSpec channel = Channel(compression, {});
+    channel.encoded = std::move(bytes);
+    return channel;
+  };
+  std::vector<uint8_t> badChecksum = zip, truncated = zip;
+  badChecksum.back() ^= 0x01;
+  truncated.resize(truncated.size() - 3);
+  std::vector<uint8_t> longer = plane;
+  longer.push_back(9);
+  struct Case {
+    const char* what;
+    ChannelSpec channel;
+  };
+  const Case cases[] = {
+      {"RLE", Channel(1, plane)},
+      {"ZIP", Channel(2, plane)},
+      {"ZIP with prediction", Channel(3, plane)},
+      {"RLE rows that come out short", encoded(1, {0, 2, 0, 4, 0xFF, 7, 2, 1, 2, 3})},
+      {"RLE row that runs past its data", encoded(1, {0, 2, 0, 2, 0xFF, 7, 0x05, 1})},
+      {"ZIP with a wrong checksum", encoded(2, badChecksum)},
+      {"ZIP cut short", encoded(2, truncated)},
+      {"ZIP inflating past the plane", encoded(2, fixtures::ZlibCompress(longer))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CPSDDocument checkedAtLoad;
+    const bool sound = LoadChannel(c.channel, checkedAtLoad);
+    CPSDDocument document;
+    document.LeavePlaneChecksPending(true);
+    ASSERT_TRUE(LoadChannel(c.channel, document)) << document.LoadError().ToString();
+    const StoredPlane stored = document.layers[0]->ChannelPlane(0);
+    ASSERT_TRUE(document.PlaneCheckPending(stored));
+    CPlaneRowReader reader;
+    ASSERT_TRUE(reader.Open(stored, &document));
+    std::vector<uint8_t> rows;
+    while (const uint8_t* row = reader.NextRow()) rows.insert(rows.end(), row, row + stored.rowBytes);
+    EXPECT_EQ(document.PlaneCheckPending(stored), !sound);
+    EXPECT_EQ(document.FinishPendingChecks(), sound);
+    if (!sound) {
+      EXPECT_EQ(document.LoadError().ToString(), checkedAtLoad.LoadError().ToString());
+      continue;
+    }
+    EXPECT_EQ(rows, DecodedChannel(*document.layers[0], 0));
+    EXPECT_EQ(rows, DecodedChannel(*checkedAtLoad.layers[0], 0));
+  }
+}
+
 // ZIP with prediction stores each row as differences between neighbouring
 // samples (bytes at 8 bits, big-endian pairs at 16), written out by hand here.
 TEST(ChannelDataTest, ZipPredictionIsUndoneRowByRow) {

@@ -30,6 +30,7 @@
 
 #include "views/command_states.h"
 #include "compare/layer_item.h"
+#include "fixtures/broken_planes.h"
 #include "fixtures/psd_builder.h"
 #include "platform/file_time.h"
 #include "psd/psd_layer.h"
@@ -371,6 +372,53 @@ TEST_F(WindowTest, AnUnparsableRewriteKeepsTheOldDocumentAndItsLists) {
   EXPECT_EQ(frame_->Doc().GetSideDocument(1), rightDoc);
   EXPECT_EQ(frame_->RebuildCount(), rebuilds);  // nothing changed: the lists stay as they were
   EXPECT_TRUE(View().Preview(1).Model().HasImage());
+}
+
+// A ZIP stream broken three quarters of the way in is found only by
+// inflating it: the file is reported with the reason a load that checks every
+// plane gives, and the side keeps the document it showed, by Refresh or when
+// opened with a new file on the other side.
+TEST_F(WindowTest, APlaneBrokenDeepInAZipStreamKeepsTheSideShown) {
+  std::vector<std::string> details;
+  frame_->showError = [&](const QString& text, const QString& caption, const QString& detail) {
+    errors_.push_back((caption + "|" + text).toStdString());
+    details.push_back(detail.toStdString());
+  };
+  DocumentSpec broken = Design(true);
+  broken.layers.push_back(ZipLayer("Texture", {0, 0, 128, 96}, 7, 1));
+  const std::vector<uint8_t> bytes = BuildPsd(broken);
+  CPSDDocument checkedAtLoad;
+  ASSERT_FALSE(checkedAtLoad.LoadFromMemory(bytes.data(), bytes.size()));
+  const std::string expected = checkedAtLoad.LoadError().ToString();
+  const std::string newLeft = (dir_ / "new-left.psd").string();
+  WriteFile(newLeft, BuildPsd(Design(true)));
+  for (const bool withNewLeft : {false, true}) {
+    SCOPED_TRACE(withNewLeft ? "opened with a new left file" : "refreshed");
+    ASSERT_TRUE(frame_->OpenSides(&left_, &right_));
+    const CPSDDocument* shownLeft = frame_->Doc().GetSideDocument(0);
+    const CPSDDocument* shownRight = frame_->Doc().GetSideDocument(1);
+    const int rebuilds = frame_->RebuildCount();
+    errors_.clear();
+    details.clear();
+    WriteFile(right_, bytes);
+    SetMTime(right_, 60);
+    if (withNewLeft)
+      EXPECT_FALSE(frame_->OpenSides(&newLeft, &right_));
+    else
+      frame_->Refresh();
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0], "Open file|Unable to open \n'" + right_ + "'");
+    EXPECT_EQ(details[0], expected);
+    EXPECT_EQ(frame_->Doc().GetSideDocument(1), shownRight);
+    EXPECT_EQ(frame_->Doc().GetSideDocument(0) != shownLeft, withNewLeft);
+    EXPECT_EQ(frame_->RebuildCount(), rebuilds + (withNewLeft ? 1 : 0));
+    for (const auto& row : View().List(1).Model().AllRows()) {
+      if (!row->ownRecord) continue;
+      EXPECT_EQ(row->ownRecord->document, shownRight);
+    }
+    EXPECT_TRUE(View().Preview(1).Model().HasImage());
+    WriteFile(right_, BuildPsd(Design(true)));
+  }
 }
 
 TEST_F(WindowTest, OpeningAMissingFileReportsIt) {

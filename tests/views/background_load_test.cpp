@@ -1,12 +1,15 @@
 // Loading a pair away from the window and rendering its thumbnails in the
 // background: what a load hands over, what a failed or cancelled one leaves,
-// and thumbnails that arrive for every row, the rows asked for first.
+// files whose planes are checked only as they are decoded, and thumbnails
+// that arrive for every row, the rows asked for first.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
+#include "compare/composite_difference.h"
+#include "fixtures/broken_planes.h"
 #include "fixtures/psd_builder.h"
 #include "psd/psd_document.h"
 #include "views/layer_row_thumbnails.h"
@@ -154,6 +157,135 @@ TEST_F(BackgroundLoadTest, ThumbnailsArriveForEveryRowTheRowsAskedForFirst) {
     ASSERT_TRUE(AttachThumbnails(factory, inPlace));
     EXPECT_EQ(row.layerThumbnail, inPlace.layerThumbnail) << i;
     EXPECT_EQ(row.maskThumbnails, inPlace.maskThumbnails) << i;
+  }
+}
+
+// Compressed planes, stored alike on both sides (never decoded by the
+// comparison), stored differently (decoded by it) and in a layer of one side;
+// one plane's PackBits rows unpack short.
+DocumentSpec CompressedDesign(bool right, int brokenLayer = -1, int brokenId = -9, bool rle = false) {
+  DocumentSpec spec;
+  spec.width = 48;
+  spec.height = 40;
+  auto layer = [&](int index, const std::string& name, PsdRect rect, int seed) {
+    const int broken = index == brokenLayer ? brokenId : -9;
+    return rle && index == brokenLayer ? RleLayer(name, rect, seed, broken) : ZipLayer(name, rect, seed, broken);
+  };
+  // PackBits rows that unpack short: each row continues right after the last.
+  LayerSpec shortRows = RleLayer("Short rows", {0, 0, 16, 12}, 6);
+  std::vector<uint8_t> shortRle(12 * 2, 0);
+  for (int row = 0; row < 12; ++row) shortRle[size_t(row) * 2 + 1] = 2;
+  for (int row = 0; row < 12; ++row) shortRle.insert(shortRle.end(), {0xFE, uint8_t(row * 20)});
+  shortRows.channels[1].encoded = shortRle;
+  spec.layers = {layer(0, "Alike", {0, 0, 48, 40}, 1), RleLayer("Packed", {4, 4, 40, 30}, 2), shortRows,
+                 layer(3, "Changed", {8, 0, 48, 36}, right ? 4 : 3)};
+  if (right) spec.layers.push_back(layer(4, "Added", {0, 10, 30, 40}, 5));
+  return spec;
+}
+
+// The document a load that checks every plane at once makes of `bytes`.
+std::unique_ptr<CPSDDocument> CheckedAtLoad(const std::vector<uint8_t>& bytes) {
+  auto document = std::make_unique<CPSDDocument>();
+  document->LoadFromMemory(bytes.data(), bytes.size());
+  return document;
+}
+
+// A layer row holds either the thumbnails a checked document gives its layer
+// or, still pending, none.
+void ExpectThumbnailsOfTheCheckedFile(const LayerItemList& rows, const CPSDDocument& checked, const char* side) {
+  for (const auto& item : rows) {
+    if (item->kind != CLayerItem::kKindLayer || !item->ownRecord) continue;
+    const auto& row = static_cast<const CLayerItem_Layer&>(*item);
+    SCOPED_TRACE(std::string(side) + " " + row.ownRecord->Name());
+    if (row.thumbnailsPending) {
+      EXPECT_TRUE(row.layerThumbnail.empty());
+      continue;
+    }
+    const CPSDDocument& own = *row.ownRecord->document;
+    size_t index = 0;
+    while (index < own.layers.size() && own.layers[index].get() != row.ownRecord) ++index;
+    ASSERT_LT(index, checked.layers.size());
+    CLayerItemFactory factory;
+    factory.Prepare(checked);
+    CLayerItem_Layer reference;
+    reference.ownRecord = checked.layers[index].get();
+    ASSERT_TRUE(AttachThumbnails(factory, reference));
+    EXPECT_EQ(row.layerThumbnail, reference.layerThumbnail);
+    EXPECT_EQ(row.maskThumbnails, reference.maskThumbnails);
+  }
+}
+
+// Files are read with their plane checks left to the comparison and the
+// thumbnails: what the load hands over is what a load that checks all gives,
+// every check done, and the decoded composites let go once converted.
+TEST_F(BackgroundLoadTest, CompressedPlanesAreCheckedAsTheLoadDecodesThem) {
+  const std::vector<uint8_t> bytes[2] = {BuildPsd(CompressedDesign(false)), BuildPsd(CompressedDesign(true))};
+  WriteFile(left_, bytes[0]);
+  WriteFile(right_, bytes[1]);
+  CPairLoad load({LoadOf(left_), LoadOf(right_)});
+  load.Run();
+  ASSERT_TRUE(load.ChangesThePair() && load.RowsBuilt());
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side);
+    const CPSDDocument& document = *load.ResultDocument(side);
+    EXPECT_FALSE(document.ChecksPending());
+    const std::unique_ptr<CPSDDocument> checked = CheckedAtLoad(bytes[side]);
+    ExpectThumbnailsOfTheCheckedFile(load.Rows(side), *checked, side == 0 ? "left" : "right");
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(CompositePixels(*checked, pixels));
+    EXPECT_EQ(load.Composite(side), pixels);
+    EXPECT_EQ(document.CompositeData(), checked->CompositeData());  // decoded again when asked
+  }
+  // Only the right file has this layer: no comparison decodes it, its thumbnails checked it.
+  const auto& added = static_cast<const CLayerItem_Layer&>(*load.Rows(1).front());
+  ASSERT_EQ(added.ownRecord->Name(), "Added");
+  EXPECT_FALSE(added.thumbnailsPending);
+}
+
+// A plane broken where only decoding it finds the fault fails the file as a
+// load that checks every plane does (same reason, offset and context), and
+// the side keeps the document it had; a side that loaded still changes the
+// pair, its lists made over the document kept.
+TEST_F(BackgroundLoadTest, APlaneBrokenDeepInsideFailsTheFileAsACheckedLoadWould) {
+  const std::vector<uint8_t> shownRight = BuildPsd(CompressedDesign(true));
+  CPSDDocument current;
+  ASSERT_TRUE(current.LoadFromMemory(shownRight.data(), shownRight.size()));
+  WriteFile(left_, BuildPsd(CompressedDesign(false)));
+  struct Case {
+    const char* what;
+    int layer, id;
+    bool rle;
+  };
+  const Case cases[] = {
+      {"ZIP broken deep, in a layer only this side has", 4, 1, false},
+      {"ZIP broken deep, in a pair the comparison decodes", 3, -1, false},
+      {"ZIP broken deep, in a pair otherwise the same", 0, 2, false},
+      {"RLE row broken, in a layer only this side has", 4, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> broken = BuildPsd(CompressedDesign(true, c.layer, c.id, c.rle));
+    const std::unique_ptr<CPSDDocument> checked = CheckedAtLoad(broken);
+    ASSERT_FALSE(checked->LoadError().Empty());
+    WriteFile(right_, broken);
+    for (const bool leftLoads : {true, false}) {
+      SCOPED_TRACE(leftLoads ? "left loads too" : "right alone");
+      CPairLoad load({leftLoads ? LoadOf(left_) : SideRequest{}, LoadOf(right_, &current)});
+      load.Run();
+      EXPECT_FALSE(load.Side(1).changed);
+      EXPECT_EQ(load.Side(1).document, nullptr);
+      EXPECT_EQ(load.Side(1).error, checked->LoadError().ToString());
+      EXPECT_EQ(load.ResultDocument(1), &current);
+      EXPECT_EQ(load.ChangesThePair(), leftLoads);
+      if (!leftLoads) continue;
+      ASSERT_TRUE(load.RowsBuilt());
+      EXPECT_FALSE(load.ResultDocument(0)->ChecksPending());
+      for (const auto& row : load.Rows(1)) {
+        if (!row->ownRecord) continue;
+        EXPECT_EQ(row->ownRecord->document, &current);
+      }
+      ExpectThumbnailsOfTheCheckedFile(load.Rows(0), *CheckedAtLoad(BuildPsd(CompressedDesign(false))), "left");
+    }
   }
 }
 
