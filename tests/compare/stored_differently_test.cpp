@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/thread_counts.h"
 #include "compare/layer_alignment.h"
 #include "compare/layer_verdicts.h"
 #include "fixtures/compare_test_support.h"
@@ -19,6 +20,8 @@
 
 namespace tandrel {
 namespace {
+
+using testing::ForEachThreadCount;
 
 using fixtures::ChannelSpec;
 using fixtures::DocumentSpec;
@@ -93,15 +96,6 @@ std::vector<RowStatus> LayerStatuses(const CPSDDocument& left, const CPSDDocumen
     statuses.push_back(leftRows[i]->status);
   }
   return statuses;
-}
-
-void ForEachThreadCount(const std::function<void()>& body) {
-  for (unsigned threads : {1u, 4u}) {
-    SCOPED_TRACE("threads " + std::to_string(threads));
-    SetWorkerThreadCount(threads);
-    body();
-  }
-  SetWorkerThreadCount(0);
 }
 
 // The last row of the last channel of the middle layer differs in its last pixel.

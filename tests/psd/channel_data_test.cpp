@@ -1,6 +1,7 @@
 // Channel planes: PackBits rows, raw, RLE and ZIP planes, and mask routing.
 #include <gtest/gtest.h>
 
+#include "fixtures/thread_counts.h"
 #include "load_helpers.h"
 #include "platform/worker_pool.h"
 #include "psd/channel_decoders.h"
@@ -10,6 +11,8 @@
 
 namespace tandrel {
 namespace {
+
+using testing::ForEachThreadCount;
 
 using testing::DecodedChannel;
 using testing::DecodedMask;
@@ -82,16 +85,6 @@ TEST(ChannelDataTest, EveryCompressionYieldsThePlane) {
     // The next layer's data starts where this channel's ended.
     EXPECT_EQ(DecodedChannel(*document.layers[1], 1), std::vector<uint8_t>{0x42});
   }
-}
-
-// Runs body with the channel checks on one thread and on several.
-void ForEachThreadCount(const std::function<void()>& body) {
-  for (unsigned threads : {1u, 4u}) {
-    SCOPED_TRACE("threads " + std::to_string(threads));
-    SetWorkerThreadCount(threads);
-    body();
-  }
-  SetWorkerThreadCount(0);
 }
 
 TEST(ChannelDataTest, BadChannelDataFailsTheLoad) {
