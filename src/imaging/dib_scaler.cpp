@@ -41,7 +41,7 @@ void AddPixels(const uint8_t* q, int32_t n, uint32_t plain[4]) {
 // every source pixel but the first and the last lies wholly in the
 // destination pixel and has the same weight, so those are added first and
 // multiplied once.
-void CDibScaler::SumSpan(const uint8_t* p, const Span& span, uint32_t sum[4]) {
+void CDibScaler::SumSpan(const uint8_t* p, const ColumnSpan& span, uint32_t sum[4]) {
   sum[0] = sum[1] = sum[2] = sum[3] = 0;
   const int32_t n = span.count;
   if (n < 3) {
@@ -100,6 +100,17 @@ bool CDibScaler::ScalePlaced(int32_t srcW, int32_t srcH, const PsdRect& placedRe
 
 bool CDibScaler::ScalePlacedRows(int32_t srcW, int32_t srcH, const PsdRect& placedRect, const RowSource& rowAt,
                                  const uint8_t background[4], int32_t dstW, int32_t dstH, uint8_t* dst) {
+  const auto sumRow = [&rowAt](int32_t row, const ColumnSpan* spans, size_t spanCount, uint32_t* sums) {
+    const uint8_t* pixels = rowAt(row);
+    if (!pixels) return false;
+    for (size_t i = 0; i < spanCount; ++i) SumSpan(pixels + int64_t{spans[i].first} * 4, spans[i], sums + 4 * i);
+    return true;
+  };
+  return ScalePlacedSums(srcW, srcH, placedRect, sumRow, background, dstW, dstH, dst);
+}
+
+bool CDibScaler::ScalePlacedSums(int32_t srcW, int32_t srcH, const PsdRect& placedRect, const RowSums& rowSums,
+                                 const uint8_t background[4], int32_t dstW, int32_t dstH, uint8_t* dst) {
   if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0 || !dst) return false;
   if (srcW > kMaxSourceWidth) return false;
   const bool hasPlaced = !placedRect.IsEmpty();
@@ -124,6 +135,7 @@ bool CDibScaler::ScalePlacedRows(int32_t srcW, int32_t srcH, const PsdRect& plac
     rowSums_.resize(cols * 4);
     acc_.resize(cols * 4);
     spans_.resize(cols);
+    sums_.resize(cols * 4);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -135,8 +147,8 @@ bool CDibScaler::ScalePlacedRows(int32_t srcW, int32_t srcH, const PsdRect& plac
     const int32_t j0 = x_.first[i];
     const int32_t from = std::max(j0, placedRect.left);
     const int32_t to = std::min(j0 + x_.count[i], placedRect.right);
-    Span& span = spans_[ci];
-    span.offset = (int64_t{from} - placedRect.left) * 4;
+    ColumnSpan& span = spans_[ci];
+    span.first = from - placedRect.left;
     span.weights = &x_.weights[size_t(x_.start[i]) + size_t(from - j0)];
     span.count = std::max(0, to - from);
     span.weightSum = 0;
@@ -147,6 +159,9 @@ bool CDibScaler::ScalePlacedRows(int32_t srcW, int32_t srcH, const PsdRect& plac
   int64_t bg[4];
   for (int c = 0; c < 4; ++c) bg[c] = background[c];
 
+  // A source row that two destination rows share is summed once.
+  int32_t summedRow = -1;
+  bool summedPlaced = false;
   for (int32_t r = row0; r < row1; ++r) {
     std::fill(acc_.begin(), acc_.end(), 0);
     const int32_t k0 = y_.first[size_t(r)];
@@ -155,17 +170,16 @@ bool CDibScaler::ScalePlacedRows(int32_t srcW, int32_t srcH, const PsdRect& plac
     for (int32_t kk = 0; kk < kCount; ++kk) {
       const int32_t k = k0 + kk;
       if (k < placedRect.top || k >= placedRect.bottom) continue;
-      const uint8_t* srcRow = rowAt(k - placedRect.top);
-      if (!srcRow) continue;
-      // Horizontal pass over this source row: sums of weight x (value - background).
-      // Each sum of weight x value is at most 255 x srcW, which fits 32 bits.
-      for (size_t ci = 0; ci < cols; ++ci) {
-        const Span& span = spans_[ci];
-        uint32_t sum[4];
-        SumSpan(srcRow + span.offset, span, sum);
-        int64_t* sums = &rowSums_[ci * 4];
-        for (int c = 0; c < 4; ++c) sums[c] = int64_t{sum[c]} - bg[c] * span.weightSum;
+      if (k != summedRow) {
+        summedRow = k;
+        summedPlaced = rowSums(k - placedRect.top, spans_.data(), cols, sums_.data());
+        // Horizontal sums of weight x (value - background).
+        if (summedPlaced)
+          for (size_t ci = 0; ci < cols; ++ci)
+            for (int c = 0; c < 4; ++c)
+              rowSums_[ci * 4 + size_t(c)] = int64_t{sums_[ci * 4 + size_t(c)]} - bg[c] * spans_[ci].weightSum;
       }
+      if (!summedPlaced) continue;
       const int64_t w = wy[kk];
       for (size_t n = 0; n < cols * 4; ++n) acc_[n] += w * rowSums_[n];
     }
@@ -185,7 +199,8 @@ void CDibScaler::Release() {
   y_ = Axis();
   std::vector<int64_t>().swap(rowSums_);
   std::vector<int64_t>().swap(acc_);
-  std::vector<Span>().swap(spans_);
+  std::vector<ColumnSpan>().swap(spans_);
+  std::vector<uint32_t>().swap(sums_);
 }
 
 }  // namespace tandrel

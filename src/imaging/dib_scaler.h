@@ -39,6 +39,23 @@ class CDibScaler {
   bool ScalePlacedRows(int32_t srcW, int32_t srcH, const PsdRect& placedRect, const RowSource& rowAt,
                        const uint8_t background[4], int32_t dstW, int32_t dstH, uint8_t* dst);
 
+  // The placed columns one destination column covers, with their weights.
+  // All weights but the first and the last are equal.
+  struct ColumnSpan {
+    int32_t first;            // first placed column (0 is the placed image's left column)
+    int32_t count;            // number of columns, 0 when none
+    const uint32_t* weights;  // count weights
+    uint32_t weightSum;
+  };
+  // Fills sums[4 x i + c] with the sum of weight x value of channel c (blue,
+  // green, red, alpha) over spans[i] in placed row `row`; each such sum is
+  // at most 255 x srcW. False: the row counts as background.
+  using RowSums = std::function<bool(int32_t row, const ColumnSpan* spans, size_t spanCount, uint32_t* sums)>;
+  // ScalePlacedRows with each placed row given by its sums rather than its
+  // pixels. Every placed row is asked for once, from the top down.
+  bool ScalePlacedSums(int32_t srcW, int32_t srcH, const PsdRect& placedRect, const RowSums& rowSums,
+                       const uint8_t background[4], int32_t dstW, int32_t dstH, uint8_t* dst);
+
   // Frees the work buffers.
   void Release();
 
@@ -53,18 +70,11 @@ class CDibScaler {
   };
   static bool BuildAxis(int32_t srcSize, int32_t dstSize, Axis& axis);
 
-  // One destination column's source indices inside the placed image.
-  struct Span {
-    int64_t offset;           // byte offset of the first one in a placed row
-    const uint32_t* weights;  // their weights
-    int32_t count;
-    int64_t weightSum;
-  };
-
-  static void SumSpan(const uint8_t* p, const Span& span, uint32_t sum[4]);
+  static void SumSpan(const uint8_t* p, const ColumnSpan& span, uint32_t sum[4]);
 
   Axis x_, y_;
-  std::vector<Span> spans_;
+  std::vector<ColumnSpan> spans_;
+  std::vector<uint32_t> sums_;    // the sums of one placed row, per destination column
   std::vector<int64_t> rowSums_;  // horizontal sums of one source row, per destination column
   std::vector<int64_t> acc_;      // weighted sums of one destination row
 };

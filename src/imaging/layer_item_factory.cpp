@@ -85,6 +85,14 @@ bool CLayerItemFactory::ScaleConvertedArea(const PsdRect& clip, uint8_t backgrou
   return scaler_.ScalePlacedRows(docWidth_, docHeight_, clip, rowAt, bg, thumbWidth_, thumbHeight_, thumb);
 }
 
+bool CLayerItemFactory::ScalePlaneSums(const PsdRect& clip, uint8_t background, uint8_t* thumb) {
+  const uint8_t bg[4] = {background, background, background, background};
+  const auto sumRow = [this](int32_t row, const CDibScaler::ColumnSpan* spans, size_t count, uint32_t* sums) {
+    return planeSums_.SumRow(row, spans, count, sums);
+  };
+  return scaler_.ScalePlacedSums(docWidth_, docHeight_, clip, sumRow, bg, thumbWidth_, thumbHeight_, thumb);
+}
+
 bool CLayerItemFactory::RenderThumbnails(const CPSDLayer& layer, LayerThumbnails& out) {
   out = LayerThumbnails();
   if (thumbWidth_ <= 0 || thumbHeight_ <= 0 || docWidth_ <= 0 || docHeight_ <= 0) return false;
@@ -135,8 +143,12 @@ bool CLayerItemFactory::RenderLayerImage(const CPSDLayer& layer, uint8_t* thumb)
     // nothing to the scaled sums and leaves the checkerboard alone.
     PsdRect clip;
     if (!IntersectRects(layer.rect, docRect, clip)) return true;
-    if (!converter_.OpenLayer(layer, clip)) return true;
-    if (!ScaleConvertedArea(clip, 0, thumb_.data())) return false;
+    if (path_ == Path::kFast && planeSums_.OpenLayer(layer, clip)) {
+      if (!ScalePlaneSums(clip, 0, thumb_.data())) return false;
+    } else {
+      if (!converter_.OpenLayer(layer, clip)) return true;
+      if (!ScaleConvertedArea(clip, 0, thumb_.data())) return false;
+    }
   }
   BlendOver(thumbRect, thumb, thumbRect, thumb_.data());
   return true;
@@ -161,6 +173,7 @@ bool CLayerItemFactory::RenderMask(const CPSDLayer& layer, uint8_t* thumb) {
   } else {
     PsdRect clip;
     if (IntersectRects(maskRect, docRect, clip)) {
+      if (path_ == Path::kFast && planeSums_.OpenMask(layer, clip)) return ScalePlaneSums(clip, 0xFF, thumb);
       if (converter_.OpenMask(layer, clip)) return ScaleConvertedArea(clip, 0xFF, thumb);
     }
   }

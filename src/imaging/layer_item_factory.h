@@ -10,6 +10,7 @@
 
 #include "imaging/dib_scaler.h"
 #include "imaging/dib_surface.h"
+#include "imaging/plane_area_sums.h"
 #include "psd/pixels.h"
 
 namespace tandrel {
@@ -31,7 +32,9 @@ class CLayerItemFactory {
  public:
   // How the layer and mask images reach the thumbnail.
   enum class Path {
-    kFast,             // reads and scales only what the layer or mask covers
+    kFast,             // kConverted, but where each pixel channel is one plane's sample or a
+                       // constant, sums the planes' rows (PackBits rows from their packets)
+    kConverted,        // converts only what the layer or mask covers, a band of rows at a time
     kStraightforward,  // places every image in a document-size image and scales that
   };
 
@@ -67,6 +70,8 @@ class CLayerItemFactory {
   // Scales the area `clip` that converter_ was opened on, over a document of
   // `background`, into thumb; the area is converted a band of rows at a time.
   bool ScaleConvertedArea(const PsdRect& clip, uint8_t background, uint8_t* thumb);
+  // The same from the planes planeSums_ was opened on.
+  bool ScalePlaneSums(const PsdRect& clip, uint8_t background, uint8_t* thumb);
 
   int32_t docWidth_ = 0, docHeight_ = 0;
   int32_t thumbWidth_ = 0, thumbHeight_ = 0;
@@ -77,6 +82,7 @@ class CLayerItemFactory {
   std::vector<uint8_t> thumb_;     // a thumbnail-size image
   CDibScaler scaler_;
   CAreaRowConverter converter_;
+  CPlaneAreaSums planeSums_;
   CDibSurface surface_;
 };
 

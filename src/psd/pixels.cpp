@@ -169,29 +169,52 @@ int64_t CPSDLayer::GetMaskPixels(int format, int alignBits, uint8_t* out) const 
   return bytes;
 }
 
-bool CAreaRowConverter::OpenLayer(const CPSDLayer& layer, const PsdRect& area) {
-  rowsLeft_ = 0;
+bool FindLayerPlanes(const CPSDLayer& layer, const PsdRect& area, AreaPlanes& found) {
+  found = AreaPlanes();
   const CPSDDocument& doc = *layer.document;
   if (!HasPixelRule(doc.colorMode, doc.depth) || !AreaInside(layer.rect, area)) return false;
   // The planes a whole conversion would take, found without decoding.
-  PixelJob found = LayerJob(layer, false);
-  if (!AnyPlane(found) || ImageBytes(layer.rect.Width(), layer.rect.Height(), 32) == 0) return false;
+  PixelJob job = LayerJob(layer, false);
+  if (!AnyPlane(job) || ImageBytes(layer.rect.Width(), layer.rect.Height(), 32) == 0) return false;
   int source[5];
   LayerSources(layer, source);
   for (int slot = 0; slot < 5; ++slot)
-    reading_[slot] =
-        Slot(found, slot) && readers_[slot].Open(layer.ChannelPlane(size_t(source[slot])), layer.document);
-  return Start(found, layer.rect, area);
+    if (Slot(job, slot)) found.planes[slot] = layer.ChannelPlane(size_t(source[slot]));
+  found.colorMode = job.colorMode;
+  found.depth = job.depth;
+  found.planeRect = layer.rect;
+  return true;
+}
+
+bool FindMaskPlanes(const CPSDLayer& layer, const PsdRect& area, AreaPlanes& found) {
+  found = AreaPlanes();
+  if (!layer.layerMask || !AreaInside(layer.layerMask->rect, area)) return false;
+  const PixelJob job = MaskJob(layer, false);
+  if (!job.color[0] || (job.depth != 8 && job.depth != 16)) return false;
+  found.planes[0] = layer.layerMask->Plane(job.depth);
+  found.colorMode = job.colorMode;
+  found.depth = job.depth;
+  found.grayOnly = true;
+  found.planeRect = layer.layerMask->rect;
+  return true;
+}
+
+bool CAreaRowConverter::OpenLayer(const CPSDLayer& layer, const PsdRect& area) {
+  rowsLeft_ = 0;
+  AreaPlanes found;
+  if (!FindLayerPlanes(layer, area, found)) return false;
+  for (int slot = 0; slot < 5; ++slot)
+    reading_[slot] = found.planes[slot].Present() && readers_[slot].Open(found.planes[slot], layer.document);
+  return Start(LayerJob(layer, false), found.planeRect, area);
 }
 
 bool CAreaRowConverter::OpenMask(const CPSDLayer& layer, const PsdRect& area) {
   rowsLeft_ = 0;
-  if (!layer.layerMask || !AreaInside(layer.layerMask->rect, area)) return false;
-  const PixelJob found = MaskJob(layer, false);
-  if (!found.color[0] || (found.depth != 8 && found.depth != 16)) return false;
+  AreaPlanes found;
+  if (!FindMaskPlanes(layer, area, found)) return false;
   for (bool& reading : reading_) reading = false;
-  reading_[0] = readers_[0].Open(layer.layerMask->Plane(found.depth), layer.document);
-  return Start(found, layer.layerMask->rect, area);
+  reading_[0] = readers_[0].Open(found.planes[0], layer.document);
+  return Start(MaskJob(layer, false), found.planeRect, area);
 }
 
 bool CAreaRowConverter::Start(const PixelJob& job, const PsdRect& planeRect, const PsdRect& area) {

@@ -44,6 +44,21 @@ void ConvertPlanes(const PixelJob& job, uint8_t* out, int64_t stride);
 // The Lab rule for one pixel, from L, a, b bytes; writes blue, green, red.
 void LabToBgr(uint8_t L, uint8_t a, uint8_t b, uint8_t* bgr);
 
+// The planes a conversion of a layer's image or of its mask reads, found
+// without decoding: slots 0..3 the colour planes, 4 the transparency. A slot
+// whose plane is not Present() reads as 0 (colours) or 255 (transparency).
+struct AreaPlanes {
+  uint16_t colorMode = 0;
+  uint16_t depth = 8;
+  bool grayOnly = false;  // a layer mask: grey from slot 0, opaque
+  PsdRect planeRect;      // the rectangle the planes cover
+  StoredPlane planes[5];
+};
+// False when `area` does not lie inside the planes' rectangle or there is no
+// image, as CAreaRowConverter::OpenLayer and OpenMask.
+bool FindLayerPlanes(const CPSDLayer& layer, const PsdRect& area, AreaPlanes& found);
+bool FindMaskPlanes(const CPSDLayer& layer, const PsdRect& area, AreaPlanes& found);
+
 // Converts the part `area` (document coordinates) of a layer's image or of its
 // mask a few rows at a time: every plane is decoded row by row as the rows are
 // asked for, so neither a decoded plane nor the whole converted area is ever

@@ -1,0 +1,47 @@
+#pragma once
+// The scaler's row sums of a layer's or mask's area taken from its planes,
+// for the colour modes whose 32-bit pixel takes each channel from one
+// plane's sample or a constant (RGB, multichannel, grayscale, duotone and
+// masks, at 8 and 16 bits): the sums of the converted pixels, to the last
+// unit, without converting them. PackBits rows are summed from their
+// packets; planes whose check is pending are checked as the row reader
+// checks them.
+#include <cstdint>
+#include <vector>
+
+#include "imaging/dib_scaler.h"
+#include "psd/pixels.h"
+#include "psd/plane_run_reader.h"
+
+namespace tandrel {
+
+class CPSDLayer;
+
+class CPlaneAreaSums {
+ public:
+  // Starts on `area` (document coordinates) of the layer's image or mask.
+  // False when there is no image there (see CAreaRowConverter) or when its
+  // colour mode mixes planes; nothing is read then.
+  bool OpenLayer(const CPSDLayer& layer, const PsdRect& area);
+  bool OpenMask(const CPSDLayer& layer, const PsdRect& area);
+
+  // A CDibScaler::RowSums for the area opened: rows in order from the top.
+  // After the area's last row the pending checks of its planes are completed.
+  bool SumRow(int32_t row, const CDibScaler::ColumnSpan* spans, size_t spanCount, uint32_t* sums);
+
+ private:
+  bool Open(const AreaPlanes& found, const CPSDLayer& layer, const PsdRect& area);
+
+  // Per channel (blue, green, red, alpha): the slot read, or -1 for the constant.
+  int source_[4] = {};
+  uint8_t constant_[4] = {};
+  CPlaneRunReader readers_[5];
+  bool reading_[5] = {};
+  SampleWindow window_;
+  int32_t rows_ = 0;
+  int32_t nextRow_ = 0;
+  std::vector<SampleRun> runs_;
+  std::vector<uint32_t> planeSums_[5];  // per slot, per destination column
+};
+
+}  // namespace tandrel
