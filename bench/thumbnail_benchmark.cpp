@@ -1,7 +1,8 @@
 // Two generated documents of 4000 x 3000 pixels with 200 layers each (small,
 // medium and large layers, RLE and ZIP channels, ten groups): the time to
 // read the files' bytes, to load them, to align them, and to render every
-// layer row's thumbnails, the fast way and the straightforward way.
+// layer row's thumbnails: summed from the planes where the colour mode
+// allows (the fast way), from converted rows, and the straightforward way.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -160,6 +161,7 @@ void RenderAll(benchmark::State& state, CLayerItemFactory::Path path) {
 }
 
 void BM_ThumbnailsFast(benchmark::State& state) { RenderAll(state, CLayerItemFactory::Path::kFast); }
+void BM_ThumbnailsConverted(benchmark::State& state) { RenderAll(state, CLayerItemFactory::Path::kConverted); }
 void BM_ThumbnailsStraightforward(benchmark::State& state) {
   RenderAll(state, CLayerItemFactory::Path::kStraightforward);
 }
@@ -169,6 +171,7 @@ BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Align)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_AlignWithThumbnails)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ThumbnailsFast)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ThumbnailsConverted)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ThumbnailsStraightforward)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #include "psd/psd_document.h"
 #include "psd/psd_layer.h"
@@ -44,73 +45,44 @@ uint32_t PlainSum(const uint8_t* p, int64_t n) {
   return sum;
 }
 
-// The sum of the weights of span columns [s, t).
-uint32_t WeightRange(const CDibScaler::ColumnSpan& span, int32_t s, int32_t t) {
-  const uint32_t* w = span.weights;
-  if (span.count < 3) {
-    uint32_t sum = 0;
-    for (int32_t n = s; n < t; ++n) sum += w[n];
-    return sum;
-  }
-  // All weights but the first and the last equal w[1]; unsigned arithmetic
-  // wraps back to the true, non-negative sum.
-  uint32_t sum = uint32_t(t - s) * w[1];
-  if (s == 0) sum += w[0] - w[1];
-  if (t == span.count) sum += w[span.count - 1] - w[1];
-  return sum;
-}
-
-// Sum of weight x sample over span columns [s, t), p at column s's sample.
+// Takes a row's runs and keeps P(x), the plain sum of the row's samples
+// left of x, at the sorted points. Only differences of P are used, so a row
+// whose runs start at its window rather than at sample 0 gives the same.
 template <int Step>
-uint32_t WeightedSum(const CDibScaler::ColumnSpan& span, int32_t s, int32_t t, const uint8_t* p) {
-  const uint32_t* w = span.weights;
-  if (span.count < 3) {
-    uint32_t sum = 0;
-    for (int32_t n = s; n < t; ++n, p += Step) sum += w[n] * *p;
-    return sum;
-  }
-  const int32_t last = span.count - 1;
-  uint32_t sum = 0;
-  int32_t n = s;
-  if (n == 0) {
-    sum += w[0] * *p;
-    ++n;
-    p += Step;
-  }
-  const int32_t innerEnd = std::min(t, last);
-  if (n < innerEnd) {
-    sum += w[1] * PlainSum<Step>(p, innerEnd - n);
-    p += int64_t{innerEnd - n} * Step;
-    n = innerEnd;
-  }
-  if (n < t) sum += w[last] * *p;  // n == last
-  return sum;
-}
+struct PrefixSink {
+  const int64_t* points;
+  size_t pointCount;
+  uint32_t* prefix;
+  size_t k = 0;
+  int64_t next = 0;    // points[k], or past every sample
+  uint32_t total = 0;  // P at the end of the runs so far
 
-// Sums of weight x sample per destination column from one row's runs.
-template <int Step>
-void SumRuns(const std::vector<SampleRun>& runs, const CDibScaler::ColumnSpan* spans, size_t spanCount,
-             uint32_t* out) {
-  size_t r = 0;
-  for (size_t i = 0; i < spanCount; ++i) {
-    const CDibScaler::ColumnSpan& span = spans[i];
-    uint32_t sum = 0;
-    if (span.count > 0) {
-      const int64_t f = span.first, e = f + span.count;
-      // Spans move right: a run ending before this one ends before the next.
-      while (r < runs.size() && runs[r].end <= f) ++r;
-      for (size_t q = r; q < runs.size() && runs[q].start < e; ++q) {
-        const SampleRun& run = runs[q];
-        const int64_t s = std::max(run.start, f), t = std::min(run.end, e);
-        if (run.literal)
-          sum += WeightedSum<Step>(span, int32_t(s - f), int32_t(t - f), run.literal + (s - run.start) * Step);
-        else
-          sum += run.value * WeightRange(span, int32_t(s - f), int32_t(t - f));
-      }
+  void Advance() {
+    ++k;
+    next = k < pointCount ? points[k] : std::numeric_limits<int64_t>::max();
+  }
+  void Begin() {
+    k = 0;
+    next = pointCount ? points[0] : std::numeric_limits<int64_t>::max();
+    total = 0;
+  }
+  void Repeat(int64_t start, int64_t end, uint8_t value) {
+    for (; next < end; Advance()) prefix[k] = total + value * uint32_t(next - start);
+    total += value * uint32_t(end - start);
+  }
+  void Literal(int64_t start, int64_t end, const uint8_t* bytes) {
+    int64_t x = start;
+    for (; next < end; Advance()) {
+      total += PlainSum<Step>(bytes + (x - start) * Step, next - x);
+      x = next;
+      prefix[k] = total;
     }
-    out[i] = sum;
+    total += PlainSum<Step>(bytes + (x - start) * Step, end - x);
   }
-}
+  void End() {
+    for (; k < pointCount; Advance()) prefix[k] = total;
+  }
+};
 
 }  // namespace
 
@@ -126,6 +98,7 @@ bool CPlaneAreaSums::OpenMask(const CPSDLayer& layer, const PsdRect& area) {
 
 bool CPlaneAreaSums::Open(const AreaPlanes& found, const CPSDLayer& layer, const PsdRect& area) {
   rows_ = nextRow_ = 0;
+  pointsPlaced_ = false;
   // The slots giving blue, green, red and alpha, as the conversion rules
   // of pixels_convert.cpp take them.
   int slots[4];
@@ -161,8 +134,63 @@ bool CPlaneAreaSums::Open(const AreaPlanes& found, const CPSDLayer& layer, const
   return true;
 }
 
+void CPlaneAreaSums::PlacePoints(const CDibScaler::ColumnSpan* spans, size_t spanCount) {
+  points_.clear();
+  for (size_t i = 0; i < spanCount; ++i) {
+    const int64_t f = window_.first + spans[i].first, e = f + spans[i].count;
+    if (spans[i].count > 0) points_.insert(points_.end(), {f, f + 1, e - 1, e});
+  }
+  std::sort(points_.begin(), points_.end());
+  points_.erase(std::unique(points_.begin(), points_.end()), points_.end());
+  pointOf_.resize(spanCount * 4);
+  for (size_t i = 0; i < spanCount * 4; ++i) {
+    const int64_t f = window_.first + spans[i / 4].first, e = f + spans[i / 4].count;
+    const int64_t at[4] = {f, f + 1, e - 1, e};
+    pointOf_[i] = size_t(std::lower_bound(points_.begin(), points_.end(), at[i % 4]) - points_.begin());
+  }
+  prefix_.resize(points_.size());
+  for (std::vector<uint32_t>& sums : planeSums_) sums.resize(spanCount);
+}
+
+// With P the plain sums at the points, a span's sum is its inner weight
+// times the plain sum over it, corrected at its first and last column (all
+// in wrapping arithmetic, whose result is the true, non-negative sum).
+void CPlaneAreaSums::SpanSums(const CDibScaler::ColumnSpan* spans, size_t spanCount, uint32_t* out) const {
+  for (size_t i = 0; i < spanCount; ++i) {
+    const CDibScaler::ColumnSpan& span = spans[i];
+    if (span.count <= 0) {
+      out[i] = 0;
+      continue;
+    }
+    const size_t* at = &pointOf_[4 * i];
+    const uint32_t pF = prefix_[at[0]], pF1 = prefix_[at[1]], pE1 = prefix_[at[2]], pE = prefix_[at[3]];
+    const uint32_t first = pF1 - pF, last = pE - pE1;
+    const uint32_t* w = span.weights;
+    if (span.count == 1) {
+      out[i] = w[0] * first;
+    } else if (span.count == 2) {
+      out[i] = w[0] * first + w[1] * last;
+    } else {
+      const uint32_t inner = w[1];
+      out[i] = inner * (pE - pF) + (w[0] - inner) * first + (w[span.count - 1] - inner) * last;
+    }
+  }
+}
+
+template <int Step>
+bool CPlaneAreaSums::SumPlaneRow(CPlaneRunReader& reader) {
+  PrefixSink<Step> sink{points_.data(), points_.size(), prefix_.data()};
+  if (!reader.NextRow<Step>(window_.first, window_.first + window_.count, sink)) return false;
+  sink.End();
+  return true;
+}
+
 bool CPlaneAreaSums::SumRow(int32_t row, const CDibScaler::ColumnSpan* spans, size_t spanCount, uint32_t* sums) {
   if (row < nextRow_ || row >= rows_) return false;
+  if (!pointsPlaced_) {
+    PlacePoints(spans, spanCount);
+    pointsPlaced_ = true;
+  }
   for (; nextRow_ < row; ++nextRow_)
     for (int slot = 0; slot < 5; ++slot)
       if (reading_[slot]) readers_[slot].SkipRow();
@@ -176,13 +204,8 @@ bool CPlaneAreaSums::SumRow(int32_t row, const CDibScaler::ColumnSpan* spans, si
       continue;
     }
     // A plane without this row reads as the constant, as in the conversion.
-    got[slot] = readers_[slot].NextRuns(window_, runs_);
-    if (!got[slot]) continue;
-    if (planeSums_[slot].size() < spanCount) planeSums_[slot].resize(spanCount);
-    if (window_.step == 2)
-      SumRuns<2>(runs_, spans, spanCount, planeSums_[slot].data());
-    else
-      SumRuns<1>(runs_, spans, spanCount, planeSums_[slot].data());
+    got[slot] = window_.step == 2 ? SumPlaneRow<2>(readers_[slot]) : SumPlaneRow<1>(readers_[slot]);
+    if (got[slot]) SpanSums(spans, spanCount, planeSums_[slot].data());
   }
   for (int c = 0; c < 4; ++c) {
     const int slot = source_[c];

@@ -31,16 +31,31 @@ class CPlaneAreaSums {
 
  private:
   bool Open(const AreaPlanes& found, const CPSDLayer& layer, const PsdRect& area);
+  // The columns where a row's plain sums are needed: each span's first,
+  // second, last and one past its last, sorted, with each span's four.
+  // Throws std::bad_alloc as the factory expects of its work memory.
+  void PlacePoints(const CDibScaler::ColumnSpan* spans, size_t spanCount);
+  // Each span's weighted sum from the plain sums at the points.
+  void SpanSums(const CDibScaler::ColumnSpan* spans, size_t spanCount, uint32_t* out) const;
+  // The next row of one plane into prefix_; false when it has none.
+  template <int Step>
+  bool SumPlaneRow(CPlaneRunReader& reader);
 
   // Per channel (blue, green, red, alpha): the slot read, or -1 for the constant.
   int source_[4] = {};
   uint8_t constant_[4] = {};
   CPlaneRunReader readers_[5];
   bool reading_[5] = {};
-  SampleWindow window_;
+  struct {
+    int64_t first = 0, count = 0;  // samples of a plane row in the area
+    int step = 1;
+  } window_;
   int32_t rows_ = 0;
   int32_t nextRow_ = 0;
-  std::vector<SampleRun> runs_;
+  bool pointsPlaced_ = false;
+  std::vector<int64_t> points_;
+  std::vector<size_t> pointOf_;         // per span, the indices of its four points
+  std::vector<uint32_t> prefix_;        // a row's plain sums at the points
   std::vector<uint32_t> planeSums_[5];  // per slot, per destination column
 };
 

@@ -6,7 +6,7 @@
 // the first that does not (short or malformed) hands the plane to a
 // CPlaneRowReader from that row on, which decides as it always does.
 #include <cstdint>
-#include <vector>
+#include <limits>
 
 #include "psd/channel_decoders.h"
 
@@ -14,41 +14,44 @@ namespace tandrel {
 
 class CPSDDocument;
 
-// Samples [start, end) of the window asked for: `literal` points at the
-// first byte of sample `start` (samples lie `step` bytes apart), or, when it
-// is null, every sample's first byte is `value`.
-struct SampleRun {
-  int64_t start = 0, end = 0;
-  const uint8_t* literal = nullptr;
-  uint8_t value = 0;
-};
-
-// Which samples of each row are wanted: `count` samples of `step` bytes
-// (1, or 2 for 16-bit samples, of which the first, most significant byte
-// counts) from sample `first` on. The window must lie inside the row.
-struct SampleWindow {
-  int64_t first = 0;
-  int64_t count = 0;
-  int step = 1;
-};
-
+// The samples a reader of runs needs of each row: up to sample `end`
+// (exclusive) of a row of samples of `Step` bytes (1, or 2 for 16-bit
+// samples, of which the first, most significant byte counts). The rest of a
+// row may be left out.
+//
+// A sink takes a row as
+//   Begin(), then runs in order: Repeat(start, end, value) for samples
+//   [start, end) whose first byte is `value`, Literal(start, end, bytes) with
+//   bytes at sample `start`'s first byte (samples Step bytes apart).
+// Runs may start after sample 0 (a fallback row starts at `first`) but
+// cover every sample from the first run's start to `end`.
 class CPlaneRunReader {
  public:
   // Starts on a plane, of `document` when given. False when it has none
   // (as CPlaneRowReader::Open).
   bool Open(const StoredPlane& plane, const CPSDDocument* document = nullptr);
-  // The next row's samples in `window` as runs in order, covering it
-  // whole. False after the last row.
-  bool NextRuns(const SampleWindow& window, std::vector<SampleRun>& runs);
+  // Gives the next row's samples [first, end) at least to `sink`. False
+  // after the last row.
+  template <int Step, class Sink>
+  bool NextRow(int64_t first, int64_t end, Sink& sink);
   // Passes the next row (checking it when the plane's check is pending).
   void SkipRow();
   // A plane being checked: reads past the rows not asked for.
   void CompleteCheck();
 
  private:
-  // Walks the next PackBits row's packets: true when they are sound and
-  // unpack to exactly a whole row. With `runs`, records the runs in window.
-  bool WalkPackedRow(const SampleWindow* window, std::vector<SampleRun>* runs) const;
+  struct NoSink {
+    void Repeat(int64_t, int64_t, uint8_t) {}
+    void Literal(int64_t, int64_t, const uint8_t*) {}
+  };
+  uint64_t PackedLength() const {
+    return static_cast<uint64_t>((plane_.bytes[row_ * 2] << 8) | plane_.bytes[row_ * 2 + 1]);
+  }
+  // Walks the next PackBits row's packets into sink: true when they are
+  // sound and unpack to exactly a whole row, or, for a plane not being
+  // checked, once the row's bytes up to `stopByte` are given.
+  template <int Step, class Sink>
+  bool WalkPackedRow(uint64_t stopByte, Sink& sink) const;
   // The row about to be read does not unpack whole: from it on, the row
   // reader reads the plane.
   void HandOver();
@@ -62,5 +65,58 @@ class CPlaneRunReader {
   uint64_t row_ = 0;                 // the next row
   const uint8_t* next_ = nullptr;    // its packed bytes
 };
+
+template <int Step, class Sink>
+bool CPlaneRunReader::WalkPackedRow(uint64_t stopByte, Sink& sink) const {
+  // The packets as UnpackBitsRow reads them: a header byte, signed, 0..127
+  // a literal of header + 1 bytes, -1..-127 one byte repeated 1 - header
+  // times, -128 nothing; what goes past the row is cut off. Bytes [a, b) hold
+  // the first bytes of samples [ceil(a / Step), ceil(b / Step)).
+  const uint64_t rowBytes = plane_.rowBytes;
+  const uint64_t length = PackedLength();
+  const uint8_t* packed = next_;
+  if (checkFor_) stopByte = std::numeric_limits<uint64_t>::max();
+  uint64_t in = 0, out = 0;
+  while (in < length) {
+    const int header = static_cast<int8_t>(packed[in++]);
+    if (header >= 0) {
+      const uint64_t n = uint64_t(header) + 1;
+      if (n > length - in) return false;
+      const uint64_t kept = n < rowBytes - out ? n : rowBytes - out;
+      const uint64_t start = (out + Step - 1) / Step, end = (out + kept + Step - 1) / Step;
+      if (start < end) sink.Literal(int64_t(start), int64_t(end), packed + in + (start * Step - out));
+      in += n;
+      out += kept;
+    } else if (header != -128) {
+      if (in >= length) return false;
+      const uint64_t n = uint64_t(1 - header);
+      const uint64_t kept = n < rowBytes - out ? n : rowBytes - out;
+      const uint64_t start = (out + Step - 1) / Step, end = (out + kept + Step - 1) / Step;
+      if (start < end) sink.Repeat(int64_t(start), int64_t(end), packed[in]);
+      ++in;
+      out += kept;
+    }
+    if (out >= stopByte) return true;
+  }
+  return out == rowBytes;
+}
+
+template <int Step, class Sink>
+bool CPlaneRunReader::NextRow(int64_t first, int64_t end, Sink& sink) {
+  if (packed_) {
+    if (row_ >= plane_.rows) return false;
+    sink.Begin();
+    if (WalkPackedRow<Step>(uint64_t(end) * Step, sink)) {
+      PassPackedRow();
+      return true;
+    }
+    HandOver();
+  }
+  const uint8_t* row = rows_.NextRow();
+  if (!row) return false;
+  sink.Begin();
+  sink.Literal(first, end, row + first * Step);
+  return true;
+}
 
 }  // namespace tandrel
