@@ -71,6 +71,11 @@ struct PrefixSink {
     total += value * uint32_t(end - start);
   }
   void Literal(int64_t start, int64_t end, const uint8_t* bytes) {
+    // Most literals are a few bytes between repeats.
+    if (next >= end && end - start <= 8) {
+      for (int64_t n = end - start; n > 0; --n, bytes += Step) total += *bytes;
+      return;
+    }
     int64_t x = start;
     for (; next < end; Advance()) {
       total += PlainSum<Step>(bytes + (x - start) * Step, next - x);

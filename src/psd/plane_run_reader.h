@@ -105,8 +105,11 @@ template <int Step, class Sink>
 bool CPlaneRunReader::NextRow(int64_t first, int64_t end, Sink& sink) {
   if (packed_) {
     if (row_ >= plane_.rows) return false;
-    sink.Begin();
-    if (WalkPackedRow<Step>(uint64_t(end) * Step, sink)) {
+    // A copy of its own lets the sink's state live in registers.
+    Sink walked = sink;
+    walked.Begin();
+    if (WalkPackedRow<Step>(uint64_t(end) * Step, walked)) {
+      sink = walked;
       PassPackedRow();
       return true;
     }
