@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -82,9 +83,9 @@ const Files& GeneratedFiles() {
 
 struct LoadedPair {
   CPSDDocument left, right;
-  LoadedPair() {
-    if (!left.Load(GeneratedFiles().left) || !right.Load(GeneratedFiles().right))
-      throw std::runtime_error("generated documents do not load");
+  LoadedPair() : LoadedPair(GeneratedFiles().left, GeneratedFiles().right) {}
+  LoadedPair(const std::string& leftPath, const std::string& rightPath) {
+    if (!left.Load(leftPath) || !right.Load(rightPath)) throw std::runtime_error("documents do not load");
   }
 };
 
@@ -138,8 +139,7 @@ void BM_AlignWithThumbnails(benchmark::State& state) {
   }
 }
 
-void RenderAll(benchmark::State& state, CLayerItemFactory::Path path) {
-  const LoadedPair& pair = Loaded();
+void RenderAll(benchmark::State& state, CLayerItemFactory::Path path, const LoadedPair& pair = Loaded()) {
   int layers = 0;
   for (auto _ : state) {
     layers = 0;
@@ -166,6 +166,35 @@ void BM_ThumbnailsStraightforward(benchmark::State& state) {
   RenderAll(state, CLayerItemFactory::Path::kStraightforward);
 }
 
+// The pairs large_document_benchmark keeps in TANDREL_BENCH_DIR (rows of 26
+// pixels of one colour and 6 of noise), when they are there: argument 0 the
+// mostly-PackBits pair, 1 the mostly-ZIP one; the plane sums against the
+// converted rows.
+const LoadedPair* BenchDirPair(int64_t zip) {
+  const char* dir = std::getenv("TANDREL_BENCH_DIR");
+  if (!dir) return nullptr;
+  static std::unique_ptr<LoadedPair> pairs[2];
+  std::unique_ptr<LoadedPair>& pair = pairs[zip ? 1 : 0];
+  if (!pair) {
+    const std::string stem = std::string(dir) + (zip ? "/zip" : "/rle");
+    pair = std::make_unique<LoadedPair>(stem + "-left.psd", stem + "-right.psd");
+  }
+  return pair.get();
+}
+
+void BM_BenchDirThumbnails(benchmark::State& state, CLayerItemFactory::Path path) {
+  const LoadedPair* pair = BenchDirPair(state.range(0));
+  if (!pair) {
+    state.SkipWithError("TANDREL_BENCH_DIR is not set");
+    return;
+  }
+  RenderAll(state, path, *pair);
+}
+
+BENCHMARK_CAPTURE(BM_BenchDirThumbnails, fast, CLayerItemFactory::Path::kFast)
+    ->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_BenchDirThumbnails, converted, CLayerItemFactory::Path::kConverted)
+    ->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReadBytesOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Align)->Unit(benchmark::kMillisecond)->Iterations(20);
