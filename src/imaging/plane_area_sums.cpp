@@ -183,11 +183,11 @@ void CPlaneAreaSums::SpanSums(const CDibScaler::ColumnSpan* spans, size_t spanCo
 }
 
 template <int Step>
-bool CPlaneAreaSums::SumPlaneRow(CPlaneRunReader& reader) {
+CPlaneRunReader::Row CPlaneAreaSums::SumPlaneRow(CPlaneRunReader& reader) {
   PrefixSink<Step> sink{points_.data(), points_.size(), prefix_.data()};
-  if (!reader.NextRow<Step>(window_.first, window_.first + window_.count, sink)) return false;
-  sink.End();
-  return true;
+  const CPlaneRunReader::Row read = reader.NextRow<Step>(window_.first, window_.first + window_.count, sink);
+  if (read == CPlaneRunReader::Row::kGiven) sink.End();
+  return read;
 }
 
 bool CPlaneAreaSums::SumRow(int32_t row, const CDibScaler::ColumnSpan* spans, size_t spanCount, uint32_t* sums) {
@@ -209,8 +209,11 @@ bool CPlaneAreaSums::SumRow(int32_t row, const CDibScaler::ColumnSpan* spans, si
       continue;
     }
     // A plane without this row reads as the constant, as in the conversion.
-    got[slot] = window_.step == 2 ? SumPlaneRow<2>(readers_[slot]) : SumPlaneRow<1>(readers_[slot]);
-    if (got[slot]) SpanSums(spans, spanCount, planeSums_[slot].data());
+    // A row the same as the one before keeps that one's sums.
+    const CPlaneRunReader::Row read =
+        window_.step == 2 ? SumPlaneRow<2>(readers_[slot]) : SumPlaneRow<1>(readers_[slot]);
+    got[slot] = read != CPlaneRunReader::Row::kNone;
+    if (read == CPlaneRunReader::Row::kGiven) SpanSums(spans, spanCount, planeSums_[slot].data());
   }
   for (int c = 0; c < 4; ++c) {
     const int slot = source_[c];

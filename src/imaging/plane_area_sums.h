@@ -37,9 +37,9 @@ class CPlaneAreaSums {
   void PlacePoints(const CDibScaler::ColumnSpan* spans, size_t spanCount);
   // Each span's weighted sum from the plain sums at the points.
   void SpanSums(const CDibScaler::ColumnSpan* spans, size_t spanCount, uint32_t* out) const;
-  // The next row of one plane into prefix_; false when it has none.
+  // The next row of one plane into prefix_ (when given).
   template <int Step>
-  bool SumPlaneRow(CPlaneRunReader& reader);
+  CPlaneRunReader::Row SumPlaneRow(CPlaneRunReader& reader);
 
   // Per channel (blue, green, red, alpha): the slot read, or -1 for the constant.
   int source_[4] = {};

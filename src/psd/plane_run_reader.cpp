@@ -10,6 +10,8 @@ bool CPlaneRunReader::Open(const StoredPlane& plane, const CPSDDocument* documen
   packed_ = false;
   checkFor_ = nullptr;
   row_ = 0;
+  given_ = nullptr;
+  givenLength_ = 0;
   if (!rows_.Open(plane, document)) return false;
   plane_ = plane;
   const bool pending = document && document->PlaneCheckPending(plane);
@@ -41,6 +43,7 @@ void CPlaneRunReader::HandOver() {
 }
 
 void CPlaneRunReader::SkipRow() {
+  given_ = nullptr;
   if (packed_) {
     if (row_ >= plane_.rows) return;
     // A checked plane's rows all unpack whole.

@@ -6,6 +6,7 @@
 // the first that does not (short or malformed) hands the plane to a
 // CPlaneRowReader from that row on, which decides as it always does.
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "psd/channel_decoders.h"
@@ -30,10 +31,15 @@ class CPlaneRunReader {
   // Starts on a plane, of `document` when given. False when it has none
   // (as CPlaneRowReader::Open).
   bool Open(const StoredPlane& plane, const CPSDDocument* document = nullptr);
-  // Gives the next row's samples [first, end) at least to `sink`. False
-  // after the last row.
+  enum class Row {
+    kNone,   // no row left
+    kGiven,  // the sink has the row
+    kSame,   // the row's packed bytes are those of the row given last (the
+             // row before it): the sink is not called
+  };
+  // Gives the next row's samples [first, end) at least to `sink`.
   template <int Step, class Sink>
-  bool NextRow(int64_t first, int64_t end, Sink& sink);
+  Row NextRow(int64_t first, int64_t end, Sink& sink);
   // Passes the next row (checking it when the plane's check is pending).
   void SkipRow();
   // A plane being checked: reads past the rows not asked for.
@@ -64,6 +70,9 @@ class CPlaneRunReader {
   const CPSDDocument* checkFor_ = nullptr;
   uint64_t row_ = 0;                 // the next row
   const uint8_t* next_ = nullptr;    // its packed bytes
+  // The packed bytes of the row NextRow gave last, or null.
+  const uint8_t* given_ = nullptr;
+  uint64_t givenLength_ = 0;
 };
 
 template <int Step, class Sink>
@@ -102,24 +111,33 @@ bool CPlaneRunReader::WalkPackedRow(uint64_t stopByte, Sink& sink) const {
 }
 
 template <int Step, class Sink>
-bool CPlaneRunReader::NextRow(int64_t first, int64_t end, Sink& sink) {
+CPlaneRunReader::Row CPlaneRunReader::NextRow(int64_t first, int64_t end, Sink& sink) {
   if (packed_) {
-    if (row_ >= plane_.rows) return false;
+    if (row_ >= plane_.rows) return Row::kNone;
+    // Flat areas repeat rows: the same bytes read the same (and check the same).
+    const uint64_t length = PackedLength();
+    if (given_ == next_ - givenLength_ && givenLength_ == length && std::memcmp(given_, next_, length) == 0) {
+      given_ = next_;
+      PassPackedRow();
+      return Row::kSame;
+    }
     // A copy of its own lets the sink's state live in registers.
     Sink walked = sink;
     walked.Begin();
     if (WalkPackedRow<Step>(uint64_t(end) * Step, walked)) {
       sink = walked;
+      given_ = next_;
+      givenLength_ = length;
       PassPackedRow();
-      return true;
+      return Row::kGiven;
     }
     HandOver();
   }
   const uint8_t* row = rows_.NextRow();
-  if (!row) return false;
+  if (!row) return Row::kNone;
   sink.Begin();
   sink.Literal(first, end, row + first * Step);
-  return true;
+  return Row::kGiven;
 }
 
 }  // namespace tandrel

@@ -4,6 +4,7 @@
 // the same verdict on a broken plane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
@@ -40,11 +41,17 @@ struct PlaneSumsCase {
 };
 
 // Rows of flat stretches and noise of random lengths: repeat and literal
-// packets that start and end anywhere.
+// packets that start and end anywhere. A third of the rows repeat the row
+// above, as flat areas do.
 Bytes PlaneSumsPlane(std::mt19937& rng, int32_t width, int32_t height, int bytesPerSample) {
   const size_t rowBytes = size_t(width) * size_t(bytesPerSample);
   Bytes plane(rowBytes * size_t(height));
   for (int32_t y = 0; y < height; ++y) {
+    if (y > 0 && rng() % 3 == 0) {
+      std::copy_n(plane.begin() + std::ptrdiff_t(size_t(y - 1) * rowBytes), rowBytes,
+                  plane.begin() + std::ptrdiff_t(size_t(y) * rowBytes));
+      continue;
+    }
     size_t x = 0;
     bool flat = rng() % 2 == 0;
     while (x < rowBytes) {
