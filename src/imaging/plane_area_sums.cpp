@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "psd/psd_document.h"
 #include "psd/psd_layer.h"
 
@@ -14,19 +18,36 @@ namespace {
 
 constexpr int kAlphaSlot = 4;
 
-// The first bytes of n samples `Step` bytes apart. Eight bytes at a time
-// as one word split into 16-bit lanes: a lane takes two bytes a step at
-// Step 1 (128 steps fit) and one at Step 2 (256 fit).
+// The first bytes of n samples `Step` bytes apart. At Step 2 a block of
+// bytes ends with the last sample's second byte, which a packed run may not
+// hold: a block is read only with a sample after it.
 template <int Step>
 uint32_t PlainSum(const uint8_t* p, int64_t n) {
-  constexpr uint64_t kEven = 0x00FF00FF00FF00FFull;
-  constexpr int64_t kPerWord = 8 / Step;
-  constexpr int64_t kSteps = Step == 1 ? 128 : 256;
+  constexpr int64_t kBeyond = Step == 1 ? 0 : 1;
   uint32_t sum = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, summed by the sum-of-differences instruction
+  // against zero (at Step 2 the second byte of each sample masked off).
+  constexpr int64_t kPerBlock = 16 / Step;
+  if (n - kBeyond >= kPerBlock) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i firstBytes = _mm_set1_epi16(0x00FF);
+    __m128i lanes = zero;
+    for (; n - kBeyond >= kPerBlock; n -= kPerBlock, p += 16) {
+      __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      if constexpr (Step == 2) block = _mm_and_si128(block, firstBytes);
+      lanes = _mm_add_epi64(lanes, _mm_sad_epu8(block, zero));
+    }
+    sum = static_cast<uint32_t>(_mm_cvtsi128_si32(lanes)) +
+          static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(lanes, lanes)));
+  }
+#else
   if constexpr (std::endian::native == std::endian::little) {
-    // At Step 2 a word ends with the last sample's second byte, which a
-    // packed run may not hold: a word is read only with a sample after it.
-    constexpr int64_t kBeyond = Step == 1 ? 0 : 1;
+    // Eight bytes at a time as one word split into 16-bit lanes: a lane
+    // takes two bytes a step at Step 1 (128 steps fit) and one at Step 2.
+    constexpr uint64_t kEven = 0x00FF00FF00FF00FFull;
+    constexpr int64_t kPerWord = 8 / Step;
+    constexpr int64_t kSteps = Step == 1 ? 128 : 256;
     while (n - kBeyond >= kPerWord) {
       const int64_t steps = std::min<int64_t>((n - kBeyond) / kPerWord, kSteps);
       uint64_t lanes = 0;
@@ -41,6 +62,7 @@ uint32_t PlainSum(const uint8_t* p, int64_t n) {
       n -= steps * kPerWord;
     }
   }
+#endif
   for (; n > 0; --n, p += Step) sum += *p;
   return sum;
 }
