@@ -38,6 +38,18 @@ uint32_t PlainSum(const uint8_t* p, int64_t n) {
       if constexpr (Step == 2) block = _mm_and_si128(block, firstBytes);
       lanes = _mm_add_epi64(lanes, _mm_sad_epu8(block, zero));
     }
+    if constexpr (Step == 1) {
+      // The last bytes as the last 16 of the run, those already summed masked off.
+      if (n > 0) {
+        alignas(16) static constexpr uint8_t kTailMasks[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                               255, 255, 255, 255, 255, 255, 255, 255,
+                                                               255, 255, 255, 255, 255, 255, 255, 255};
+        const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+        const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTailMasks + n));
+        lanes = _mm_add_epi64(lanes, _mm_sad_epu8(_mm_and_si128(last, mask), zero));
+        n = 0;
+      }
+    }
     sum = static_cast<uint32_t>(_mm_cvtsi128_si32(lanes)) +
           static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(lanes, lanes)));
   }
