@@ -15,17 +15,13 @@ namespace tandrel {
 
 class CPSDDocument;
 
-// The samples a reader of runs needs of each row: up to sample `end`
-// (exclusive) of a row of samples of `Step` bytes (1, or 2 for 16-bit
-// samples, of which the first, most significant byte counts). The rest of a
-// row may be left out.
-//
-// A sink takes a row as
-//   Begin(), then runs in order: Repeat(start, end, value) for samples
-//   [start, end) whose first byte is `value`, Literal(start, end, bytes) with
-//   bytes at sample `start`'s first byte (samples Step bytes apart).
-// Runs may start after sample 0 (a fallback row starts at `first`) but
-// cover every sample from the first run's start to `end`.
+// Rows are read as samples of `Step` bytes (1, or 2 for 16-bit samples, of
+// which the first, most significant byte counts). A sink takes a row as
+// Begin(), then runs in order: Repeat(start, end, value) for samples
+// [start, end) whose first byte is `value`, Literal(start, end, bytes) with
+// bytes at sample `start`'s first byte (samples Step bytes apart). The runs
+// of a row cover, without a gap, at least the samples asked for; a packed
+// row's start at sample 0, a row read by the row reader at the first asked for.
 class CPlaneRunReader {
  public:
   // Starts on a plane, of `document` when given. False when it has none
