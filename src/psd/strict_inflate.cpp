@@ -4,7 +4,7 @@
 // only sends the caller to zlib, an acceptance replaces zlib's verdict.
 #include "psd/strict_inflate.h"
 
-#include <zlib.h>
+#include "psd/adler32.h"
 
 #include <algorithm>
 #include <bit>
@@ -21,7 +21,6 @@ namespace {
 // code-length code, or where a subtable starts. The low flag nibble holds the
 // extra bits that follow a length or distance code, or a subtable's index
 // bits.
-constexpr uint32_t kBitsMask = 0xff;
 constexpr unsigned kFlagShift = 8;
 constexpr uint32_t kLiteral = 0x1000;
 constexpr uint32_t kEndOfBlock = 0x2000;
@@ -31,7 +30,8 @@ constexpr uint32_t kInvalid = 0x8000;  // a bit pattern no symbol has
 constexpr uint32_t MakeEntry(uint32_t value, uint32_t flags, uint32_t extra) {
   return value << 16 | flags | extra << kFlagShift;
 }
-inline unsigned EntryBits(uint32_t e) { return e & kBitsMask; }
+// Code lengths are below 64, so a shift by the whole entry's low bits needs no masking.
+inline unsigned EntryBits(uint32_t e) { return e & 63; }
 inline unsigned EntryExtra(uint32_t e) { return (e >> kFlagShift) & 15; }
 inline unsigned EntryValue(uint32_t e) { return e >> 16; }
 
@@ -290,7 +290,7 @@ bool StrictInflater::Run(bool zlibWrapper) {
   if (!zlibWrapper) return true;
   if (end_ - in_ < 4) return false;
   const uint32_t check = uint32_t(in_[0]) << 24 | uint32_t(in_[1]) << 16 | uint32_t(in_[2]) << 8 | in_[3];
-  return adler32_z(adler32_z(0, nullptr, 0), outStart_, size_t(outEnd_ - outStart_)) == check;
+  return Adler32(outStart_, size_t(outEnd_ - outStart_)) == check;
 }
 
 bool StrictInflater::StoredBlock() {
@@ -379,8 +379,13 @@ inline void CopyMatchFast(uint8_t* out, unsigned distance, unsigned length) {
       out += 8;
     } while (out < stop);
   } else {
-    do *out++ = *src++;
-    while (out < stop);
+    // A period of 2 to 7 bytes: one stride (the period repeated to at least
+    // 8 bytes) a byte at a time, then 8 bytes at a time from a stride back.
+    static constexpr unsigned kStride[8] = {0, 0, 8, 9, 8, 10, 12, 14};
+    const unsigned stride = kStride[distance];
+    uint8_t* const bytewiseEnd = out + std::min(stride, length);
+    while (out < bytewiseEnd) *out++ = *src++;
+    for (; out < stop; out += 8) std::memcpy(out, out - stride, 8);
   }
 }
 
@@ -393,50 +398,83 @@ bool StrictInflater::HuffmanBlock(const uint32_t* literal, const uint32_t* dista
   unsigned count = count_;
   const uint8_t* const fastInputEnd = end_ - std::min<ptrdiff_t>(end_ - in_, kFastInputRoom);
   uint8_t* const fastOutputEnd = outEnd_ - std::min<ptrdiff_t>(outEnd_ - out_, kFastOutputRoom);
-  while (in < fastInputEnd && out < fastOutputEnd) {
-    // Refill to at least 56 bits, taking whole bytes: the bits loaded past
-    // them are the next bytes' and reloaded the same next time.
+  // Refills to at least 56 bits, taking whole bytes: the bits loaded past
+  // them are the next bytes' and come again the same with the next load, so
+  // the low bits stay valid across a refill.
+  auto refill = [&] {
     bits |= Load64(in) << count;
     in += (63 - count) >> 3;
     count |= 56;
+  };
+  if (in < fastInputEnd && out < fastOutputEnd) {
+    // At the top of the loop: at least 56 bits, and `e` their first entry.
+    refill();
     uint32_t e = literal[bits & kLitMask];
-    if (e & kSubtable) {
-      bits >>= kLitRootBits;
-      count -= kLitRootBits;
-      e = literal[EntryValue(e) + (bits & ((1u << EntryExtra(e)) - 1))];
-    }
-    bits >>= EntryBits(e);
-    count -= EntryBits(e);
-    if (e & kLiteral) {
-      *out++ = uint8_t(EntryValue(e));
-      continue;
-    }
-    if (e & (kEndOfBlock | kInvalid)) {
-      if (e & kInvalid) return false;
-      in_ = in;
-      out_ = out;
-      bits_ = bits;
-      count_ = count;
-      return true;
-    }
-    const unsigned length = EntryValue(e) + unsigned(bits & ((1u << EntryExtra(e)) - 1));
-    bits >>= EntryExtra(e);
-    count -= EntryExtra(e);
-    uint32_t d = distance[bits & kDistMask];
-    if (d & kSubtable) {
-      bits >>= kDistRootBits;
-      count -= kDistRootBits;
-      d = distance[EntryValue(d) + (bits & ((1u << EntryExtra(d)) - 1))];
-    }
-    if (d & kInvalid) return false;
-    bits >>= EntryBits(d);
-    count -= EntryBits(d);
-    const unsigned dist = EntryValue(d) + unsigned(bits & ((1u << EntryExtra(d)) - 1));
-    bits >>= EntryExtra(d);
-    count -= EntryExtra(d);
-    if (dist > uint64_t(out - outStart_)) return false;  // before the start of the output
-    CopyMatchFast(out, dist, length);
-    out += length;
+    do {
+      if (e & kLiteral) {
+        // Literals found in the root table take at most 10 bits: three, and
+        // the entry after them, fit in what a refill leaves.
+        bits >>= EntryBits(e);
+        count -= EntryBits(e);
+        *out++ = uint8_t(EntryValue(e));
+        e = literal[bits & kLitMask];
+        if (e & kLiteral) {
+          bits >>= EntryBits(e);
+          count -= EntryBits(e);
+          *out++ = uint8_t(EntryValue(e));
+          e = literal[bits & kLitMask];
+          if (e & kLiteral) {
+            bits >>= EntryBits(e);
+            count -= EntryBits(e);
+            *out++ = uint8_t(EntryValue(e));
+            e = literal[bits & kLitMask];
+          }
+        }
+        refill();
+        continue;
+      }
+      if (e & kSubtable) {
+        bits >>= kLitRootBits;
+        count -= kLitRootBits;
+        e = literal[EntryValue(e) + (bits & ((1u << EntryExtra(e)) - 1))];
+      }
+      bits >>= EntryBits(e);
+      count -= EntryBits(e);
+      if (e & kLiteral) {
+        *out++ = uint8_t(EntryValue(e));
+        refill();
+        e = literal[bits & kLitMask];
+        continue;
+      }
+      if (e & (kEndOfBlock | kInvalid)) {
+        if (e & kInvalid) return false;
+        in_ = in;
+        out_ = out;
+        bits_ = bits;
+        count_ = count;
+        return true;
+      }
+      const unsigned length = EntryValue(e) + unsigned(bits & ((1u << EntryExtra(e)) - 1));
+      bits >>= EntryExtra(e);
+      count -= EntryExtra(e);
+      uint32_t d = distance[bits & kDistMask];
+      if (d & kSubtable) {
+        bits >>= kDistRootBits;
+        count -= kDistRootBits;
+        d = distance[EntryValue(d) + (bits & ((1u << EntryExtra(d)) - 1))];
+      }
+      if (d & kInvalid) return false;
+      bits >>= EntryBits(d);
+      count -= EntryBits(d);
+      const unsigned dist = EntryValue(d) + unsigned(bits & ((1u << EntryExtra(d)) - 1));
+      bits >>= EntryExtra(d);
+      count -= EntryExtra(d);
+      if (dist > uint64_t(out - outStart_)) return false;  // before the start of the output
+      refill();
+      e = literal[bits & kLitMask];
+      CopyMatchFast(out, dist, length);
+      out += length;
+    } while (in < fastInputEnd && out < fastOutputEnd);
   }
   in_ = in;
   out_ = out;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "psd/adler32.h"
 #include "psd/strict_inflate.h"
 
 #include <cstdint>
@@ -356,6 +357,20 @@ TEST(StrictInflateTest, LargeStreamsGiveZlibsBytes) {
       std::vector<uint8_t> strict(plane.size());
       ASSERT_TRUE(InflateWholeStrict(stream.data(), stream.size(), strict.data(), plane.size()));
       EXPECT_EQ(strict, plane);
+    }
+  }
+}
+
+// Sizes around the 16-byte steps and the blocks taken modulo, and bytes of
+// 255, which make the sums largest.
+TEST(StrictInflateTest, Adler32IsZlibs) {
+  const std::vector<uint8_t> random = RandomBytes(100000, 11), full(100000, 255);
+  for (const std::vector<uint8_t>* bytes : {&random, &full}) {
+    for (size_t size : {0, 1, 15, 16, 17, 4095, 4096, 4097, 5553, 99999, 100000}) {
+      SCOPED_TRACE(size);
+      EXPECT_EQ(Adler32(bytes->data(), size), uint32_t(adler32(1, bytes->data(), uInt(size))));
+      EXPECT_EQ(Adler32(bytes->data() + 1, size - (size > 0)),
+                uint32_t(adler32(1, bytes->data() + 1, uInt(size - (size > 0)))));
     }
   }
 }
