@@ -36,7 +36,7 @@ inline unsigned EntryExtra(uint32_t e) { return (e >> kFlagShift) & 15; }
 inline unsigned EntryValue(uint32_t e) { return e >> 16; }
 
 constexpr unsigned kMaxCodeBits = 15;
-constexpr unsigned kLitRootBits = 10, kDistRootBits = 8, kCodeLengthRootBits = 7;
+constexpr unsigned kLitRootBits = 11, kDistRootBits = 8, kCodeLengthRootBits = 7;
 constexpr unsigned kLitSymbols = 288, kDistSymbols = 32, kCodeLengthSymbols = 19;
 // Every code longer than the root has a subtable of at most 2^(15 - root)
 // entries to itself at worst.
@@ -81,10 +81,20 @@ const SymbolEntries& Symbols() {
   return symbols;
 }
 
+struct ByteReversals {
+  uint8_t of[256];
+  constexpr ByteReversals() : of() {
+    for (unsigned b = 0; b < 256; ++b)
+      for (unsigned i = 0; i < 8; ++i)
+        if (b & (1u << i)) of[b] |= uint8_t(0x80u >> i);
+  }
+};
+constexpr ByteReversals kByteReversals;
+
+// The low `bits` bits of `code` (at most 16) in the opposite order.
 unsigned Reverse(unsigned code, unsigned bits) {
-  unsigned reversed = 0;
-  for (unsigned i = 0; i < bits; ++i, code >>= 1) reversed = reversed << 1 | (code & 1);
-  return reversed;
+  const unsigned reversed16 = unsigned(kByteReversals.of[code & 0xff]) << 8 | kByteReversals.of[(code >> 8) & 0xff];
+  return reversed16 >> (16 - bits);
 }
 
 // Fills `table` (root entries, then subtables) for the canonical code with
@@ -106,9 +116,13 @@ bool BuildTable(const uint8_t* lengths, unsigned count, const uint32_t* symbols,
     if (counts[bits] != 0) maxBits = bits;
   }
   const unsigned rootSize = 1u << rootBits;
-  std::fill(table, table + rootSize, kInvalid);
-  if (maxBits == 0) return sparse;
-  if (left > 0 && !(sparse && maxBits == 1)) return false;
+  if (maxBits == 0 || left > 0) {
+    // Incomplete: the patterns no code reaches stay invalid. A complete code
+    // fills every entry itself.
+    if (maxBits != 0 && !(sparse && maxBits == 1)) return false;
+    std::fill(table, table + rootSize, kInvalid);
+    if (maxBits == 0) return sparse;
+  }
 
   // Symbols in canonical order (by code length, then by symbol), each with
   // its code bit-reversed: codes arrive first bit first, the bit buffer is
@@ -147,7 +161,6 @@ bool BuildTable(const uint8_t* lengths, unsigned count, const uint32_t* symbols,
     const unsigned subBits = lengths[sorted[end - 1]] - rootBits;
     const unsigned subSize = 1u << subBits;
     if (filled + subSize > capacity) return false;
-    std::fill(table + filled, table + filled + subSize, kInvalid);
     table[prefix] = MakeEntry(filled, kSubtable, subBits) | rootBits;
     for (; k < end; ++k) {
       const unsigned bits = lengths[sorted[k]] - rootBits;
@@ -412,7 +425,7 @@ bool StrictInflater::HuffmanBlock(const uint32_t* literal, const uint32_t* dista
     uint32_t e = literal[bits & kLitMask];
     do {
       if (e & kLiteral) {
-        // Literals found in the root table take at most 10 bits: three, and
+        // Literals found in the root table take at most kLitRootBits (11) bits: three, and
         // the entry after them, fit in what a refill leaves.
         bits >>= EntryBits(e);
         count -= EntryBits(e);
