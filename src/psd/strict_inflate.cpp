@@ -216,6 +216,9 @@ inline uint64_t Load64(const uint8_t* p) {
 // The fast loop decodes while a symbol with its match (at most 48 bits) can
 // be read with one 8-byte load and a match can be copied in 8-byte steps.
 constexpr ptrdiff_t kFastInputRoom = 16;
+// After a refill: three root-table literals and the next lookup, or a length
+// with its extra bits and a distance with its extra bits (15 + 5 + 15 + 13).
+static_assert(4 * kLitRootBits <= 56 && 48 <= 56);
 constexpr ptrdiff_t kFastOutputRoom = 258 + 16;
 
 class StrictInflater {
