@@ -224,7 +224,7 @@ constexpr ptrdiff_t kFastOutputRoom = 258 + 16;
 class StrictInflater {
  public:
   StrictInflater(const uint8_t* in, uint64_t inSize, uint8_t* out, uint64_t size)
-      : start_(in), in_(in), end_(in + inSize), outStart_(out), out_(out), outEnd_(out + size) {}
+      : in_(in), end_(in + inSize), outStart_(out), out_(out), outEnd_(out + size) {}
 
   bool Run(bool zlibWrapper);
 
@@ -264,7 +264,6 @@ class StrictInflater {
   bool DynamicTablesFromStream(DynamicTables& tables);
   bool HuffmanBlock(const uint32_t* literal, const uint32_t* distance);
 
-  const uint8_t* const start_;
   const uint8_t* in_;
   const uint8_t* const end_;
   uint8_t* const outStart_;
