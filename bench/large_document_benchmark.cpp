@@ -38,6 +38,7 @@
 #include "platform/file_bytes.h"
 #include "psd/channel_decoders.h"
 #include "psd/psd_document.h"
+#include "psd/strict_inflate.h"
 #include "psd/whole_inflate.h"
 
 namespace tandrel {
@@ -268,8 +269,9 @@ void BM_BarePackBitsDecode(benchmark::State& state) { BareDecode(state, 1); }
 void BM_BareInflate(benchmark::State& state) { BareDecode(state, 2); }
 void BM_BareDecode(benchmark::State& state) { BareDecode(state, 0); }
 
-// Every ZIP channel inflated whole, in one call, on this thread.
-void BM_BareWholeInflate(benchmark::State& state) {
+// Every ZIP channel inflated whole, in one call, on this thread, by a
+// one-call inflater.
+void BareWholeInflate(benchmark::State& state, bool (*inflateWhole)(const uint8_t*, uint64_t, uint8_t*, uint64_t)) {
   const LoadedBytes& bytes = Bytes(Mix(state.range(0)));
   std::vector<uint8_t> plane;
   uint64_t decoded = 0;
@@ -278,13 +280,18 @@ void BM_BareWholeInflate(benchmark::State& state) {
     for (const BareChannel& c : bytes.channels) {
       if (c.compression != 2) continue;
       plane.resize(std::max<size_t>(plane.size(), c.rows * c.rowBytes));
-      if (!InflateWhole(c.data, c.size, plane.data(), c.rows * c.rowBytes)) state.SkipWithError("not sound");
+      if (!inflateWhole(c.data, c.size, plane.data(), c.rows * c.rowBytes)) state.SkipWithError("not sound");
       decoded += c.rows * c.rowBytes;
     }
     benchmark::DoNotOptimize(plane.data());
   }
   state.counters["decoded_MB"] = double(decoded) / 1e6;
 }
+
+// libdeflate, which may accept streams zlib refuses.
+void BM_BareWholeInflate(benchmark::State& state) { BareWholeInflate(state, InflateWhole); }
+// The strict inflater, whose yes is zlib's.
+void BM_BareStrictInflate(benchmark::State& state) { BareWholeInflate(state, InflateWholeStrict); }
 
 void BM_LoadBoth(benchmark::State& state) {
   const Pair& files = Files(Mix(state.range(0)));
@@ -379,6 +386,7 @@ void AllPairs(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_ReadBytesOnly)->Apply(Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
 BENCHMARK(BM_BareDecode)->Apply(AllPairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
 BENCHMARK(BM_BareWholeInflate)->Apply(AllPairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
+BENCHMARK(BM_BareStrictInflate)->Apply(AllPairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
 BENCHMARK(BM_LoadAndCompare)->Apply(AllPairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
 BENCHMARK(BM_BarePackBitsDecode)->Apply(Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
 BENCHMARK(BM_BareInflate)->Apply(Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);

@@ -1,7 +1,10 @@
 // The one-call inflater must give zlib's bytes for every stream zlib accepts
 // (it accepts a few that zlib rejects: the reader never takes its word on
 // soundness), and the reader's checks, also those made while decoding, must
-// keep zlib's verdict exactly. The
+// keep zlib's verdict exactly. The strict inflater, whose yes stands for
+// zlib's, is held to zlib's verdict both ways and to its bytes: it may refuse
+// a sound stream by its contract but does not in fact, so any refusal shows a
+// decoding slip. The
 // first two bytes give the size the stream must inflate to; the rest is tried
 // as a zlib stream (as planes store it) and as raw deflate data (without the
 // checksum that hides most decoding differences). The same bytes are also
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "psd/channel_decoders.h"
+#include "psd/strict_inflate.h"
 #include "psd/whole_inflate.h"
 
 namespace {
@@ -56,6 +60,9 @@ void CompressedByZlibInflatesTheSame(const uint8_t* data, size_t size) {
   Require(result == Z_STREAM_END);
   std::vector<uint8_t> out(size);
   Require(tandrel::InflateWhole(packed.data(), packedSize, out.data(), size) &&
+          std::equal(out.begin(), out.end(), data));
+  std::fill(out.begin(), out.end(), 0);
+  Require(tandrel::InflateWholeStrict(packed.data(), packedSize, out.data(), size) &&
           std::equal(out.begin(), out.end(), data));
 }
 
@@ -98,6 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> byZlib(planeSize), whole(planeSize);
   const bool sound = ZlibInflates(stream, streamSize, 15, byZlib);
   if (sound) Require(tandrel::InflateWhole(stream, streamSize, whole.data(), planeSize) && whole == byZlib);
+  std::vector<uint8_t> strict(planeSize);
+  Require(tandrel::InflateWholeStrict(stream, streamSize, strict.data(), planeSize) == sound);
+  if (sound) Require(strict == byZlib);
 
   // The reader's check, its decode, and its decode that checks, of a plane
   // stored this way.
@@ -119,10 +129,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PackBitsCheckedInTheSamePass(data, size);
 
   static libdeflate_decompressor* raw = libdeflate_alloc_decompressor();
-  std::vector<uint8_t> rawZlib(planeSize), rawWhole(planeSize);
-  if (ZlibInflates(stream, streamSize, -15, rawZlib))
+  std::vector<uint8_t> rawZlib(planeSize), rawWhole(planeSize), rawStrict(planeSize);
+  const bool rawSound = ZlibInflates(stream, streamSize, -15, rawZlib);
+  if (rawSound)
     Require(libdeflate_deflate_decompress(raw, stream, streamSize, rawWhole.data(), planeSize, nullptr) ==
                 LIBDEFLATE_SUCCESS &&
             rawWhole == rawZlib);
+  Require(tandrel::InflateRawStrict(stream, streamSize, rawStrict.data(), planeSize) == rawSound);
+  if (rawSound) Require(rawStrict == rawZlib);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include "psd/psd_document.h"
+#include "psd/strict_inflate.h"
 #include "psd/whole_inflate.h"
 
 #include <algorithm>
@@ -18,6 +19,9 @@ namespace {
 
 // Inflating through a window keeps the check of a ZIP plane small.
 constexpr uint64_t kInflateWindow = 64 * 1024;
+// The row reader inflates a plane still to be checked whole up to this size;
+// larger ones go through bands, so that its memory stays bounded.
+constexpr uint64_t kWholeCheckedPlaneLimit = 64ull << 20;
 
 bool CheckFillable(CPSDStream& file, uint64_t size, uint64_t fillableBytes, const char* how) {
   if (size > fillableBytes)
@@ -253,10 +257,15 @@ void DecodeZip(const StoredPlane& plane, uint8_t* out) {
   FinishZipPlane(plane, out, produced);
 }
 
-// zlib in one pass over the whole plane, with the verdict of CheckZip: the
-// stream ends, soundly, after exactly the plane's bytes.
+// One pass over the whole plane, with the verdict of CheckZip: the stream
+// ends, soundly, after exactly the plane's bytes. The strict inflater's yes
+// is zlib's; whatever it refuses, zlib inflates and judges.
 bool DecodeAndCheckZip(const StoredPlane& plane, uint8_t* out) {
   const uint64_t planeSize = plane.rows * plane.rowBytes;
+  if (InflateWholeStrict(plane.bytes, plane.size, out, planeSize)) {
+    FinishZipPlane(plane, out, planeSize);
+    return true;
+  }
   z_stream stream;
   uint64_t produced = 0;
   int result = Z_DATA_ERROR;
@@ -418,6 +427,20 @@ bool CPlaneRowReader::Open(const StoredPlane& plane, const CPSDDocument* documen
       }
       break;
     default:
+      // A pending plane of bounded size is inflated whole by the strict
+      // inflater, twice as fast as zlib; its refusal leaves the verdict to
+      // zlib, through the bands.
+      if (checkFor_ && plane.DecodedSize() <= kWholeCheckedPlaneLimit) {
+        buffer_.resize(plane.DecodedSize());
+        if (InflateWholeStrict(plane.bytes, plane.size, buffer_.data(), plane.DecodedSize())) {
+          FinishZipPlane(plane, buffer_.data(), plane.DecodedSize());
+          whole_ = true;
+          // Checked whole, as a pending RLE plane with short rows is.
+          checkFor_->NoteSoundPlane(plane.bytes, true);
+          checkFor_ = nullptr;
+          break;
+        }
+      }
       if (buffer_.size() < BandRows(plane.rowBytes) * plane.rowBytes)
         buffer_.resize(BandRows(plane.rowBytes) * plane.rowBytes);
       bandStart_ = bandEnd_ = 0;

@@ -65,15 +65,17 @@ void DecodeStoredPlane(const StoredPlane& plane, uint8_t* out);
 void DecodeStoredPlane(const StoredPlane& plane, std::vector<uint8_t>& out);
 // Decodes a plane that has not been checked yet into out (DecodedSize()
 // bytes), checking it in the same pass: true when CheckStoredPlane would
-// pass, rowsFull what it would find. ZIP soundness is zlib's verdict, so zlib
-// inflates here.
+// pass, rowsFull what it would find. ZIP soundness is zlib's verdict: the
+// strict inflater, which accepts only what zlib accepts, or else zlib.
 bool DecodeAndCheckStoredPlane(const StoredPlane& plane, uint8_t* out, bool& rowsFull);
 
 // Hands out the rows of a checked plane one after another, unpacking or
 // inflating each into a buffer it reuses; raw rows are not copied. A plane
 // whose check its document left pending is checked on the way (zlib's
-// verdict for ZIP) and the document told when the last row shows it sound;
-// a plane read only in part stays pending.
+// verdict for ZIP) and the document told when the last row shows it sound
+// (or at once when the plane is checked whole: RLE with short rows, ZIP of
+// bounded size that the strict inflater accepts); a plane otherwise read only
+// in part stays pending.
 class CPlaneRowReader {
  public:
   CPlaneRowReader();
@@ -104,7 +106,8 @@ class CPlaneRowReader {
   StoredPlane plane_;
   uint64_t row_ = 0;
   const uint8_t* packed_ = nullptr;  // RLE: the next row's packed bytes
-  // One RLE row, a band of ZIP rows, or the whole plane (RLE with short rows).
+  // One RLE row, a band of ZIP rows, or the whole plane (RLE with short rows,
+  // a ZIP plane being checked that the strict inflater accepted).
   std::vector<uint8_t> buffer_;
   uint64_t bandStart_ = 0, bandEnd_ = 0;  // ZIP: the rows in buffer_
   bool whole_ = false;  // rows come from the whole plane in buffer_
