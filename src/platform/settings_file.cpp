@@ -1,5 +1,6 @@
 #include "platform/settings_file.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <unordered_map>
 
@@ -121,7 +122,7 @@ class EntryIndex {
         if (kept != i) entries_[kept] = std::move(entries_[i]);
         ++kept;
       }
-    entries_.resize(kept);
+    entries_.erase(entries_.begin() + std::ptrdiff_t(kept), entries_.end());
     removed_.clear();
   }
 
