@@ -137,7 +137,7 @@ bool CPlaneAreaSums::OpenMask(const CPSDLayer& layer, const PsdRect& area) {
 
 bool CPlaneAreaSums::Open(const AreaPlanes& found, const CPSDLayer& layer, const PsdRect& area) {
   rows_ = nextRow_ = 0;
-  pointsPlaced_ = false;
+  summed_ = false;
   // The slots giving blue, green, red and alpha, as the conversion rules
   // of pixels_convert.cpp take them.
   int slots[4];
@@ -156,9 +156,13 @@ bool CPlaneAreaSums::Open(const AreaPlanes& found, const CPSDLayer& layer, const
   } else {
     return false;
   }
-  // Every plane the conversion would read is read (and so checked), used or not.
-  for (int slot = 0; slot < 5; ++slot)
-    reading_[slot] = found.planes[slot].Present() && readers_[slot].Open(found.planes[slot], layer.document);
+  // Every plane the conversion would read is read (and so checked), used or
+  // not: those the row reader can open.
+  for (int slot = 0; slot < 5; ++slot) {
+    planes_[slot] = found.planes[slot];
+    reading_[slot] = planes_[slot].Present() && planes_[slot].rowBytes != 0;
+  }
+  document_ = layer.document;
   for (int c = 0; c < 4; ++c) {
     source_[c] = slots[c] >= 0 && reading_[slots[c]] ? slots[c] : -1;
     constant_[c] = c == 3 ? 255 : 0;
@@ -166,9 +170,7 @@ bool CPlaneAreaSums::Open(const AreaPlanes& found, const CPSDLayer& layer, const
   window_.first = int64_t{area.left} - found.planeRect.left;
   window_.count = area.Width();
   window_.step = found.depth / 8;
-  for (int64_t skip = int64_t{area.top} - found.planeRect.top; skip > 0; --skip)
-    for (int slot = 0; slot < 5; ++slot)
-      if (reading_[slot]) readers_[slot].SkipRow();
+  rowsAbove_ = int64_t{area.top} - found.planeRect.top;
   rows_ = area.Height();
   return true;
 }
@@ -188,7 +190,6 @@ void CPlaneAreaSums::PlacePoints(const CDibScaler::ColumnSpan* spans, size_t spa
     pointOf_[i] = size_t(std::lower_bound(points_.begin(), points_.end(), at[i % 4]) - points_.begin());
   }
   prefix_.resize(points_.size());
-  for (std::vector<uint32_t>& sums : planeSums_) sums.resize(spanCount);
 }
 
 // With P the plain sums at the points, a span's sum is its inner weight
@@ -217,49 +218,61 @@ void CPlaneAreaSums::SpanSums(const CDibScaler::ColumnSpan* spans, size_t spanCo
 }
 
 template <int Step>
-CPlaneRunReader::Row CPlaneAreaSums::SumPlaneRow(CPlaneRunReader& reader) {
+CPlaneRunReader::Row CPlaneAreaSums::SumPlaneRow() {
   PrefixSink<Step> sink{points_.data(), points_.size(), prefix_.data()};
-  const CPlaneRunReader::Row read = reader.NextRow<Step>(window_.first, window_.first + window_.count, sink);
+  const CPlaneRunReader::Row read = reader_.NextRow<Step>(window_.first, window_.first + window_.count, sink);
   if (read == CPlaneRunReader::Row::kGiven) sink.End();
   return read;
 }
 
-bool CPlaneAreaSums::SumRow(int32_t row, const CDibScaler::ColumnSpan* spans, size_t spanCount, uint32_t* sums) {
-  if (row < nextRow_ || row >= rows_) return false;
-  if (!pointsPlaced_) {
-    PlacePoints(spans, spanCount);
-    pointsPlaced_ = true;
-  }
-  for (; nextRow_ < row; ++nextRow_)
-    for (int slot = 0; slot < 5; ++slot)
-      if (reading_[slot]) readers_[slot].SkipRow();
-  bool used[5] = {}, got[5] = {};
+void CPlaneAreaSums::SumPlanes(const CDibScaler::ColumnSpan* spans, size_t spanCount) {
+  bool used[5] = {};
   for (int c = 0; c < 4; ++c)
     if (source_[c] >= 0) used[source_[c]] = true;
+  const size_t rows = size_t(rows_);
   for (int slot = 0; slot < 5; ++slot) {
-    if (!reading_[slot]) continue;
-    if (!used[slot]) {
-      readers_[slot].SkipRow();
-      continue;
+    std::vector<uint32_t>& sums = rowSums_[slot];
+    std::vector<uint8_t>& given = rowGiven_[slot];
+    if (used[slot]) {
+      sums.resize(rows * spanCount);
+      given.assign(rows, 0);  // rows not read show the constant
     }
-    // A plane without this row reads as the constant, as in the conversion.
-    // A row the same as the one before keeps that one's sums.
-    const CPlaneRunReader::Row read =
-        window_.step == 2 ? SumPlaneRow<2>(readers_[slot]) : SumPlaneRow<1>(readers_[slot]);
-    got[slot] = read != CPlaneRunReader::Row::kNone;
-    if (read == CPlaneRunReader::Row::kGiven) SpanSums(spans, spanCount, planeSums_[slot].data());
+    if (!reading_[slot] || !reader_.Open(planes_[slot], document_)) continue;
+    if (used[slot]) {
+      for (int64_t skip = rowsAbove_; skip > 0; --skip) reader_.SkipRow();
+      for (size_t row = 0; row < rows; ++row) {
+        const CPlaneRunReader::Row read = window_.step == 2 ? SumPlaneRow<2>() : SumPlaneRow<1>();
+        uint32_t* out = sums.data() + row * spanCount;
+        if (read == CPlaneRunReader::Row::kGiven) {
+          SpanSums(spans, spanCount, out);
+        } else if (read == CPlaneRunReader::Row::kSame) {
+          // The same packed bytes as the row before, which was read.
+          std::copy(out - spanCount, out, out);
+        }
+        given[row] = read != CPlaneRunReader::Row::kNone;
+      }
+    }
+    reader_.CompleteCheck();
+  }
+}
+
+bool CPlaneAreaSums::SumRow(int32_t row, const CDibScaler::ColumnSpan* spans, size_t spanCount, uint32_t* sums) {
+  if (row < nextRow_ || row >= rows_) return false;
+  if (!summed_) {
+    PlacePoints(spans, spanCount);
+    SumPlanes(spans, spanCount);
+    summed_ = true;
   }
   for (int c = 0; c < 4; ++c) {
     const int slot = source_[c];
-    if (slot >= 0 && got[slot]) {
-      for (size_t i = 0; i < spanCount; ++i) sums[4 * i + size_t(c)] = planeSums_[slot][i];
+    if (slot >= 0 && rowGiven_[slot][size_t(row)]) {
+      const uint32_t* from = rowSums_[slot].data() + size_t(row) * spanCount;
+      for (size_t i = 0; i < spanCount; ++i) sums[4 * i + size_t(c)] = from[i];
     } else {
       for (size_t i = 0; i < spanCount; ++i) sums[4 * i + size_t(c)] = constant_[c] * spans[i].weightSum;
     }
   }
-  if (++nextRow_ == rows_)
-    for (int slot = 0; slot < 5; ++slot)
-      if (reading_[slot]) readers_[slot].CompleteCheck();
+  nextRow_ = row + 1;
   return true;
 }
 

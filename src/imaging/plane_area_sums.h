@@ -15,6 +15,7 @@
 
 namespace tandrel {
 
+class CPSDDocument;
 class CPSDLayer;
 
 class CPlaneAreaSums {
@@ -26,7 +27,8 @@ class CPlaneAreaSums {
   bool OpenMask(const CPSDLayer& layer, const PsdRect& area);
 
   // A CDibScaler::RowSums for the area opened: rows in order from the top.
-  // After the area's last row the pending checks of its planes are completed.
+  // The first call reads every plane of the area, one after another, and
+  // completes their pending checks.
   bool SumRow(int32_t row, const CDibScaler::ColumnSpan* spans, size_t spanCount, uint32_t* sums);
 
  private:
@@ -37,14 +39,21 @@ class CPlaneAreaSums {
   void PlacePoints(const CDibScaler::ColumnSpan* spans, size_t spanCount);
   // Each span's weighted sum from the plain sums at the points.
   void SpanSums(const CDibScaler::ColumnSpan* spans, size_t spanCount, uint32_t* out) const;
-  // The next row of one plane into prefix_ (when given).
+  // Each row's span sums of every plane used, into rowSums_. The planes are
+  // read one at a time through one reader, so that a plane inflated whole
+  // is the only one held, in a buffer the next plane reuses.
+  void SumPlanes(const CDibScaler::ColumnSpan* spans, size_t spanCount);
+  // The next row of the plane open in reader_ into prefix_ (when given).
   template <int Step>
-  CPlaneRunReader::Row SumPlaneRow(CPlaneRunReader& reader);
+  CPlaneRunReader::Row SumPlaneRow();
 
   // Per channel (blue, green, red, alpha): the slot read, or -1 for the constant.
   int source_[4] = {};
   uint8_t constant_[4] = {};
-  CPlaneRunReader readers_[5];
+  CPlaneRunReader reader_;
+  StoredPlane planes_[5];
+  const CPSDDocument* document_ = nullptr;
+  int64_t rowsAbove_ = 0;  // plane rows above the area
   bool reading_[5] = {};
   struct {
     int64_t first = 0, count = 0;  // samples of a plane row in the area
@@ -52,11 +61,14 @@ class CPlaneAreaSums {
   } window_;
   int32_t rows_ = 0;
   int32_t nextRow_ = 0;
-  bool pointsPlaced_ = false;
+  bool summed_ = false;
   std::vector<int64_t> points_;
   std::vector<size_t> pointOf_;         // per span, the indices of its four points
   std::vector<uint32_t> prefix_;        // a row's plain sums at the points
-  std::vector<uint32_t> planeSums_[5];  // per slot, per destination column
+  // Per slot: per area row, the sums per destination column, and whether
+  // the plane has that row (a plane without it reads as the constant).
+  std::vector<uint32_t> rowSums_[5];
+  std::vector<uint8_t> rowGiven_[5];
 };
 
 }  // namespace tandrel

@@ -61,8 +61,8 @@ bool FindMaskPlanes(const CPSDLayer& layer, const PsdRect& area, AreaPlanes& fou
 
 // Converts the part `area` (document coordinates) of a layer's image or of its
 // mask a few rows at a time: every plane is decoded row by row as the rows are
-// asked for, so neither a decoded plane nor the whole converted area is ever
-// held. A plane whose check is pending is checked on the way, read to its
+// asked for (a ZIP plane of bounded size is inflated whole first), and the
+// whole converted area is never held. A plane whose check is pending is checked on the way, read to its
 // end after the area's last row. Reuse one for many areas: its row buffers stay.
 class CAreaRowConverter {
  public:
