@@ -19,9 +19,9 @@ namespace {
 
 // Inflating through a window keeps the check of a ZIP plane small.
 constexpr uint64_t kInflateWindow = 64 * 1024;
-// The row reader inflates a plane still to be checked whole up to this size;
-// larger ones go through bands, so that its memory stays bounded.
-constexpr uint64_t kWholeCheckedPlaneLimit = 64ull << 20;
+// The row reader inflates a ZIP plane whole up to this size; larger ones go
+// through bands, so that its memory stays bounded.
+constexpr uint64_t kWholeZipPlaneLimit = 64ull << 20;
 
 bool CheckFillable(CPSDStream& file, uint64_t size, uint64_t fillableBytes, const char* how) {
   if (size > fillableBytes)
@@ -409,6 +409,8 @@ bool CPlaneRowReader::Open(const StoredPlane& plane, const CPSDDocument* documen
     checkFor_ = document;
     // Until a row says otherwise, every row unpacks whole.
     plane_.rowsFull = true;
+  } else if (document) {
+    plane_.rowsFull = document->PlaneRowsFull(plane);
   }
   switch (plane.compression) {
     case kCompressionRaw:
@@ -427,16 +429,20 @@ bool CPlaneRowReader::Open(const StoredPlane& plane, const CPSDDocument* documen
       }
       break;
     default:
-      // A pending plane of bounded size is inflated whole by the strict
-      // inflater, twice as fast as zlib; its refusal leaves the verdict to
-      // zlib, through the bands.
-      if (checkFor_ && plane.DecodedSize() <= kWholeCheckedPlaneLimit) {
+      // A plane of bounded size is inflated whole, about twice as fast as
+      // zlib: by the strict inflater when its check is pending (a refusal
+      // leaves the verdict to zlib, through the bands), by the one-call
+      // inflater when it is known sound.
+      if (plane.DecodedSize() <= kWholeZipPlaneLimit) {
         buffer_.resize(plane.DecodedSize());
-        if (InflateWholeStrict(plane.bytes, plane.size, buffer_.data(), plane.DecodedSize())) {
+        uint8_t* const out = buffer_.data();
+        const bool inflated = checkFor_ ? InflateWholeStrict(plane.bytes, plane.size, out, plane.DecodedSize())
+                                        : InflateWhole(plane.bytes, plane.size, out, plane.DecodedSize());
+        if (inflated) {
           FinishZipPlane(plane, buffer_.data(), plane.DecodedSize());
           whole_ = true;
           // Checked whole, as a pending RLE plane with short rows is.
-          checkFor_->NoteSoundPlane(plane.bytes, true);
+          if (checkFor_) checkFor_->NoteSoundPlane(plane.bytes, true);
           checkFor_ = nullptr;
           break;
         }

@@ -17,7 +17,8 @@ bool CPlaneRunReader::Open(const StoredPlane& plane, const CPSDDocument* documen
   const bool pending = document && document->PlaneCheckPending(plane);
   // A plane known to have short rows is read whole by the row reader; a
   // pending one is taken as whole until a row says otherwise.
-  if (plane.compression == kCompressionRLE && (pending || plane.rowsFull)) {
+  const bool rowsFull = document ? document->PlaneRowsFull(plane) : plane.rowsFull;
+  if (plane.compression == kCompressionRLE && (pending || rowsFull)) {
     packed_ = true;
     checkFor_ = pending ? document : nullptr;
     next_ = plane.bytes + plane.rows * 2;

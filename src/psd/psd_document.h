@@ -81,6 +81,9 @@ class CPSDDocument {
   // checks pending and the plane (RLE or ZIP) has not been noted sound. Such
   // a plane must be decoded with DecodeAndCheckStoredPlane.
   bool PlaneCheckPending(const StoredPlane& plane) const;
+  // Whether every RLE row of the plane unpacks whole: what its check found,
+  // also when a decode noted it before FinishPendingChecks recorded it.
+  bool PlaneRowsFull(const StoredPlane& plane) const;
 
   // Section readers; each reports the bytes it consumed, counting its own length field.
   bool ReadHeader(CPSDStream& file, uint64_t& consumed);

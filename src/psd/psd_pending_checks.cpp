@@ -15,6 +15,13 @@ bool CPSDDocument::PlaneCheckPending(const StoredPlane& plane) const {
   return soundPlanes_.count(plane.bytes) == 0;
 }
 
+bool CPSDDocument::PlaneRowsFull(const StoredPlane& plane) const {
+  if (pendingChecks_.empty()) return plane.rowsFull;
+  std::lock_guard<std::mutex> guard(soundLock_);
+  const auto noted = soundPlanes_.find(plane.bytes);
+  return noted != soundPlanes_.end() ? noted->second : plane.rowsFull;
+}
+
 bool CPSDDocument::FinishPendingChecks() {
   if (pendingChecks_.empty()) return true;
   // What a check records on its plane, a sound decode found too.

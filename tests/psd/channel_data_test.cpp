@@ -285,6 +285,16 @@ TEST(ChannelDataTest, RowReaderChecksAPendingPlaneAsItReadsIt) {
     std::vector<uint8_t> rows;
     while (const uint8_t* row = reader.NextRow()) rows.insert(rows.end(), row, row + stored.rowBytes);
     EXPECT_EQ(document.PlaneCheckPending(stored), !sound);
+    if (sound) {
+      // Another reader, once the plane is known sound but before the
+      // pending checks are finished, reads the same rows (short RLE rows
+      // shift the rows after them).
+      CPlaneRowReader again;
+      std::vector<uint8_t> rowsAgain;
+      ASSERT_TRUE(again.Open(stored, &document));
+      while (const uint8_t* row = again.NextRow()) rowsAgain.insert(rowsAgain.end(), row, row + stored.rowBytes);
+      EXPECT_EQ(rowsAgain, rows);
+    }
     EXPECT_EQ(document.FinishPendingChecks(), sound);
     if (!sound) {
       EXPECT_EQ(document.LoadError().ToString(), checkedAtLoad.LoadError().ToString());
