@@ -4,6 +4,7 @@
 // changed regions as boxes. Only one byte per canvas pixel is kept (the
 // largest difference), so another threshold is counted again without the
 // composites.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -12,6 +13,7 @@
 
 namespace tandrel {
 
+class CCompositeRows;
 class CPSDDocument;
 
 // 32-bit pixels (blue, green, red, alpha), rows `stride` bytes apart.
@@ -96,6 +98,17 @@ enum class CompositeComparison {
 // A document's composite as compact 32-bit pixels (rows width x 4 bytes
 // apart); false when it has none.
 bool CompositePixels(const CPSDDocument& document, std::vector<uint8_t>& pixels);
+
+// Where one composite's pixels go: rows->Height() compact rows of
+// rows->Width() 32-bit pixels.
+struct CompositeTarget {
+  const CCompositeRows* rows = nullptr;
+  uint8_t* out = nullptr;
+};
+// Converts every target's composite, the bands of rows of all of them
+// spread over the worker threads at once. Once `cancel` is set the bands not
+// started are left unwritten.
+void ConvertComposites(const std::vector<CompositeTarget>& targets, const std::atomic<bool>* cancel = nullptr);
 
 // Converts both documents' composites to 32-bit pixels and compares them.
 // Anything but kDone leaves `difference` empty.

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "compare/composite_difference.h"
 #include "compare/layer_verdicts.h"
 #include "imaging/layer_item_factory.h"
+#include "imaging/pixel_ops.h"
 #include "platform/worker_pool.h"
+#include "psd/composite_rows.h"
 #include "views/layer_row_thumbnails.h"
 
 namespace tandrel {
@@ -22,6 +25,12 @@ bool HasUncheckedPlane(const CPSDLayer& layer) {
   for (size_t k = 0; k < size_t(layer.ChannelCount()); ++k)
     if (document.PlaneCheckPending(layer.ChannelPlane(k))) return true;
   return layer.layerMask && document.PlaneCheckPending(layer.layerMask->stored);
+}
+
+// A side's converted composite as an image; no pixels when there is none.
+BgraImage ImageOf(const CCompositeRows& rows, const CByteBlock& pixels) {
+  if (pixels.empty()) return {};
+  return {pixels.data(), rows.Width(), rows.Height(), int64_t{rows.Width()} * 4};
 }
 
 }  // namespace
@@ -40,7 +49,7 @@ void CPairLoad::Run() {
     done_ = 0;
     if (!cancel_ && ChangesThePair()) BuildRows();
   }
-  for (int side = 0; side < 2 && !cancel_; ++side) MakeComposite(side);
+  if (!cancel_) MakeComposites();
 }
 
 bool CPairLoad::ChangesThePair() const {
@@ -166,17 +175,50 @@ bool CPairLoad::FinishChecks() {
   return all;
 }
 
-void CPairLoad::MakeComposite(int side) {
-  const CPSDDocument* document = ResultDocument(side);
-  if (document == nullptr) return;
+void CPairLoad::MakeComposites() {
+  std::array<CCompositeRows, 2> rows;
+  std::vector<CompositeTarget> targets;
   try {
-    if (!CompositePixels(*document, composites_[side])) composites_[side].clear();
+    for (int side = 0; side < 2; ++side) {
+      const CPSDDocument* document = ResultDocument(side);
+      // A side without pixels, or without the memory for them, shows an empty preview.
+      if (document == nullptr || !rows[side].Open(*document) ||
+          !composites_[side].Allocate(size_t(rows[side].Width()) * size_t(rows[side].Height()) * 4))
+        continue;
+      targets.push_back({&rows[side], composites_[side].data()});
+    }
+    // Both sides at once: their bands share the worker threads.
+    ConvertComposites(targets, &cancel_);
   } catch (const std::bad_alloc&) {
-    std::vector<uint8_t>().swap(composites_[side]);  // the preview stays empty
+    composites_[0].Clear();
+    composites_[1].Clear();
   }
-  // The preview keeps its own pixels; a loaded document's decoded planes
-  // are decoded again should anything ask for them later.
-  if (outcomes_[side].document) outcomes_[side].document->ReleaseDecodedComposite();
+  // The previews keep their own pixels; a composite decoded whole is
+  // decoded again should anything ask for it later.
+  for (SideOutcome& outcome : outcomes_)
+    if (outcome.document) outcome.document->ReleaseDecodedComposite();
+  if (cancel_) return;
+  const std::array<BgraImage, 2> images = {ImageOf(rows[0], composites_[0]), ImageOf(rows[1], composites_[1])};
+  // Out of memory: the previews show without changes marked.
+  if (images[0].pixels && images[1].pixels) difference_.Compute(images[0], images[1], threshold_);
+  PremultiplyComposites(images);
+}
+
+void CPairLoad::PremultiplyComposites(const std::array<BgraImage, 2>& images) {
+  constexpr int32_t kBand = 64;
+  std::vector<std::pair<int, int32_t>> bands;  // side, first row
+  for (int side = 0; side < 2; ++side)
+    for (int32_t y = 0; images[side].pixels && y < images[side].height; y += kBand) bands.emplace_back(side, y);
+  std::array<std::atomic<bool>, 2> translucent{};
+  ParallelFor(bands.size(), [&](size_t i, unsigned) {
+    const auto [side, y] = bands[i];
+    const BgraImage& image = images[side];
+    const int32_t rows = std::min(kBand, image.height - y);
+    // Painters blend premultiplied pixels without dividing and without dark fringes.
+    if (PremultiplyAlpha(composites_[side].data() + y * image.stride, int64_t{image.width} * rows))
+      translucent[side] = true;
+  });
+  for (int side = 0; side < 2; ++side) translucent_[side] = translucent[side];
 }
 
 }  // namespace tandrel

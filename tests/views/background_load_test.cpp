@@ -11,6 +11,7 @@
 #include "compare/composite_difference.h"
 #include "fixtures/broken_planes.h"
 #include "fixtures/psd_builder.h"
+#include "imaging/pixel_ops.h"
 #include "psd/psd_document.h"
 #include "views/layer_row_thumbnails.h"
 #include "views/pair_load.h"
@@ -233,7 +234,10 @@ TEST_F(BackgroundLoadTest, CompressedPlanesAreCheckedAsTheLoadDecodesThem) {
     ExpectThumbnailsOfTheCheckedFile(load.Rows(side), *checked, side == 0 ? "left" : "right");
     std::vector<uint8_t> pixels;
     ASSERT_TRUE(CompositePixels(*checked, pixels));
-    EXPECT_EQ(load.Composite(side), pixels);
+    // The load hands the preview its pixels ready to paint: premultiplied.
+    EXPECT_EQ(load.CompositeTranslucent(side), PremultiplyAlpha(pixels.data(), int64_t(pixels.size() / 4)));
+    const CByteBlock& made = load.Composite(side);
+    EXPECT_EQ(std::vector<uint8_t>(made.data(), made.data() + made.size()), pixels);
     EXPECT_EQ(document.CompositeData(), checked->CompositeData());  // decoded again when asked
   }
   // Only the right file has this layer: no comparison decodes it, its thumbnails checked it.
