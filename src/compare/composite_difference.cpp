@@ -176,9 +176,8 @@ bool CCompositeDifference::Compute(const BgraImage& left, const BgraImage& right
   width_ = std::max({a.width, b.width, 0});
   height_ = std::max({a.height, b.height, 0});
   threshold_ = std::clamp(threshold, 0, kMaxDifferenceThreshold);
-  try {
-    magnitudes_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
-  } catch (const std::bad_alloc&) {
+  // Every byte is written with its row's differences before it is read.
+  if (!magnitudes_.Allocate(static_cast<size_t>(width_) * static_cast<size_t>(height_))) {
     Clear();
     return false;
   }
@@ -198,7 +197,7 @@ bool CCompositeDifference::SetThreshold(int threshold) {
 void CCompositeDifference::Clear() {
   width_ = height_ = 0;
   changed_ = 0;
-  std::vector<uint8_t>().swap(magnitudes_);
+  magnitudes_.Clear();
   std::vector<PsdRect>().swap(regions_);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/byte_block.h"
 #include "psd/psd_rect.h"
 
 namespace tandrel {
@@ -65,7 +66,7 @@ class CCompositeDifference {
   // The largest channel difference of every canvas pixel, Width() per row.
   const uint8_t* Magnitudes() const { return magnitudes_.data(); }
   bool IsChanged(int32_t x, int32_t y) const {
-    return magnitudes_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] > threshold_;
+    return magnitudes_.data()[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] > threshold_;
   }
 
   // The changed pixels of `source` (canvas coordinates) shrunk or enlarged to
@@ -84,7 +85,7 @@ class CCompositeDifference {
   int32_t height_ = 0;
   int threshold_ = 0;
   uint64_t changed_ = 0;
-  std::vector<uint8_t> magnitudes_;
+  CByteBlock magnitudes_;
   std::vector<PsdRect> regions_;
 };
 
