@@ -170,22 +170,31 @@ void MergeCloseBoxes(std::vector<PsdRect>& boxes) {
 }  // namespace
 
 bool CCompositeDifference::Compute(const BgraImage& left, const BgraImage& right, int threshold) {
-  Clear();
   const BgraImage a = left.pixels ? left : BgraImage{};
   const BgraImage b = right.pixels ? right : BgraImage{};
-  width_ = std::max({a.width, b.width, 0});
-  height_ = std::max({a.height, b.height, 0});
+  if (!Start(std::max(a.width, b.width), std::max(a.height, b.height), threshold)) return false;
+  return IsEmpty() || CountAndOutline(&a, &b);
+}
+
+bool CCompositeDifference::Start(int32_t width, int32_t height, int threshold) {
+  Clear();
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
   threshold_ = std::clamp(threshold, 0, kMaxDifferenceThreshold);
   // Every byte is written with its row's differences before it is read.
   if (!magnitudes_.Allocate(static_cast<size_t>(width_) * static_cast<size_t>(height_))) {
     Clear();
     return false;
   }
-  if (magnitudes_.empty()) {
-    Clear();
-    return true;
-  }
-  return CountAndOutline(&a, &b);
+  if (magnitudes_.empty()) Clear();
+  return true;
+}
+
+void CCompositeDifference::DiffRows(const BgraImage& left, const BgraImage& right, int32_t y0, int32_t y1) {
+  const BgraImage a = left.pixels ? left : BgraImage{};
+  const BgraImage b = right.pixels ? right : BgraImage{};
+  for (int32_t y = std::max(y0, 0); y < std::min(y1, height_); ++y)
+    CanvasRow(a, b, y, width_, magnitudes_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_));
 }
 
 bool CCompositeDifference::SetThreshold(int threshold) {

@@ -44,6 +44,14 @@ class CCompositeDifference {
   // empty, when memory runs out.
   bool Compute(const BgraImage& left, const BgraImage& right, int threshold);
 
+  // Compute in pieces, for a caller that makes the composites a band of rows
+  // at a time: Start sizes the canvas (false, and empty, when memory runs
+  // out), DiffRows works out canvas rows [y0, y1) from the composites' rows
+  // (on any thread, every canvas row once), Finish counts and outlines.
+  bool Start(int32_t width, int32_t height, int threshold);
+  void DiffRows(const BgraImage& left, const BgraImage& right, int32_t y0, int32_t y1);
+  bool Finish() { return IsEmpty() || CountAndOutline(nullptr, nullptr); }
+
   // Counts and outlines again for another threshold, from the kept
   // differences. False, and empty, when memory runs out.
   bool SetThreshold(int threshold);

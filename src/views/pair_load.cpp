@@ -27,12 +27,6 @@ bool HasUncheckedPlane(const CPSDLayer& layer) {
   return layer.layerMask && document.PlaneCheckPending(layer.layerMask->stored);
 }
 
-// A side's converted composite as an image; no pixels when there is none.
-BgraImage ImageOf(const CCompositeRows& rows, const CByteBlock& pixels) {
-  if (pixels.empty()) return {};
-  return {pixels.data(), rows.Width(), rows.Height(), int64_t{rows.Width()} * 4};
-}
-
 }  // namespace
 
 void CPairLoad::Run() {
@@ -177,7 +171,8 @@ bool CPairLoad::FinishChecks() {
 
 void CPairLoad::MakeComposites() {
   std::array<CCompositeRows, 2> rows;
-  std::vector<CompositeTarget> targets;
+  std::array<BgraImage, 2> images{};
+  std::array<std::atomic<bool>, 2> translucent{};
   try {
     for (int side = 0; side < 2; ++side) {
       const CPSDDocument* document = ResultDocument(side);
@@ -185,40 +180,48 @@ void CPairLoad::MakeComposites() {
       if (document == nullptr || !rows[side].Open(*document) ||
           !composites_[side].Allocate(size_t(rows[side].Width()) * size_t(rows[side].Height()) * 4))
         continue;
-      targets.push_back({&rows[side], composites_[side].data()});
+      images[side] = {composites_[side].data(), rows[side].Width(), rows[side].Height(), int64_t{rows[side].Width()} * 4};
     }
-    // Both sides at once: their bands share the worker threads.
-    ConvertComposites(targets, &cancel_);
+    // Out of memory for the differences: the previews show without changes marked.
+    const bool compare = images[0].pixels && images[1].pixels &&
+                         difference_.Start(std::max(images[0].width, images[1].width),
+                                           std::max(images[0].height, images[1].height), threshold_);
+    // One pass over both sides a band of rows at a time, the bands spread
+    // over the worker threads: each band is converted, compared and
+    // premultiplied while it is in the cache.
+    constexpr int32_t kBand = 64;
+    const int32_t height = std::max(images[0].height, images[1].height);
+    const size_t bands = size_t((height + kBand - 1) / kBand);
+    std::vector<std::vector<uint8_t>> scratch(std::max<size_t>(1, std::min<size_t>(WorkerThreadCount(), bands)));
+    ParallelFor(bands, unsigned(scratch.size()), [&](size_t band, unsigned worker) {
+      if (cancel_) return;
+      const int32_t y0 = int32_t(band) * kBand;
+      for (int side = 0; side < 2; ++side)
+        if (images[side].pixels && y0 < images[side].height)
+          rows[side].Convert(y0, kBand, composites_[side].data() + y0 * images[side].stride, images[side].stride,
+                             scratch[worker]);
+      // The differences are those of the pixels as stored, before premultiplying.
+      if (compare) difference_.DiffRows(images[0], images[1], y0, y0 + kBand);
+      for (int side = 0; side < 2; ++side) {
+        const BgraImage& image = images[side];
+        if (!image.pixels || y0 >= image.height) continue;
+        // Painters blend premultiplied pixels without dividing and without dark fringes.
+        const int32_t count = std::min(kBand, image.height - y0);
+        if (PremultiplyAlpha(composites_[side].data() + y0 * image.stride, int64_t{image.width} * count))
+          translucent[side] = true;
+      }
+    });
+    if (compare && !cancel_) difference_.Finish();
   } catch (const std::bad_alloc&) {
     composites_[0].Clear();
     composites_[1].Clear();
+    difference_.Clear();
   }
+  for (int side = 0; side < 2; ++side) translucent_[side] = translucent[side];
   // The previews keep their own pixels; a composite decoded whole is
   // decoded again should anything ask for it later.
   for (SideOutcome& outcome : outcomes_)
     if (outcome.document) outcome.document->ReleaseDecodedComposite();
-  if (cancel_) return;
-  const std::array<BgraImage, 2> images = {ImageOf(rows[0], composites_[0]), ImageOf(rows[1], composites_[1])};
-  // Out of memory: the previews show without changes marked.
-  if (images[0].pixels && images[1].pixels) difference_.Compute(images[0], images[1], threshold_);
-  PremultiplyComposites(images);
-}
-
-void CPairLoad::PremultiplyComposites(const std::array<BgraImage, 2>& images) {
-  constexpr int32_t kBand = 64;
-  std::vector<std::pair<int, int32_t>> bands;  // side, first row
-  for (int side = 0; side < 2; ++side)
-    for (int32_t y = 0; images[side].pixels && y < images[side].height; y += kBand) bands.emplace_back(side, y);
-  std::array<std::atomic<bool>, 2> translucent{};
-  ParallelFor(bands.size(), [&](size_t i, unsigned) {
-    const auto [side, y] = bands[i];
-    const BgraImage& image = images[side];
-    const int32_t rows = std::min(kBand, image.height - y);
-    // Painters blend premultiplied pixels without dividing and without dark fringes.
-    if (PremultiplyAlpha(composites_[side].data() + y * image.stride, int64_t{image.width} * rows))
-      translucent[side] = true;
-  });
-  for (int side = 0; side < 2; ++side) translucent_[side] = translucent[side];
 }
 
 }  // namespace tandrel

@@ -87,9 +87,8 @@ class CPairLoad {
   // Runs the checks of the loaded files left pending; a file that fails is
   // reported as one that could not be opened. False when one failed.
   bool FinishChecks();
-  // Both composites, their difference, then their premultiplied pixels.
+  // Both composites, their difference and their premultiplied pixels.
   void MakeComposites();
-  void PremultiplyComposites(const std::array<BgraImage, 2>& images);
 
   std::array<SideRequest, 2> requests_;
   ComparisonOptions options_;
