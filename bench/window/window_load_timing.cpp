@@ -1,7 +1,9 @@
 // Times the window loading a pair as a user meets it: from the start of the
 // load until the lists and previews show, until every row has its
 // thumbnails (the window idle), and how late a menu command given a second
-// after the start acts. Prints the figures and the process's CPU time.
+// after the start acts, and the longest time the window's thread was busy
+// without a break (taking the loaded pair over is one such stretch). Prints
+// the figures and the process's CPU time.
 // Usage: window_load_timing LEFT RIGHT   (QT_QPA_PLATFORM=offscreen works)
 #include <sys/resource.h>
 
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -55,7 +58,11 @@ int main(int argc, char** argv) {
     if (frame.Bar(tandrel::CMainFrame::kFindBar)->isHidden()) commandActed = clock.elapsed();
   });
   QTimer poll;
+  // A 5 ms timer that fires late shows the window's thread busy meanwhile.
+  QElapsedTimer sincePoll;
+  qint64 longestStall = 0;
   QObject::connect(&poll, &QTimer::timeout, &frame, [&] {
+    longestStall = std::max(longestStall, sincePoll.restart());
     if (shown >= 0 && !frame.ThumbnailsPending() && commandActed >= 0) {
       idle = clock.elapsed();
       app.quit();
@@ -63,6 +70,7 @@ int main(int argc, char** argv) {
   });
   clock.start();
   frame.OpenSides(&left, &right);
+  sincePoll.start();
   poll.start(5);
   app.exec();
   std::filesystem::remove(settingsFile);
@@ -70,6 +78,7 @@ int main(int argc, char** argv) {
   std::printf("idle (thumbnails done):   %lld ms\n", static_cast<long long>(idle));
   std::printf("menu command at 1000 ms acted at: %lld ms (%lld ms late)\n", static_cast<long long>(commandActed),
               static_cast<long long>(commandActed - 1000));
+  std::printf("longest busy stretch of the window's thread: %lld ms\n", static_cast<long long>(longestStall));
   std::printf("CPU time, load to idle:   %.2f s\n", CpuSeconds() - cpuAtStart);
   return shown >= 0 && idle >= 0 ? 0 : 1;
 }

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "platform/worker_pool.h"
+#include "psd/composite_rows.h"
 #include "psd/psd_document.h"
 
 namespace tandrel {
@@ -168,23 +170,31 @@ void MergeCloseBoxes(std::vector<PsdRect>& boxes) {
 }  // namespace
 
 bool CCompositeDifference::Compute(const BgraImage& left, const BgraImage& right, int threshold) {
-  Clear();
   const BgraImage a = left.pixels ? left : BgraImage{};
   const BgraImage b = right.pixels ? right : BgraImage{};
-  width_ = std::max({a.width, b.width, 0});
-  height_ = std::max({a.height, b.height, 0});
+  if (!Start(std::max(a.width, b.width), std::max(a.height, b.height), threshold)) return false;
+  return IsEmpty() || CountAndOutline(&a, &b);
+}
+
+bool CCompositeDifference::Start(int32_t width, int32_t height, int threshold) {
+  Clear();
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
   threshold_ = std::clamp(threshold, 0, kMaxDifferenceThreshold);
-  try {
-    magnitudes_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
-  } catch (const std::bad_alloc&) {
+  // Every byte is written with its row's differences before it is read.
+  if (!magnitudes_.Allocate(static_cast<size_t>(width_) * static_cast<size_t>(height_))) {
     Clear();
     return false;
   }
-  if (magnitudes_.empty()) {
-    Clear();
-    return true;
-  }
-  return CountAndOutline(&a, &b);
+  if (magnitudes_.empty()) Clear();
+  return true;
+}
+
+void CCompositeDifference::DiffRows(const BgraImage& left, const BgraImage& right, int32_t y0, int32_t y1) {
+  const BgraImage a = left.pixels ? left : BgraImage{};
+  const BgraImage b = right.pixels ? right : BgraImage{};
+  for (int32_t y = std::max(y0, 0); y < std::min(y1, height_); ++y)
+    CanvasRow(a, b, y, width_, magnitudes_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_));
 }
 
 bool CCompositeDifference::SetThreshold(int threshold) {
@@ -196,7 +206,7 @@ bool CCompositeDifference::SetThreshold(int threshold) {
 void CCompositeDifference::Clear() {
   width_ = height_ = 0;
   changed_ = 0;
-  std::vector<uint8_t>().swap(magnitudes_);
+  magnitudes_.Clear();
   std::vector<PsdRect>().swap(regions_);
 }
 
@@ -317,11 +327,27 @@ void CCompositeDifference::ReduceChanged(const PsdRect& source, int32_t outWidth
 }
 
 bool CompositePixels(const CPSDDocument& document, std::vector<uint8_t>& pixels) {
-  const int64_t size = document.GetCompositePixels(CPSDDocument::kPixelFormat32, 32, nullptr);
-  if (size <= 0) return false;
-  pixels.resize(static_cast<size_t>(size));
-  document.GetCompositePixels(CPSDDocument::kPixelFormat32, 32, pixels.data());
+  CCompositeRows rows;
+  if (!rows.Open(document)) return false;
+  pixels.resize(static_cast<size_t>(rows.Width()) * static_cast<size_t>(rows.Height()) * 4);
+  ConvertComposites({{&rows, pixels.data()}});
   return true;
+}
+
+void ConvertComposites(const std::vector<CompositeTarget>& targets, const std::atomic<bool>* cancel) {
+  // A band is a few hundred kilobytes of pixels: enough bands for every
+  // thread, each worth handing out.
+  constexpr int64_t kBand = 64;
+  std::vector<std::pair<size_t, int64_t>> bands;  // target, first row
+  for (size_t t = 0; t < targets.size(); ++t)
+    for (int64_t y = 0; y < targets[t].rows->Height(); y += kBand) bands.emplace_back(t, y);
+  std::vector<std::vector<uint8_t>> scratch(std::max<size_t>(1, std::min<size_t>(WorkerThreadCount(), bands.size())));
+  ParallelFor(bands.size(), unsigned(scratch.size()), [&](size_t i, unsigned worker) {
+    if (cancel && cancel->load(std::memory_order_relaxed)) return;
+    const CompositeTarget& target = targets[bands[i].first];
+    const int64_t stride = int64_t{target.rows->Width()} * 4;
+    target.rows->Convert(bands[i].second, kBand, target.out + bands[i].second * stride, stride, scratch[worker]);
+  });
 }
 
 CompositeComparison CompareComposites(const CPSDDocument& left, const CPSDDocument& right, int threshold,

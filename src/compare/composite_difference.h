@@ -4,14 +4,17 @@
 // changed regions as boxes. Only one byte per canvas pixel is kept (the
 // largest difference), so another threshold is counted again without the
 // composites.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "platform/byte_block.h"
 #include "psd/psd_rect.h"
 
 namespace tandrel {
 
+class CCompositeRows;
 class CPSDDocument;
 
 // 32-bit pixels (blue, green, red, alpha), rows `stride` bytes apart.
@@ -41,6 +44,14 @@ class CCompositeDifference {
   // empty, when memory runs out.
   bool Compute(const BgraImage& left, const BgraImage& right, int threshold);
 
+  // Compute in pieces, for a caller that makes the composites a band of rows
+  // at a time: Start sizes the canvas (false, and empty, when memory runs
+  // out), DiffRows works out canvas rows [y0, y1) from the composites' rows
+  // (on any thread, every canvas row once), Finish counts and outlines.
+  bool Start(int32_t width, int32_t height, int threshold);
+  void DiffRows(const BgraImage& left, const BgraImage& right, int32_t y0, int32_t y1);
+  bool Finish() { return IsEmpty() || CountAndOutline(nullptr, nullptr); }
+
   // Counts and outlines again for another threshold, from the kept
   // differences. False, and empty, when memory runs out.
   bool SetThreshold(int threshold);
@@ -63,7 +74,7 @@ class CCompositeDifference {
   // The largest channel difference of every canvas pixel, Width() per row.
   const uint8_t* Magnitudes() const { return magnitudes_.data(); }
   bool IsChanged(int32_t x, int32_t y) const {
-    return magnitudes_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] > threshold_;
+    return magnitudes_.data()[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] > threshold_;
   }
 
   // The changed pixels of `source` (canvas coordinates) shrunk or enlarged to
@@ -82,7 +93,7 @@ class CCompositeDifference {
   int32_t height_ = 0;
   int threshold_ = 0;
   uint64_t changed_ = 0;
-  std::vector<uint8_t> magnitudes_;
+  CByteBlock magnitudes_;
   std::vector<PsdRect> regions_;
 };
 
@@ -96,6 +107,17 @@ enum class CompositeComparison {
 // A document's composite as compact 32-bit pixels (rows width x 4 bytes
 // apart); false when it has none.
 bool CompositePixels(const CPSDDocument& document, std::vector<uint8_t>& pixels);
+
+// Where one composite's pixels go: rows->Height() compact rows of
+// rows->Width() 32-bit pixels.
+struct CompositeTarget {
+  const CCompositeRows* rows = nullptr;
+  uint8_t* out = nullptr;
+};
+// Converts every target's composite, the bands of rows of all of them
+// spread over the worker threads at once. Once `cancel` is set the bands not
+// started are left unwritten.
+void ConvertComposites(const std::vector<CompositeTarget>& targets, const std::atomic<bool>* cancel = nullptr);
 
 // Converts both documents' composites to 32-bit pixels and compares them.
 // Anything but kDone leaves `difference` empty.

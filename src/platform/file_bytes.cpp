@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <new>
+#include <utility>
 
 #include "platform/worker_pool.h"
 
@@ -18,9 +17,6 @@ namespace tandrel {
 
 namespace {
 
-// Below this a plain allocation is cheaper than a mapping of its own.
-constexpr size_t kMappedFrom = size_t(4) << 20;
-constexpr size_t kHugePage = size_t(2) << 20;
 // Pieces read in parallel: large enough that the per-call cost is nothing.
 constexpr size_t kReadPiece = size_t(8) << 20;
 
@@ -45,53 +41,26 @@ ssize_t ReadAt(int fd, uint8_t* out, size_t size, uint64_t offset) {
 CFileBytes::~CFileBytes() { Clear(); }
 
 void CFileBytes::Clear() {
-  if (mapped_)
-    ::munmap(data_, capacity_);
-  else
-    delete[] data_;
-  data_ = nullptr;
-  size_ = capacity_ = 0;
-  mapped_ = false;
+  block_.Clear();
+  size_ = 0;
 }
 
 bool CFileBytes::Allocate(size_t capacity) {
   Clear();
-  if (capacity == 0) return true;
-  if (capacity >= kMappedFrom) {
-    const size_t rounded = (capacity + kHugePage - 1) / kHugePage * kHugePage;
-    void* block = ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block != MAP_FAILED) {
-#ifdef MADV_HUGEPAGE
-      // Advice only: without huge pages the block still works, just slower.
-      ::madvise(block, rounded, MADV_HUGEPAGE);
-#endif
-      data_ = static_cast<uint8_t*>(block);
-      capacity_ = rounded;
-      mapped_ = true;
-      return true;
-    }
-  }
-  data_ = new (std::nothrow) uint8_t[capacity];
-  if (!data_) return false;
-  capacity_ = capacity;
-  return true;
+  return block_.Allocate(capacity);
 }
 
 bool CFileBytes::Grow(size_t capacity) {
-  CFileBytes bigger;
+  CByteBlock bigger;
   if (!bigger.Allocate(capacity)) return false;
-  if (size_) std::memcpy(bigger.data_, data_, size_);
-  bigger.size_ = size_;
-  std::swap(data_, bigger.data_);
-  std::swap(size_, bigger.size_);
-  std::swap(capacity_, bigger.capacity_);
-  std::swap(mapped_, bigger.mapped_);
+  if (size_) std::memcpy(bigger.data(), block_.data(), size_);
+  block_ = std::move(bigger);
   return true;
 }
 
 bool CFileBytes::Assign(const uint8_t* data, size_t size) {
   if (!Allocate(size)) return false;
-  if (size) std::memcpy(data_, data, size);
+  if (size) std::memcpy(block_.data(), data, size);
   size_ = size;
   return true;
 }
@@ -153,7 +122,7 @@ bool CFileBytes::ReadRegularFile(int fd, size_t expected, const FileReadOptions&
       return;
     }
     const size_t offset = piece * kReadPiece, length = std::min(kReadPiece, expected - offset);
-    const ssize_t n = ReadAt(fd, data_ + offset, length, offset);
+    const ssize_t n = ReadAt(fd, block_.data() + offset, length, offset);
     if (n < 0) {
       int none = 0;
       firstError.compare_exchange_strong(none, errno);
@@ -188,14 +157,14 @@ bool CFileBytes::ReadStream(int fd, uint64_t limit, size_t checkAt, const FileRe
   bool checked = checkAt == 0 || !options.checkHead;
   auto checkHead = [&] {
     checked = true;
-    if (options.checkHead(data_, std::min(size_, checkAt))) return true;
+    if (options.checkHead(block_.data(), std::min(size_, checkAt))) return true;
     readError = kHeadRefused;
     return false;
   };
   for (;;) {
     // Never more room than the limit and one byte: that byte tells a stream past it.
-    const size_t room = size_t(std::min<uint64_t>(std::max<size_t>(capacity_ * 2, size_t(1) << 16), limit + 1));
-    if (size_ == capacity_ && !Grow(room)) {
+    const size_t room = size_t(std::min<uint64_t>(std::max<size_t>(block_.size() * 2, size_t(1) << 16), limit + 1));
+    if (size_ == block_.size() && !Grow(room)) {
       readError = ENOMEM;
       return false;
     }
@@ -203,7 +172,7 @@ bool CFileBytes::ReadStream(int fd, uint64_t limit, size_t checkAt, const FileRe
       readError = ECANCELED;
       return false;
     }
-    const ssize_t n = ::read(fd, data_ + size_, capacity_ - size_);
+    const ssize_t n = ::read(fd, block_.data() + size_, block_.size() - size_);
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       readError = errno;

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/byte_block.h"
+
 namespace tandrel {
 
 // A pipe or a device has no size to check against: it is read up to this
@@ -53,7 +55,7 @@ class CFileBytes {
   bool Assign(const uint8_t* data, size_t size);
   void Clear();
 
-  const uint8_t* data() const { return data_; }
+  const uint8_t* data() const { return block_.data(); }
   size_t size() const { return size_; }
 
  private:
@@ -63,10 +65,8 @@ class CFileBytes {
   bool ReadStream(int fd, uint64_t limit, size_t stopAt, const FileReadOptions& options, int& readError);
   bool ReadRegularHead(int fd, const FileReadOptions& options, int& readError);
 
-  uint8_t* data_ = nullptr;
+  CByteBlock block_;  // its size is the room; size_ bytes of it hold the file
   size_t size_ = 0;
-  size_t capacity_ = 0;
-  bool mapped_ = false;
   bool cancelled_ = false;
   FileStamp stamp_;
 };

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "psd/composite_rows.h"
 #include "psd/psd_document.h"
 #include "psd/psd_layer.h"
 
@@ -115,33 +116,12 @@ bool ConvertArea(PixelJob job, const PsdRect& planeRect, const PsdRect& area, ui
 }  // namespace
 
 int64_t CPSDDocument::GetCompositePixels(int format, int alignBits, uint8_t* out) const {
-  if (format != kPixelFormat32 || !HasPixelRule(colorMode, depth)) return 0;
-  PixelJob job;
-  job.colorMode = colorMode;
-  job.depth = depth;
-  job.planeWidth = width;
-  job.width = width;
-  job.rows = height;
-  job.palette = colorModeData.data();
-  job.paletteSize = colorModeData.size();
-  // The planes lie one after another; a composite with fewer planes than
-  // colour channels leaves the rest absent.
-  const uint64_t planeSize = CompositePlaneSize();
-  const int colors = ColorChannelCount();
-  const std::vector<uint8_t>& composite = CompositeData();
-  for (int i = 0; i < colors && i < 4; ++i) {
-    if (planeSize != 0 && composite.size() / planeSize > uint64_t(i))
-      job.color[i] = composite.data() + uint64_t(i) * planeSize;
-  }
-  if (!AnyPlane(job)) return 0;
-  // A negative layer count marks the first plane after the colours as the
-  // composite's transparency; without the mark an extra plane is a saved
-  // selection and the composite is opaque.
-  if (mergedAlphaIsTransparency && planeSize != 0 && composite.size() / planeSize > uint64_t(colors))
-    job.alpha = composite.data() + uint64_t(colors) * planeSize;
+  CCompositeRows rows;
+  if (format != kPixelFormat32 || !rows.Open(*this)) return 0;
   const int64_t bytes = ImageBytes(width, height, alignBits);
   if (!out || bytes == 0) return bytes;
-  ConvertPlanes(job, out, PixelRowStride(width, alignBits));
+  std::vector<uint8_t> scratch;
+  rows.Convert(0, height, out, PixelRowStride(width, alignBits), scratch);
   return bytes;
 }
 

@@ -151,6 +151,9 @@ class CPSDDocument {
   // file's bytes; the next CompositeData() call decodes it anew. Only while
   // no other thread reads the composite.
   void ReleaseDecodedComposite();
+  // The composite as stored in the file's bytes; none once SetCompositeData
+  // replaced it.
+  const StoredPlane& CompositeStored() const { return compositeStored_; }
 
   // ---- 32-bit pixels (psd/pixels.cpp) ----
   // Blue, green, red, alpha bytes, rows top to bottom. Called with out ==

@@ -400,6 +400,7 @@ bool CMainFrame::StartLoad(std::array<SideRequest, 2> requests, bool rebuild) {
   }
   busy_ = true;
   load_ = std::make_shared<CPairLoad>(std::move(requests), view_->ComparisonOptionsToBuild(), rebuild);
+  load_->SetDifferenceThreshold(view_->Difference().Threshold());
   ShowLoadProgress(true);
   view_->SetLoading(true);
   UpdateCommandStates();

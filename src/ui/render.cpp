@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include <cmath>
@@ -133,35 +134,45 @@ CRender::CRender(int controlId, QWidget* parent)
 }
 
 bool CRender::SetImage(int32_t width, int32_t height, int bitsPerPixel, const uint8_t* pixels) {
+  CByteBlock copy;
+  const size_t bytes = size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 4;
+  if (pixels == nullptr || bytes == 0 || bitsPerPixel != 32 || !copy.Allocate(bytes)) {
+    AdoptImage(0, 0, {}, false);
+    return pixels == nullptr;  // clearing is no failure
+  }
+  std::memcpy(copy.data(), pixels, bytes);
+  // Premultiplied, so that averaging for zooms below 1 and blending over
+  // the checkerboard give no dark fringes.
+  const bool translucent = PremultiplyAlpha(copy.data(), int64_t{width} * height);
+  return AdoptImage(width, height, std::move(copy), translucent);
+}
+
+bool CRender::AdoptImage(int32_t width, int32_t height, CByteBlock pixels, bool translucent) {
   image_ = QImage();
   scaled_ = QImage();
   scaledGrey_ = QImage();
   grey_ = QImage();
   changed_ = QImage();
-  translucent_ = false;
-  bool ok = true;
-  surface_.Release();
-  if (pixels != nullptr) {
-    ok = surface_.Create(width, height, bitsPerPixel) && surface_.CopyIn(width, height, bitsPerPixel, pixels);
-    if (ok) {
-      // Premultiplied, so that averaging for zooms below 1 and blending over
-      // the checkerboard give no dark fringes.
-      uint8_t* bits = surface_.Bits();
-      translucent_ = PremultiplyAlpha(bits, int64_t{width} * height);
-      image_ = QImage(bits, width, height, static_cast<qsizetype>(surface_.RowBytes()),
-                      translucent_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    } else {
-      surface_.Release();
-    }
-  }
+  const bool shown = width > 0 && height > 0 && pixels.size() >= size_t(width) * size_t(height) * 4;
+  pixels_ = shown ? std::move(pixels) : CByteBlock();
+  translucent_ = shown && translucent;
+  if (shown)
+    image_ = QImage(pixels_.data(), width, height, qsizetype(width) * 4,
+                    translucent_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   model_.SetWindowSize(this->width(), this->height());
-  if (ok && pixels != nullptr)
-    model_.SetImage(width, height);
-  else
-    model_.SetImage(0, 0);
+  model_.SetImage(shown ? width : 0, shown ? height : 0);
   ApplyScrollBars();
   UpdateCursor();
-  return ok;
+  return shown;
+}
+
+void CRender::SwapImage(CRender& other) {
+  const QImage mine = image_, theirs = other.image_;
+  CByteBlock minePixels = std::move(pixels_), theirPixels = std::move(other.pixels_);
+  const bool mineTranslucent = translucent_, theirTranslucent = other.translucent_;
+  // The images stay over the same pixels, which only change hands.
+  AdoptImage(theirs.width(), theirs.height(), std::move(theirPixels), theirTranslucent);
+  other.AdoptImage(mine.width(), mine.height(), std::move(minePixels), mineTranslucent);
 }
 
 void CRender::SetTool(int tool) {

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "imaging/dib_surface.h"
+#include "platform/byte_block.h"
 #include "views/pixel_view_model.h"
 #include "views/preview_model.h"
 #include "views/preview_wheel.h"
@@ -29,6 +29,12 @@ class CRender : public QWidget {
 
   // pixels: width x height 32-bit pixels, rows top to bottom; nullptr clears.
   bool SetImage(int32_t width, int32_t height, int bitsPerPixel, const uint8_t* pixels);
+  // Shows width x height 32-bit pixels (compact rows) without copying them:
+  // the preview keeps the block. They must be premultiplied by alpha when
+  // `translucent`, and are taken as opaque otherwise.
+  bool AdoptImage(int32_t width, int32_t height, CByteBlock pixels, bool translucent);
+  // Trades images with another preview; each then shows its new image whole.
+  void SwapImage(CRender& other);
   void SetTool(int tool);
   void StepZoom(bool in);
   bool GetViewState(CPreviewViewState& state) const { return model_.GetViewState(state); }
@@ -99,8 +105,8 @@ class CRender : public QWidget {
 
   int controlId_;
   CPreviewModel model_;
-  CDibSurface surface_;
-  QImage image_;  // over surface_'s pixels
+  CByteBlock pixels_;
+  QImage image_;  // over pixels_
   QImage scaled_;
   QImage scaledGrey_;  // scaled_ in grey, made when the difference mode first needs it
   QImage grey_;

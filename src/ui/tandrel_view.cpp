@@ -177,8 +177,18 @@ void CTandrelView::ShowLoadedPair(CPairLoad& load) {
   lists_[0]->Model().SetComparison(left, right, std::move(load.Rows(0)));
   lists_[1]->Model().SetComparison(right, left, std::move(load.Rows(1)));
   UpdateInfoStrips();
-  std::array<std::vector<uint8_t>, 2> pixels{std::move(load.Composite(0)), std::move(load.Composite(1))};
-  ShowComposites(pixels);
+  AdoptPixelDifference(load.Difference());
+  for (int side = 0; side < 2; ++side) {
+    // The preview takes the load's pixels over: no copy, nothing to convert.
+    const CPSDDocument* document = doc_.GetSideDocument(side);
+    CByteBlock& pixels = load.Composite(side);
+    if (document == nullptr || pixels.empty())
+      previews_[side]->SetImage(0, 0, 32, nullptr);
+    else
+      previews_[side]->AdoptImage(document->Width(), document->Height(), std::move(pixels),
+                                  load.CompositeTranslucent(side));
+  }
+  PreviewsChanged();
   LinkLists(true);
   RefindText();
   UpdateButtons();
@@ -232,7 +242,7 @@ void CTandrelView::SwapSides() {
   // folding and the place in the lists stay.
   lists_[0]->Model().SwapRows(lists_[1]->Model());
   UpdateInfoStrips();
-  UpdatePreviews();
+  SwapPreviews();
   LinkLists(true);
   RefindText();
   UpdateButtons();
@@ -252,41 +262,13 @@ void CTandrelView::UpdateInfoStrips() {
   }
 }
 
-void CTandrelView::UpdatePreviews() {
-  // Both sides' pixels are kept until their difference is worked out.
-  std::array<std::vector<uint8_t>, 2> pixels;
-  for (int side = 0; side < 2; ++side) {
-    const CPSDDocument* document = doc_.GetSideDocument(side);
-    if (document == nullptr) continue;
-    const int64_t bytes = document->GetCompositePixels(CPSDDocument::kPixelFormat32, 16, nullptr);
-    if (bytes <= 0) continue;
-    try {
-      pixels[side].resize(static_cast<size_t>(bytes));
-      document->GetCompositePixels(CPSDDocument::kPixelFormat32, 16, pixels[side].data());
-    } catch (const std::bad_alloc&) {
-      std::vector<uint8_t>().swap(pixels[side]);
-    }
-  }
-  ShowComposites(pixels);
+void CTandrelView::SwapPreviews() {
+  previews_[0]->SwapImage(*previews_[1]);
+  for (CRender* preview : previews_) preview->PixelViewChanged();
+  PreviewsChanged();
 }
 
-void CTandrelView::ShowComposites(std::array<std::vector<uint8_t>, 2>& pixels) {
-  // The pixels' difference is taken first: each side's pixels then go as
-  // soon as its preview holds its own copy, never both copies of both.
-  UpdatePixelDifference(pixels[0], pixels[1]);
-  for (int side = 0; side < 2; ++side) {
-    const CPSDDocument* document = doc_.GetSideDocument(side);
-    bool shown = false;
-    if (document != nullptr && !pixels[side].empty()) {
-      try {
-        shown = previews_[side]->SetImage(document->Width(), document->Height(), 32, pixels[side].data());
-      } catch (const std::bad_alloc&) {
-        shown = false;
-      }
-    }
-    if (!shown) previews_[side]->SetImage(0, 0, 32, nullptr);
-    std::vector<uint8_t>().swap(pixels[side]);
-  }
+void CTandrelView::PreviewsChanged() {
   EqualizePreviewScales();
   SyncPreviewFrom(SideLoaded(0) ? kLeftPreviewId : kRightPreviewId);
   previews_[0]->Redraw();

@@ -66,9 +66,9 @@ class CTandrelView : public QWidget {
   bool OnSideLoaded(int side, const std::string* name);
   void SwapSides();
   void UpdateInfoStrips();
-  void UpdatePreviews();
-  // The previews show these composites (32-bit pixels, empty: none).
-  void ShowComposites(std::array<std::vector<uint8_t>, 2>& pixels);
+  // The previews trade their composites, which follow their documents to
+  // the other side; the difference between them stays as it is.
+  void SwapPreviews();
   void UpdateButtons();
   void LayoutPanes();
 
@@ -159,8 +159,11 @@ class CTandrelView : public QWidget {
   bool ListsShowCurrentDocuments() const;
   void InitPixelView();
   void InitComparisonOptions();
-  // Compares the two composites just shown (either may be empty: none).
-  void UpdatePixelDifference(const std::vector<uint8_t>& left, const std::vector<uint8_t>& right);
+  // Takes over the difference of the composites a load made, counted again
+  // where the threshold changed meanwhile.
+  void AdoptPixelDifference(CCompositeDifference& difference);
+  // The previews' images changed: scales, places and paints them anew.
+  void PreviewsChanged();
   // In the one-preview modes the left preview takes both panes, the tool
   // buttons at its left.
   void PlacePixelPreviews(const ComparisonPanes& panes);

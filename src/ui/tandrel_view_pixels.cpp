@@ -29,17 +29,13 @@ void CTandrelView::InitPixelView() {
   if (pixelView_.Mode() == PixelViewMode::kBlink) blinkTimer_->start(pixelView_.BlinkIntervalMs());
 }
 
-void CTandrelView::UpdatePixelDifference(const std::vector<uint8_t>& left, const std::vector<uint8_t>& right) {
-  pixelsCompared_ = false;
-  difference_.Clear();
-  if (!left.empty() && !right.empty()) {
-    const CPSDDocument* a = doc_.GetSideDocument(0);
-    const CPSDDocument* b = doc_.GetSideDocument(1);
-    const BgraImage leftImage{left.data(), a->Width(), a->Height(), int64_t{a->Width()} * 4};
-    const BgraImage rightImage{right.data(), b->Width(), b->Height(), int64_t{b->Width()} * 4};
-    // Out of memory: the previews stay as they are, without changes marked.
-    pixelsCompared_ = difference_.Compute(leftImage, rightImage, difference_.Threshold());
-  }
+void CTandrelView::AdoptPixelDifference(CCompositeDifference& difference) {
+  const int threshold = difference_.Threshold();
+  difference_ = std::move(difference);
+  // Empty when a side has no composite or memory ran out: the previews then
+  // show without changes marked.
+  pixelsCompared_ = !difference_.IsEmpty();
+  if (difference_.Threshold() != threshold && !difference_.SetThreshold(threshold)) pixelsCompared_ = false;
   pixelView_.SetRegions(difference_.Regions());
   for (CRender* preview : previews_) preview->PixelViewChanged();
   emit stateChanged();

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "compare/composite_difference.h"
 #include "compare/layer_verdicts.h"
 #include "imaging/layer_item_factory.h"
+#include "imaging/pixel_ops.h"
 #include "platform/worker_pool.h"
+#include "psd/composite_rows.h"
 #include "views/layer_row_thumbnails.h"
 
 namespace tandrel {
@@ -40,7 +43,7 @@ void CPairLoad::Run() {
     done_ = 0;
     if (!cancel_ && ChangesThePair()) BuildRows();
   }
-  for (int side = 0; side < 2 && !cancel_; ++side) MakeComposite(side);
+  if (!cancel_) MakeComposites();
 }
 
 bool CPairLoad::ChangesThePair() const {
@@ -166,17 +169,59 @@ bool CPairLoad::FinishChecks() {
   return all;
 }
 
-void CPairLoad::MakeComposite(int side) {
-  const CPSDDocument* document = ResultDocument(side);
-  if (document == nullptr) return;
+void CPairLoad::MakeComposites() {
+  std::array<CCompositeRows, 2> rows;
+  std::array<BgraImage, 2> images{};
+  std::array<std::atomic<bool>, 2> translucent{};
   try {
-    if (!CompositePixels(*document, composites_[side])) composites_[side].clear();
+    for (int side = 0; side < 2; ++side) {
+      const CPSDDocument* document = ResultDocument(side);
+      // A side without pixels, or without the memory for them, shows an empty preview.
+      if (document == nullptr || !rows[side].Open(*document) ||
+          !composites_[side].Allocate(size_t(rows[side].Width()) * size_t(rows[side].Height()) * 4))
+        continue;
+      images[side] = {composites_[side].data(), rows[side].Width(), rows[side].Height(), int64_t{rows[side].Width()} * 4};
+    }
+    // Out of memory for the differences: the previews show without changes marked.
+    const bool compare = images[0].pixels && images[1].pixels &&
+                         difference_.Start(std::max(images[0].width, images[1].width),
+                                           std::max(images[0].height, images[1].height), threshold_);
+    // One pass over both sides a band of rows at a time, the bands spread
+    // over the worker threads: each band is converted, compared and
+    // premultiplied while it is in the cache.
+    constexpr int32_t kBand = 64;
+    const int32_t height = std::max(images[0].height, images[1].height);
+    const size_t bands = size_t((height + kBand - 1) / kBand);
+    std::vector<std::vector<uint8_t>> scratch(std::max<size_t>(1, std::min<size_t>(WorkerThreadCount(), bands)));
+    ParallelFor(bands, unsigned(scratch.size()), [&](size_t band, unsigned worker) {
+      if (cancel_) return;
+      const int32_t y0 = int32_t(band) * kBand;
+      for (int side = 0; side < 2; ++side)
+        if (images[side].pixels && y0 < images[side].height)
+          rows[side].Convert(y0, kBand, composites_[side].data() + y0 * images[side].stride, images[side].stride,
+                             scratch[worker]);
+      // The differences are those of the pixels as stored, before premultiplying.
+      if (compare) difference_.DiffRows(images[0], images[1], y0, y0 + kBand);
+      for (int side = 0; side < 2; ++side) {
+        const BgraImage& image = images[side];
+        if (!image.pixels || y0 >= image.height) continue;
+        // Painters blend premultiplied pixels without dividing and without dark fringes.
+        const int32_t count = std::min(kBand, image.height - y0);
+        if (PremultiplyAlpha(composites_[side].data() + y0 * image.stride, int64_t{image.width} * count))
+          translucent[side] = true;
+      }
+    });
+    if (compare && !cancel_) difference_.Finish();
   } catch (const std::bad_alloc&) {
-    std::vector<uint8_t>().swap(composites_[side]);  // the preview stays empty
+    composites_[0].Clear();
+    composites_[1].Clear();
+    difference_.Clear();
   }
-  // The preview keeps its own pixels; a loaded document's decoded planes
-  // are decoded again should anything ask for them later.
-  if (outcomes_[side].document) outcomes_[side].document->ReleaseDecodedComposite();
+  for (int side = 0; side < 2; ++side) translucent_[side] = translucent[side];
+  // The previews keep their own pixels; a composite decoded whole is
+  // decoded again should anything ask for it later.
+  for (SideOutcome& outcome : outcomes_)
+    if (outcome.document) outcome.document->ReleaseDecodedComposite();
 }
 
 }  // namespace tandrel

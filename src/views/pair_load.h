@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "compare/composite_difference.h"
 #include "compare/layer_alignment.h"
+#include "platform/byte_block.h"
 #include "psd/psd_document.h"
 
 namespace tandrel {
@@ -68,8 +70,14 @@ class CPairLoad {
   // made (out of memory): the lists are then empty.
   bool RowsBuilt() const { return rowsBuilt_; }
   LayerItemList& Rows(int side) { return rows_[side]; }
-  // The composite as 32-bit blue-green-red-alpha pixels, rows packed; empty when none.
-  std::vector<uint8_t>& Composite(int side) { return composites_[side]; }
+  // The composite as 32-bit blue-green-red-alpha pixels, rows packed,
+  // premultiplied by alpha when CompositeTranslucent; empty when none.
+  CByteBlock& Composite(int side) { return composites_[side]; }
+  bool CompositeTranslucent(int side) const { return translucent_[side]; }
+  // Where the two composites differ, at the threshold given; empty unless
+  // both sides have one (or when memory ran out).
+  void SetDifferenceThreshold(int threshold) { threshold_ = threshold; }
+  CCompositeDifference& Difference() { return difference_; }
 
  private:
   void LoadSide(int side);
@@ -79,14 +87,18 @@ class CPairLoad {
   // Runs the checks of the loaded files left pending; a file that fails is
   // reported as one that could not be opened. False when one failed.
   bool FinishChecks();
-  void MakeComposite(int side);
+  // Both composites, their difference and their premultiplied pixels.
+  void MakeComposites();
 
   std::array<SideRequest, 2> requests_;
   ComparisonOptions options_;
   bool rebuild_ = false;
   std::array<SideOutcome, 2> outcomes_;
   std::array<LayerItemList, 2> rows_;
-  std::array<std::vector<uint8_t>, 2> composites_;
+  std::array<CByteBlock, 2> composites_;
+  std::array<bool, 2> translucent_{};
+  int threshold_ = 0;
+  CCompositeDifference difference_;
   bool rowsBuilt_ = false;
   std::atomic<bool> cancel_{false};
   std::atomic<int32_t> done_{0};

@@ -127,6 +127,36 @@ TEST_F(PixelModesTest, DifferenceShowsGreyAndEveryChangedPixelRedWhenShrunk) {
   EXPECT_EQ(View().PixelStatus(), "Pixels identical (threshold 8)");
 }
 
+// The previews take over the pixels the load made, premultiplied where the
+// composite is translucent; Swap sides trades them, and the difference,
+// the same both ways round, stays.
+TEST_F(PixelModesTest, PreviewsShowTheLoadedCompositesAndSwapTradesThem) {
+  DocumentSpec translucent = Plain(qRgb(200, 100, 40), {{QPoint(10, 20), kRed}});
+  translucent.channels = 4;
+  translucent.negativeLayerCount = true;  // a layer count is written only with layers
+  translucent.layers = {PlainLayer("Dot", {0, 0, 8, 8})};
+  translucent.composite.resize(400 * 300 * 4, 128);  // alpha 128 everywhere
+  OpenPair(translucent, Plain(kGrey, {{QPoint(10, 20), qRgb(1, 2, 3)}}));
+  ASSERT_EQ(View().Difference().ChangedCount(), 400u * 300);
+  const auto pixelOf = [&](int side, QPoint at) { return View().Preview(side).Image().pixel(at); };
+  // Premultiplied, as the image holds it: 200 x 128 / 255 = 100.4,
+  // 100 x 128 / 255 = 50.2, 40 x 128 / 255 = 20.1.
+  EXPECT_EQ(View().Preview(0).Image().format(), QImage::Format_ARGB32_Premultiplied);
+  EXPECT_EQ(pixelOf(0, QPoint(0, 0)), qRgba(100, 50, 20, 128));
+  EXPECT_EQ(pixelOf(0, QPoint(10, 20)), qRgba(128, 0, 0, 128));
+  EXPECT_EQ(View().Preview(1).Image().format(), QImage::Format_RGB32);
+  EXPECT_EQ(pixelOf(1, QPoint(0, 0)), kGrey);
+  EXPECT_EQ(pixelOf(1, QPoint(10, 20)), qRgb(1, 2, 3));
+
+  View().SwapSides();
+  EXPECT_EQ(pixelOf(0, QPoint(0, 0)), kGrey);
+  EXPECT_EQ(pixelOf(0, QPoint(10, 20)), qRgb(1, 2, 3));
+  EXPECT_EQ(pixelOf(1, QPoint(10, 20)), qRgba(128, 0, 0, 128));
+  EXPECT_EQ(View().Preview(1).Image().format(), QImage::Format_ARGB32_Premultiplied);
+  EXPECT_EQ(View().Difference().ChangedCount(), 400u * 300);
+  for (int side = 0; side < 2; ++side) EXPECT_EQ(View().Preview(side).Model().ImageWidth(), 400) << side;
+}
+
 // Right of the swipe divider only the right document shows: where it has
 // no pixels (a narrower canvas) the left one must not show through.
 TEST_F(PixelModesTest, SwipeShowsNothingOfTheLeftRightOfTheDivider) {

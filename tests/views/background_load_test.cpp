@@ -4,6 +4,7 @@
 // that arrive for every row, the rows asked for first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -11,6 +12,8 @@
 #include "compare/composite_difference.h"
 #include "fixtures/broken_planes.h"
 #include "fixtures/psd_builder.h"
+#include "fixtures/thread_counts.h"
+#include "imaging/pixel_ops.h"
 #include "psd/psd_document.h"
 #include "views/layer_row_thumbnails.h"
 #include "views/pair_load.h"
@@ -233,7 +236,10 @@ TEST_F(BackgroundLoadTest, CompressedPlanesAreCheckedAsTheLoadDecodesThem) {
     ExpectThumbnailsOfTheCheckedFile(load.Rows(side), *checked, side == 0 ? "left" : "right");
     std::vector<uint8_t> pixels;
     ASSERT_TRUE(CompositePixels(*checked, pixels));
-    EXPECT_EQ(load.Composite(side), pixels);
+    // The load hands the preview its pixels ready to paint: premultiplied.
+    EXPECT_EQ(load.CompositeTranslucent(side), PremultiplyAlpha(pixels.data(), int64_t(pixels.size() / 4)));
+    const CByteBlock& made = load.Composite(side);
+    EXPECT_EQ(std::vector<uint8_t>(made.data(), made.data() + made.size()), pixels);
     EXPECT_EQ(document.CompositeData(), checked->CompositeData());  // decoded again when asked
   }
   // Only the right file has this layer: no comparison decodes it, its thumbnails checked it.
@@ -287,6 +293,64 @@ TEST_F(BackgroundLoadTest, APlaneBrokenDeepInsideFailsTheFileAsACheckedLoadWould
       ExpectThumbnailsOfTheCheckedFile(load.Rows(0), *CheckedAtLoad(BuildPsd(CompressedDesign(false))), "left");
     }
   }
+}
+
+// An RLE composite of several bands, its rows varied, half transparent where
+// `seed` says; the sides differ in size so that the canvas outgrows each.
+DocumentSpec BandedComposite(int32_t width, int32_t height, int seed) {
+  DocumentSpec spec;
+  spec.channels = 4;
+  spec.width = width;
+  spec.height = height;
+  spec.negativeLayerCount = true;
+  spec.layers = {PlainLayer("Back", {0, 0, width, height}, 3, 0xE0)};
+  spec.compositeCompression = 1;
+  const size_t plane = size_t(width) * size_t(height);
+  spec.composite.resize(plane * 4);
+  for (size_t i = 0; i < plane * 3; ++i) spec.composite[i] = uint8_t((i / 7 + i % size_t(width)) * seed);
+  for (size_t i = 0; i < plane; ++i) spec.composite[plane * 3 + i] = i % 3 == 0 ? 128 : 255;
+  return spec;
+}
+
+// The load converts both composites, compares and premultiplies them a band
+// at a time on the worker threads: the pixels and the difference are those
+// of the whole composites converted and compared on their own.
+TEST_F(BackgroundLoadTest, CompositesAndTheirDifferenceMadeInBandsAreThoseOfTheWholeImages) {
+  const std::vector<uint8_t> bytes[2] = {BuildPsd(BandedComposite(70, 150, 3)), BuildPsd(BandedComposite(50, 200, 5))};
+  WriteFile(left_, bytes[0]);
+  WriteFile(right_, bytes[1]);
+  std::vector<uint8_t> straight[2];
+  BgraImage images[2];
+  for (int side = 0; side < 2; ++side) {
+    const std::unique_ptr<CPSDDocument> document = CheckedAtLoad(bytes[side]);
+    ASSERT_TRUE(CompositePixels(*document, straight[side]));
+    images[side] = {straight[side].data(), document->Width(), document->Height(), int64_t{document->Width()} * 4};
+  }
+  CCompositeDifference expected;
+  ASSERT_TRUE(expected.Compute(images[0], images[1], 20));
+  ASSERT_GT(expected.ChangedCount(), 0u);
+  ASSERT_EQ(expected.Height(), 200);
+  testing::ForEachThreadCount([&] {
+    CPairLoad load({LoadOf(left_), LoadOf(right_)});
+    load.SetDifferenceThreshold(20);
+    load.Run();
+    ASSERT_TRUE(load.ChangesThePair());
+    for (int side = 0; side < 2; ++side) {
+      std::vector<uint8_t> premultiplied = straight[side];
+      EXPECT_TRUE(PremultiplyAlpha(premultiplied.data(), int64_t(premultiplied.size() / 4)));
+      EXPECT_TRUE(load.CompositeTranslucent(side)) << side;
+      const CByteBlock& made = load.Composite(side);
+      EXPECT_EQ(std::vector<uint8_t>(made.data(), made.data() + made.size()), premultiplied) << side;
+    }
+    const CCompositeDifference& difference = load.Difference();
+    ASSERT_EQ(difference.Width(), expected.Width());
+    ASSERT_EQ(difference.Height(), expected.Height());
+    EXPECT_EQ(difference.Threshold(), 20);
+    EXPECT_EQ(difference.ChangedCount(), expected.ChangedCount());
+    EXPECT_EQ(difference.Regions(), expected.Regions());
+    const size_t canvas = size_t(expected.Width()) * size_t(expected.Height());
+    EXPECT_TRUE(std::equal(difference.Magnitudes(), difference.Magnitudes() + canvas, expected.Magnitudes()));
+  });
 }
 
 }  // namespace
