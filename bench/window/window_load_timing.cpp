@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
   QElapsedTimer clock;
   qint64 shown = -1, idle = -1, commandActed = -1;
   const double cpuAtStart = CpuSeconds();
+  double cpuToIdle = 0;
   QObject::connect(&frame, &tandrel::CMainFrame::workEnded, &frame, [&] { shown = clock.elapsed(); });
   // A menu command a second in, one an empty window offers: hiding the find
   // bar from the toolbars' menu.
@@ -63,10 +64,13 @@ int main(int argc, char** argv) {
   qint64 longestStall = 0;
   QObject::connect(&poll, &QTimer::timeout, &frame, [&] {
     longestStall = std::max(longestStall, sincePoll.restart());
-    if (shown >= 0 && !frame.ThumbnailsPending() && commandActed >= 0) {
+    // Idle is taken on its own: a load done within the first second is not
+    // held to the menu command's time.
+    if (idle < 0 && shown >= 0 && !frame.ThumbnailsPending()) {
       idle = clock.elapsed();
-      app.quit();
+      cpuToIdle = CpuSeconds() - cpuAtStart;
     }
+    if (idle >= 0 && commandActed >= 0) app.quit();
   });
   clock.start();
   frame.OpenSides(&left, &right);
@@ -79,6 +83,6 @@ int main(int argc, char** argv) {
   std::printf("menu command at 1000 ms acted at: %lld ms (%lld ms late)\n", static_cast<long long>(commandActed),
               static_cast<long long>(commandActed - 1000));
   std::printf("longest busy stretch of the window's thread: %lld ms\n", static_cast<long long>(longestStall));
-  std::printf("CPU time, load to idle:   %.2f s\n", CpuSeconds() - cpuAtStart);
+  std::printf("CPU time, load to idle:   %.2f s\n", cpuToIdle);
   return shown >= 0 && idle >= 0 ? 0 : 1;
 }
