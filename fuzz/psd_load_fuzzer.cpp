@@ -1,10 +1,15 @@
 // Loads arbitrary bytes as a PSD file through the same reader as the program,
-// then decodes every plane it kept, whole and row by row, and converts every
-// layer and mask as the thumbnails do.
+// then decodes every plane it kept, whole and row by row, converts every
+// layer, mask and the composite, and renders every layer's thumbnails. The
+// same bytes loaded with the plane checks left pending, thumbnails rendered
+// on the way, must end with the verdict of the load that checks everything.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include <cstdlib>
+
+#include "imaging/layer_item_factory.h"
 #include "platform/worker_pool.h"
 #include "psd/channel_decoders.h"
 #include "psd/psd_document.h"
@@ -20,6 +25,15 @@ void DecodeBothWays(const tandrel::StoredPlane& plane) {
   while (const uint8_t* row = reader.NextRow()) sink = sink ^ row[0] ^ row[plane.rowBytes - 1];
 }
 
+void RenderAllThumbnails(const tandrel::CPSDDocument& document) {
+  tandrel::CLayerItemFactory factory;
+  factory.Prepare(document);
+  for (const auto& layer : document.layers) {
+    tandrel::LayerThumbnails thumbnails;
+    factory.RenderThumbnails(*layer, thumbnails);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -32,10 +46,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tandrel::PsdLimits limits;
   limits.maxDecodedBytes = 256u << 20;  // keep each run within the fuzzer's memory limit
   tandrel::CPSDDocument document;
-  if (!document.LoadFromMemory(data, size, limits)) return 0;
+  const bool loaded = document.LoadFromMemory(data, size, limits);
+  tandrel::CPSDDocument pending;
+  pending.LeavePlaneChecksPending(true);
+  if (pending.LoadFromMemory(data, size, limits)) {
+    RenderAllThumbnails(pending);
+    if (pending.FinishPendingChecks() != loaded) std::abort();
+  } else if (loaded) {
+    std::abort();
+  }
+  if (!loaded) return 0;
   volatile int32_t count = document.CountLayersWithoutGroupEnds();
   (void)count;
   std::vector<uint8_t> pixels;
+  const int64_t compositeBytes = document.GetCompositePixels(tandrel::CPSDDocument::kPixelFormat32, 32, nullptr);
+  if (compositeBytes > 0 && compositeBytes <= (int64_t{64} << 20)) {
+    pixels.resize(size_t(compositeBytes));
+    document.GetCompositePixels(tandrel::CPSDDocument::kPixelFormat32, 32, pixels.data());
+  }
+  RenderAllThumbnails(document);
   for (const auto& layer : document.layers) {
     for (size_t k = 0; k < layer->channels.size(); ++k) DecodeBothWays(layer->ChannelPlane(k));
     if (layer->layerMask) DecodeBothWays(layer->layerMask->Plane(document.depth));
