@@ -334,7 +334,7 @@ bool CompositePixels(const CPSDDocument& document, std::vector<uint8_t>& pixels)
   return true;
 }
 
-void ConvertComposites(const std::vector<CompositeTarget>& targets, const std::atomic<bool>* cancel) {
+void ConvertComposites(const std::vector<CompositeTarget>& targets) {
   // A band is a few hundred kilobytes of pixels: enough bands for every
   // thread, each worth handing out.
   constexpr int64_t kBand = 64;
@@ -343,7 +343,6 @@ void ConvertComposites(const std::vector<CompositeTarget>& targets, const std::a
     for (int64_t y = 0; y < targets[t].rows->Height(); y += kBand) bands.emplace_back(t, y);
   std::vector<std::vector<uint8_t>> scratch(std::max<size_t>(1, std::min<size_t>(WorkerThreadCount(), bands.size())));
   ParallelFor(bands.size(), unsigned(scratch.size()), [&](size_t i, unsigned worker) {
-    if (cancel && cancel->load(std::memory_order_relaxed)) return;
     const CompositeTarget& target = targets[bands[i].first];
     const int64_t stride = int64_t{target.rows->Width()} * 4;
     target.rows->Convert(bands[i].second, kBand, target.out + bands[i].second * stride, stride, scratch[worker]);

@@ -4,7 +4,6 @@
 // changed regions as boxes. Only one byte per canvas pixel is kept (the
 // largest difference), so another threshold is counted again without the
 // composites.
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -115,9 +114,8 @@ struct CompositeTarget {
   uint8_t* out = nullptr;
 };
 // Converts every target's composite, the bands of rows of all of them
-// spread over the worker threads at once. Once `cancel` is set the bands not
-// started are left unwritten.
-void ConvertComposites(const std::vector<CompositeTarget>& targets, const std::atomic<bool>* cancel = nullptr);
+// spread over the worker threads at once.
+void ConvertComposites(const std::vector<CompositeTarget>& targets);
 
 // Converts both documents' composites to 32-bit pixels and compares them.
 // Anything but kDone leaves `difference` empty.

@@ -429,23 +429,18 @@ bool CPlaneRowReader::Open(const StoredPlane& plane, const CPSDDocument* documen
       }
       break;
     default:
-      // A plane of bounded size is inflated whole, about twice as fast as
-      // zlib: by the strict inflater when its check is pending (a refusal
-      // leaves the verdict to zlib, through the bands), by the one-call
-      // inflater when it is known sound.
+      // A plane of bounded size is decoded whole by the one-call inflaters,
+      // about twice as fast as zlib (with zlib's verdict when its check is
+      // pending); larger ones go through bands, so that memory stays bounded.
       if (plane.DecodedSize() <= kWholeZipPlaneLimit) {
-        buffer_.resize(plane.DecodedSize());
-        uint8_t* const out = buffer_.data();
-        const bool inflated = checkFor_ ? InflateWholeStrict(plane.bytes, plane.size, out, plane.DecodedSize())
-                                        : InflateWhole(plane.bytes, plane.size, out, plane.DecodedSize());
-        if (inflated) {
-          FinishZipPlane(plane, buffer_.data(), plane.DecodedSize());
+        if (checkFor_) {
+          DecodeWholeAndCheck(0);
+        } else {
           whole_ = true;
-          // Checked whole, as a pending RLE plane with short rows is.
-          if (checkFor_) checkFor_->NoteSoundPlane(plane.bytes, true);
-          checkFor_ = nullptr;
-          break;
+          buffer_.resize(plane.DecodedSize());
+          DecodeStoredPlane(plane_, buffer_.data());
         }
+        break;
       }
       if (buffer_.size() < BandRows(plane.rowBytes) * plane.rowBytes)
         buffer_.resize(BandRows(plane.rowBytes) * plane.rowBytes);
