@@ -20,6 +20,14 @@ bool AttachThumbnails(CLayerItemFactory& factory, CLayerItem_Layer& row) {
   return true;
 }
 
+void CopyThumbnails(const CLayerItem_Layer& from, CLayerItem_Layer& to) {
+  to.thumbnailWidth = from.thumbnailWidth;
+  to.thumbnailHeight = from.thumbnailHeight;
+  to.bitsPerPixel = from.bitsPerPixel;
+  to.layerThumbnail = from.layerThumbnail;
+  to.maskThumbnails = from.maskThumbnails;
+}
+
 void StoreThumbnails(LayerThumbnails&& t, CLayerItem_Layer& row) {
   row.thumbnailWidth = t.width;
   row.thumbnailHeight = t.height;

@@ -12,6 +12,8 @@ namespace tandrel {
 // Renders the thumbnails of a layer row into its fields; a placeholder row
 // gets none. False when the factory cannot render them (the row then has none).
 bool AttachThumbnails(CLayerItemFactory& factory, CLayerItem_Layer& row);
+// Gives `to` the thumbnails of `from`.
+void CopyThumbnails(const CLayerItem_Layer& from, CLayerItem_Layer& to);
 // Moves rendered thumbnails into a row's fields.
 void StoreThumbnails(LayerThumbnails&& thumbnails, CLayerItem_Layer& row);
 

@@ -8,6 +8,7 @@
 #include "compare/layer_verdicts.h"
 #include "imaging/layer_item_factory.h"
 #include "imaging/pixel_ops.h"
+#include "imaging/thumbnail_twins.h"
 #include "platform/worker_pool.h"
 #include "psd/composite_rows.h"
 #include "views/layer_row_thumbnails.h"
@@ -127,31 +128,65 @@ void CPairLoad::RenderCheckingThumbnails() {
   // The rows of layers with planes still unchecked get their thumbnails
   // now, each plane checked in the pass that decodes it for them; the
   // others wait until the pair is shown.
-  std::vector<CLayerItem_Layer*> rows;
+  std::array<std::vector<CLayerItem_Layer*>, 2> pending;
   for (int side = 0; side < 2; ++side) {
     const CPSDDocument* own = outcomes_[side].document.get();
     if (own == nullptr || !own->ChecksPending()) continue;
-    for (const std::unique_ptr<CLayerItem>& row : rows_[side]) {
-      if (row->kind != CLayerItem::kKindLayer) continue;
-      auto& layerRow = static_cast<CLayerItem_Layer&>(*row);
-      if (layerRow.thumbnailsPending && HasUncheckedPlane(*layerRow.ownRecord)) rows.push_back(&layerRow);
+    pending[side].assign(rows_[side].size(), nullptr);
+    for (size_t i = 0; i < rows_[side].size(); ++i) {
+      CLayerItem& row = *rows_[side][i];
+      if (row.kind != CLayerItem::kKindLayer) continue;
+      auto& layerRow = static_cast<CLayerItem_Layer&>(row);
+      if (layerRow.thumbnailsPending && HasUncheckedPlane(*layerRow.ownRecord)) pending[side][i] = &layerRow;
     }
   }
-  if (rows.empty()) return;
-  total_ = total_ + int32_t(rows.size());
-  const unsigned threads = unsigned(std::min<size_t>(WorkerThreadCount(), rows.size()));
+  // The lists stand side by side, a row of one beside the row of the same
+  // layer in the other: such two rows go to one job, which renders the
+  // second row's thumbnails only when its layer is not stored like the first's.
+  struct Job {
+    CLayerItem_Layer* row = nullptr;
+    CLayerItem_Layer* twin = nullptr;
+  };
+  std::vector<Job> jobs;
+  const bool aligned = rows_[0].size() == rows_[1].size();
+  for (size_t i = 0; i < pending[0].size(); ++i) {
+    if (!pending[0][i]) continue;
+    CLayerItem_Layer* twin = nullptr;
+    if (aligned && i < pending[1].size()) std::swap(twin, pending[1][i]);
+    jobs.push_back({pending[0][i], twin});
+  }
+  for (CLayerItem_Layer* row : pending[1])
+    if (row) jobs.push_back({row, nullptr});
+  if (jobs.empty()) return;
+  int32_t rowCount = 0;
+  for (const Job& job : jobs) rowCount += job.twin ? 2 : 1;
+  total_ = total_ + rowCount;
+  const unsigned threads = unsigned(std::min<size_t>(WorkerThreadCount(), jobs.size()));
   // One factory per thread and document: its work buffers go from row to row.
   std::vector<std::array<CLayerItemFactory, 2>> factories(threads);
   for (auto& pair : factories)
     for (int side = 0; side < 2; ++side)
       if (const CPSDDocument* own = outcomes_[side].document.get()) pair[side].Prepare(*own);
-  ParallelFor(rows.size(), threads, [&](size_t i, unsigned worker) {
-    if (cancel_) return;
-    CLayerItem_Layer& row = *rows[i];
+  auto render = [&](CLayerItem_Layer& row, unsigned worker) {
     const int side = row.ownRecord->document == outcomes_[0].document.get() ? 0 : 1;
     // A row whose thumbnails cannot be had goes without.
     AttachThumbnails(factories[worker][side], row);
     row.thumbnailsPending = false;
+    ++done_;
+  };
+  ParallelFor(jobs.size(), threads, [&](size_t i, unsigned worker) {
+    if (cancel_) return;
+    const Job& job = jobs[i];
+    render(*job.row, worker);
+    if (!job.twin) return;
+    if (!ThumbnailsAlike(*job.row->ownRecord, *job.twin->ownRecord)) {
+      render(*job.twin, worker);
+      return;
+    }
+    CopyThumbnails(*job.row, *job.twin);
+    CarrySoundPlanes(*job.row->ownRecord, *job.twin->ownRecord);
+    job.twin->thumbnailsPending = false;
+    ++shared_;
     ++done_;
   });
 }

@@ -78,6 +78,9 @@ class CPairLoad {
   // both sides have one (or when memory ran out).
   void SetDifferenceThreshold(int threshold) { threshold_ = threshold; }
   CCompositeDifference& Difference() { return difference_; }
+  // Rows that took the thumbnails of the row beside them, their layers being
+  // stored alike, instead of rendering their own.
+  int32_t ThumbnailsShared() const { return shared_; }
 
  private:
   void LoadSide(int side);
@@ -103,6 +106,7 @@ class CPairLoad {
   std::atomic<bool> cancel_{false};
   std::atomic<int32_t> done_{0};
   std::atomic<int32_t> total_{0};
+  std::atomic<int32_t> shared_{0};
 };
 
 }  // namespace tandrel

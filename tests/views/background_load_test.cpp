@@ -246,6 +246,8 @@ TEST_F(BackgroundLoadTest, CompressedPlanesAreCheckedAsTheLoadDecodesThem) {
   const auto& added = static_cast<const CLayerItem_Layer&>(*load.Rows(1).front());
   ASSERT_EQ(added.ownRecord->Name(), "Added");
   EXPECT_FALSE(added.thumbnailsPending);
+  // "Alike", "Packed" and "Short rows" are stored alike: rendered once for both lists.
+  EXPECT_EQ(load.ThumbnailsShared(), 3);
 }
 
 // A plane broken where only decoding it finds the fault fails the file as a
@@ -292,6 +294,17 @@ TEST_F(BackgroundLoadTest, APlaneBrokenDeepInsideFailsTheFileAsACheckedLoadWould
       }
       ExpectThumbnailsOfTheCheckedFile(load.Rows(0), *CheckedAtLoad(BuildPsd(CompressedDesign(false))), "left");
     }
+    // The same file on both sides: each layer's thumbnails are rendered
+    // once, and the plane found broken fails both files.
+    WriteFile(left_, broken);
+    CPairLoad both({LoadOf(left_), LoadOf(right_)});
+    both.Run();
+    for (int side = 0; side < 2; ++side) {
+      EXPECT_EQ(both.Side(side).document, nullptr);
+      EXPECT_EQ(both.Side(side).error, checked->LoadError().ToString());
+    }
+    EXPECT_FALSE(both.ChangesThePair());
+    WriteFile(left_, BuildPsd(CompressedDesign(false)));
   }
 }
 
