@@ -111,15 +111,36 @@ bool CDibScaler::ScalePlacedRows(int32_t srcW, int32_t srcH, const PsdRect& plac
 
 bool CDibScaler::ScalePlacedSums(int32_t srcW, int32_t srcH, const PsdRect& placedRect, const RowSums& rowSums,
                                  const uint8_t background[4], int32_t dstW, int32_t dstH, uint8_t* dst) {
+  return ScaleSumsInRows(srcW, srcH, placedRect, rowSums, background, dstW, dstH, 0, dstH, dst);
+}
+
+bool CDibScaler::ScaleRows(int32_t srcW, int32_t srcH, const uint8_t* src, int32_t dstW, int32_t dstH,
+                           int32_t dstTop, int32_t dstBottom, uint8_t* dst) {
+  if (!src) return false;
+  const int64_t rowBytes = int64_t{srcW} * 4;
+  const auto sumRow = [src, rowBytes](int32_t row, const ColumnSpan* spans, size_t spanCount, uint32_t* sums) {
+    const uint8_t* pixels = src + row * rowBytes;
+    for (size_t i = 0; i < spanCount; ++i) SumSpan(pixels + int64_t{spans[i].first} * 4, spans[i], sums + 4 * i);
+    return true;
+  };
+  const uint8_t none[4] = {0, 0, 0, 0};
+  return ScaleSumsInRows(srcW, srcH, {0, 0, srcW, srcH}, sumRow, none, dstW, dstH, dstTop, dstBottom, dst);
+}
+
+bool CDibScaler::ScaleSumsInRows(int32_t srcW, int32_t srcH, const PsdRect& placedRect, const RowSums& rowSums,
+                                 const uint8_t background[4], int32_t dstW, int32_t dstH, int32_t dstTop,
+                                 int32_t dstBottom, uint8_t* dst) {
   if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0 || !dst) return false;
   if (srcW > kMaxSourceWidth) return false;
+  dstTop = std::max(dstTop, 0);
+  dstBottom = std::min(dstBottom, dstH);
+  if (dstTop >= dstBottom) return true;
   const bool hasPlaced = !placedRect.IsEmpty();
   if (hasPlaced && (placedRect.left < 0 || placedRect.top < 0 || placedRect.right > srcW || placedRect.bottom > srcH))
     return false;
 
   // Everything the placed image does not reach keeps the background.
-  const int64_t dstPixels = int64_t{dstW} * dstH;
-  for (int64_t p = 0; p < dstPixels; ++p)
+  for (int64_t p = int64_t{dstTop} * dstW, end = int64_t{dstBottom} * dstW; p < end; ++p)
     for (int c = 0; c < 4; ++c) dst[4 * p + c] = background[c];
   if (!hasPlaced) return true;
 
@@ -128,8 +149,8 @@ bool CDibScaler::ScalePlacedSums(int32_t srcW, int32_t srcH, const PsdRect& plac
   const int64_t S_x = srcW, D_x = dstW, S_y = srcH, D_y = dstH;
   const int32_t col0 = static_cast<int32_t>(int64_t{placedRect.left} * D_x / S_x);
   const int32_t col1 = static_cast<int32_t>((int64_t{placedRect.right} * D_x + S_x - 1) / S_x);
-  const int32_t row0 = static_cast<int32_t>(int64_t{placedRect.top} * D_y / S_y);
-  const int32_t row1 = static_cast<int32_t>((int64_t{placedRect.bottom} * D_y + S_y - 1) / S_y);
+  const int32_t row0 = std::max(dstTop, static_cast<int32_t>(int64_t{placedRect.top} * D_y / S_y));
+  const int32_t row1 = std::min(dstBottom, static_cast<int32_t>((int64_t{placedRect.bottom} * D_y + S_y - 1) / S_y));
   const size_t cols = static_cast<size_t>(col1 - col0);
   try {
     rowSums_.resize(cols * 4);

@@ -56,6 +56,11 @@ class CDibScaler {
   bool ScalePlacedSums(int32_t srcW, int32_t srcH, const PsdRect& placedRect, const RowSums& rowSums,
                        const uint8_t background[4], int32_t dstW, int32_t dstH, uint8_t* dst);
 
+  // Scale writing only destination rows [dstTop, dstBottom), the bytes
+  // Scale writes there: scalers on several threads can share one image.
+  bool ScaleRows(int32_t srcW, int32_t srcH, const uint8_t* src, int32_t dstW, int32_t dstH, int32_t dstTop,
+                 int32_t dstBottom, uint8_t* dst);
+
   // Frees the work buffers.
   void Release();
 
@@ -71,6 +76,10 @@ class CDibScaler {
   static bool BuildAxis(int32_t srcSize, int32_t dstSize, Axis& axis);
 
   static void SumSpan(const uint8_t* p, const ColumnSpan& span, uint32_t sum[4]);
+  // ScalePlacedSums over destination rows [dstTop, dstBottom) only.
+  bool ScaleSumsInRows(int32_t srcW, int32_t srcH, const PsdRect& placedRect, const RowSums& rowSums,
+                       const uint8_t background[4], int32_t dstW, int32_t dstH, int32_t dstTop, int32_t dstBottom,
+                       uint8_t* dst);
 
   Axis x_, y_;
   std::vector<ColumnSpan> spans_;

@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QWheelEvent>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "imaging/dib_scaler.h"
 #include "imaging/difference_picture.h"
 #include "imaging/pixel_ops.h"
+#include "platform/worker_pool.h"
 #include "views/preview_pairing.h"
 
 namespace tandrel {
@@ -30,6 +32,10 @@ std::array<QCursor, 6>& CursorTable() {
 // Images averaged down at most to this many pixels are kept; larger ones
 // are scaled by the painter part by part.
 constexpr int64_t kMaxScaledPixels = 16'000'000;
+// Averaging an image of fewer pixels than this is not worth a thread; a
+// larger one is split into at most kMaxBands bands.
+constexpr int64_t kPixelsPerBand = 1'000'000;
+constexpr int32_t kMaxBands = 16;
 
 const QColor kOutline(kRegionOutlineColor[2], kRegionOutlineColor[1], kRegionOutlineColor[0]);
 const QColor kCurrentOutline(255, 160, 0);
@@ -274,9 +280,19 @@ const QImage* CRender::ScaledImage() {
   if (scaled_.width() != w || scaled_.height() != h) {
     scaledGrey_ = QImage();
     QImage out(w, h, image_.format());
-    CDibScaler scaler;
-    if (out.isNull() || !scaler.Scale(image_.width(), image_.height(), 32, image_.constBits(), w, h, 32, out.bits()))
-      return nullptr;
+    if (out.isNull()) return nullptr;
+    // A large image is averaged on every core, a band of shown rows each.
+    const int32_t bands = std::clamp<int32_t>(int32_t(int64_t(image_.width()) * image_.height() / kPixelsPerBand), 1,
+                                              std::min(h, kMaxBands));
+    std::atomic<bool> scaled{true};
+    uint8_t* bits = out.bits();
+    ParallelFor(size_t(bands), [&](size_t band, unsigned) {
+      CDibScaler scaler;
+      const int32_t top = int32_t(int64_t(h) * int64_t(band) / bands), bottom = int32_t(int64_t(h) * int64_t(band + 1) / bands);
+      if (!scaler.ScaleRows(image_.width(), image_.height(), image_.constBits(), w, h, top, bottom, bits))
+        scaled = false;
+    });
+    if (!scaled) return nullptr;
     scaled_ = std::move(out);
   }
   if (!ShowsGrey()) return &scaled_;

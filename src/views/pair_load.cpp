@@ -158,6 +158,10 @@ void CPairLoad::RenderCheckingThumbnails() {
   for (CLayerItem_Layer* row : pending[1])
     if (row) jobs.push_back({row, nullptr});
   if (jobs.empty()) return;
+  // The largest layers first, so that no thread is left with one at the end.
+  std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
+    return PlaneSize(a.row->ownRecord->rect, 8) > PlaneSize(b.row->ownRecord->rect, 8);
+  });
   int32_t rowCount = 0;
   for (const Job& job : jobs) rowCount += job.twin ? 2 : 1;
   total_ = total_ + rowCount;

@@ -62,6 +62,30 @@ TEST(DibScaler, MatchesTheReferenceOnRandomImages) {
   }
 }
 
+// Bands of destination rows, each by a scaler of its own, write what one
+// scaler writes for the whole image, and nothing outside their rows.
+TEST(DibScaler, BandsOfRowsMakeTheWholeImage) {
+  std::mt19937 rng(777);
+  const int sizes[][5] = {{37, 23, 8, 5, 2}, {5, 3, 17, 11, 4}, {101, 77, 13, 9, 9}, {64, 48, 32, 24, 5},
+                          {9, 100, 3, 40, 7}};
+  for (const auto& s : sizes) {
+    SCOPED_TRACE(testing::Message() << s[0] << "x" << s[1] << " -> " << s[2] << "x" << s[3] << " in " << s[4]);
+    const Bytes src = RandomImage(rng, s[0], s[1]);
+    Bytes whole(size_t(s[2]) * s[3] * 4), banded(whole.size(), 0xA5);
+    ASSERT_TRUE(CDibScaler().Scale(s[0], s[1], 32, src.data(), s[2], s[3], 32, whole.data()));
+    for (int band = 0; band < s[4]; ++band) {
+      const int top = s[3] * band / s[4], bottom = s[3] * (band + 1) / s[4];
+      Bytes alone(whole.size(), 0xA5);
+      ASSERT_TRUE(CDibScaler().ScaleRows(s[0], s[1], src.data(), s[2], s[3], top, bottom, alone.data()));
+      const size_t from = size_t(top) * s[2] * 4, to = size_t(bottom) * s[2] * 4;
+      EXPECT_TRUE(std::all_of(alone.begin(), alone.begin() + from, [](uint8_t b) { return b == 0xA5; }));
+      EXPECT_TRUE(std::all_of(alone.begin() + to, alone.end(), [](uint8_t b) { return b == 0xA5; }));
+      std::copy(alone.begin() + from, alone.begin() + to, banded.begin() + from);
+    }
+    EXPECT_EQ(banded, whole);
+  }
+}
+
 TEST(DibScaler, SameSizeIsACopyAndTransparentStaysTransparent) {
   std::mt19937 rng(7);
   const Bytes src = RandomImage(rng, 9, 4);
