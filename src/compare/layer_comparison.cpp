@@ -92,15 +92,16 @@ bool SameDecodedRows(const StoredPlane& a, const CPSDDocument* documentA, const 
 // Whole decoded planes, sizes included (a plane that came out shorter must
 // not be read past its end). The same data stored the same way is the same
 // plane without decoding it. The documents, when given, hear of ZIP streams
-// found sound on the way.
+// found sound on the way. `decoded` is set when the planes had to be decoded.
 bool SamePlaneOf(const StoredPlane& a, const CPSDDocument* documentA, const StoredPlane& b,
-                 const CPSDDocument* documentB) {
+                 const CPSDDocument* documentB, bool& decoded) {
   const uint64_t size = a.DecodedSize();
   if (size != b.DecodedSize()) return false;
   if (size == 0) return true;
   const bool sameStorage = a.compression == b.compression && a.size == b.size;
   if (sameStorage && a.compression == kCompressionRaw) return std::memcmp(a.bytes, b.bytes, a.size) == 0;
   if (sameStorage && a.rowBytes == b.rowBytes && std::memcmp(a.bytes, b.bytes, a.size) == 0) return true;
+  decoded = true;
   if (a.rowBytes != b.rowBytes || a.rowBytes == 0) {
     std::vector<uint8_t> planeA, planeB;
     DecodeStoredPlane(a, planeA);
@@ -112,18 +113,13 @@ bool SamePlaneOf(const StoredPlane& a, const CPSDDocument* documentA, const Stor
 
 // Both absent, or both present with equal rectangles, sizes and bytes.
 bool SameMaskImage(const CPSDMaskImage* a, const CPSDLayer& layerA, const CPSDMaskImage* b, const CPSDLayer& layerB,
-                   uint16_t depth) {
+                   uint16_t depth, bool& decoded) {
   if (!a || !b) return a == b;
-  return a->rect == b->rect && SamePlaneOf(a->Plane(depth), layerA.document, b->Plane(depth), layerB.document);
+  return a->rect == b->rect &&
+         SamePlaneOf(a->Plane(depth), layerA.document, b->Plane(depth), layerB.document, decoded);
 }
 
-}  // namespace
-
-uint16_t DocumentDepth(const CPSDLayer& layer) { return layer.document ? layer.document->depth : 0; }
-
-bool SamePlane(const StoredPlane& a, const StoredPlane& b) { return SamePlaneOf(a, nullptr, b, nullptr); }
-
-bool IsSameLayer(const CPSDLayer& self, const CPSDLayer& other) {
+bool SameLayerPlanes(const CPSDLayer& self, const CPSDLayer& other, bool& decoded) {
   if (DocumentDepth(self) != DocumentDepth(other)) return false;
   if (self.IsVisible() != other.IsVisible()) return false;
   if (!(self.rect == other.rect)) return false;
@@ -133,12 +129,29 @@ bool IsSameLayer(const CPSDLayer& self, const CPSDLayer& other) {
     // pairs with channel k, whatever the ids say.
     if (self.channels[k].id < -1) continue;
     // Both planes cover the same rectangle at the same depth.
-    if (!SamePlaneOf(self.ChannelPlane(k), self.document, other.ChannelPlane(k), other.document)) return false;
+    if (!SamePlaneOf(self.ChannelPlane(k), self.document, other.ChannelPlane(k), other.document, decoded))
+      return false;
   }
   const uint16_t depth = DocumentDepth(self);
-  if (!SameMaskImage(self.layerMask.get(), self, other.layerMask.get(), other, depth)) return false;
-  if (!SameMaskImage(self.vectorMask.get(), self, other.vectorMask.get(), other, depth)) return false;
+  if (!SameMaskImage(self.layerMask.get(), self, other.layerMask.get(), other, depth, decoded)) return false;
+  if (!SameMaskImage(self.vectorMask.get(), self, other.vectorMask.get(), other, depth, decoded)) return false;
   return true;
+}
+
+}  // namespace
+
+uint16_t DocumentDepth(const CPSDLayer& layer) { return layer.document ? layer.document->depth : 0; }
+
+bool SamePlane(const StoredPlane& a, const StoredPlane& b) {
+  bool decoded = false;
+  return SamePlaneOf(a, nullptr, b, nullptr, decoded);
+}
+
+bool IsSameLayer(const CPSDLayer& self, const CPSDLayer& other, bool* storedAlike) {
+  bool decoded = false;
+  const bool same = SameLayerPlanes(self, other, decoded);
+  if (storedAlike) *storedAlike = same && !decoded;
+  return same;
 }
 
 }  // namespace tandrel

@@ -20,7 +20,8 @@ bool SamePlane(const StoredPlane& a, const StoredPlane& b);
 // opacity, clipping, other flags and other additional information never make
 // a difference here; the alignment adds the appearance properties
 // (SameAppearance) when its options count them. The alignment calls it with
-// the right side's record as self.
-bool IsSameLayer(const CPSDLayer& self, const CPSDLayer& other);
+// the right side's record as self. With `storedAlike`: whether they are the
+// same and every plane compared was stored byte for byte alike, none decoded.
+bool IsSameLayer(const CPSDLayer& self, const CPSDLayer& other, bool* storedAlike = nullptr);
 
 }  // namespace tandrel

@@ -33,19 +33,26 @@ std::optional<bool> CVerdictMemo::Find(const CPSDLayer& a, const CPSDLayer& b) c
   std::lock_guard<std::mutex> guard(lock_);
   const auto found = decided_.find(Ordered(a, b));
   if (found == decided_.end()) return std::nullopt;
-  return found->second;
+  return found->second.same;
 }
 
-void CVerdictMemo::Store(const CPSDLayer& a, const CPSDLayer& b, bool same) {
+void CVerdictMemo::Store(const CPSDLayer& a, const CPSDLayer& b, bool same, bool storedAlike) {
   std::lock_guard<std::mutex> guard(lock_);
-  decided_[Ordered(a, b)] = same;
+  decided_[Ordered(a, b)] = {same, same && storedAlike};
+}
+
+bool CVerdictMemo::StoredAlike(const CPSDLayer& a, const CPSDLayer& b) const {
+  std::lock_guard<std::mutex> guard(lock_);
+  const auto found = decided_.find(Ordered(a, b));
+  return found != decided_.end() && found->second.storedAlike;
 }
 
 bool DecideSameLayer(const CPSDLayer& self, const CPSDLayer& other, CVerdictMemo* memo) {
   if (!memo) return IsSameLayer(self, other);
   if (const std::optional<bool> known = memo->Find(self, other)) return *known;
-  const bool same = IsSameLayer(self, other);
-  memo->Store(self, other, same);
+  bool storedAlike = false;
+  const bool same = IsSameLayer(self, other, &storedAlike);
+  memo->Store(self, other, same, storedAlike);
   return same;
 }
 

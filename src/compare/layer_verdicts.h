@@ -22,7 +22,10 @@ class CPSDLayer;
 class CVerdictMemo {
  public:
   std::optional<bool> Find(const CPSDLayer& a, const CPSDLayer& b) const;
-  void Store(const CPSDLayer& a, const CPSDLayer& b, bool same);
+  void Store(const CPSDLayer& a, const CPSDLayer& b, bool same, bool storedAlike = false);
+  // Whether the pair was decided the same with every plane compared stored
+  // byte for byte alike (IsSameLayer's storedAlike); false when not decided.
+  bool StoredAlike(const CPSDLayer& a, const CPSDLayer& b) const;
 
  private:
   using Key = std::pair<const CPSDLayer*, const CPSDLayer*>;
@@ -31,7 +34,11 @@ class CVerdictMemo {
   };
   static Key Ordered(const CPSDLayer& a, const CPSDLayer& b);
   mutable std::mutex lock_;
-  std::unordered_map<Key, bool, KeyHash> decided_;
+  struct Decision {
+    bool same;
+    bool storedAlike;
+  };
+  std::unordered_map<Key, Decision, KeyHash> decided_;
 };
 
 // IsSameLayer, through the memo when there is one.

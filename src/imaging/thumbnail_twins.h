@@ -12,8 +12,11 @@ class CPSDLayer;
 // the layers the same rectangle, the same channels in the same order with
 // planes stored alike (compression, geometry and every byte), and the same
 // layer mask and vector mask. Reads every stored byte of both layers at
-// worst; far cheaper than decoding them.
-bool ThumbnailsAlike(const CPSDLayer& a, const CPSDLayer& b);
+// worst; far cheaper than decoding them. With `colourPlanesAlike` the caller
+// knows the colour, transparency and layer mask planes to be stored alike
+// (a comparison found them so), and only the other mask channels' bytes
+// are compared.
+bool ThumbnailsAlike(const CPSDLayer& a, const CPSDLayer& b, bool colourPlanesAlike = false);
 
 // After `checked`'s planes were decoded for its thumbnails: each plane of
 // `twin` whose check is pending is noted sound where its counterpart in

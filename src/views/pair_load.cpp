@@ -89,7 +89,7 @@ void CPairLoad::BuildRows() {
     if (document) total += document->CountLayersWithoutGroupEnds();  // each list steps over its own
   total_ = total > 0 ? total : 1;
   // Both lists share one memo: each matched pair is decided once.
-  CVerdictMemo memo;
+  CVerdictMemo& memo = memo_;
   for (int side = 0; side < 2 && !cancel_; ++side) {
     const CPSDDocument* own = side == 0 ? left : right;
     int32_t thumbWidth = 0, thumbHeight = 0;
@@ -183,12 +183,15 @@ void CPairLoad::RenderCheckingThumbnails() {
     const Job& job = jobs[i];
     render(*job.row, worker);
     if (!job.twin) return;
-    if (!ThumbnailsAlike(*job.row->ownRecord, *job.twin->ownRecord)) {
+    // Planes the comparison found stored alike need not be compared again.
+    const CPSDLayer& layer = *job.row->ownRecord;
+    const CPSDLayer& twinLayer = *job.twin->ownRecord;
+    if (!ThumbnailsAlike(layer, twinLayer, memo_.StoredAlike(layer, twinLayer))) {
       render(*job.twin, worker);
       return;
     }
     CopyThumbnails(*job.row, *job.twin);
-    CarrySoundPlanes(*job.row->ownRecord, *job.twin->ownRecord);
+    CarrySoundPlanes(layer, twinLayer);
     job.twin->thumbnailsPending = false;
     ++shared_;
     ++done_;

@@ -16,6 +16,7 @@
 
 #include "compare/composite_difference.h"
 #include "compare/layer_alignment.h"
+#include "compare/layer_verdicts.h"
 #include "platform/byte_block.h"
 #include "psd/psd_document.h"
 
@@ -102,6 +103,9 @@ class CPairLoad {
   std::array<bool, 2> translucent_{};
   int threshold_ = 0;
   CCompositeDifference difference_;
+  // The comparison's decisions, kept for the thumbnails: a pair found stored
+  // alike needs no second look at its bytes.
+  CVerdictMemo memo_;
   bool rowsBuilt_ = false;
   std::atomic<bool> cancel_{false};
   std::atomic<int32_t> done_{0};

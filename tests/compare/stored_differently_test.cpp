@@ -11,6 +11,7 @@
 
 #include "fixtures/thread_counts.h"
 #include "compare/layer_alignment.h"
+#include "compare/layer_comparison.h"
 #include "compare/layer_verdicts.h"
 #include "fixtures/compare_test_support.h"
 #include "fixtures/psd_builder.h"
@@ -126,6 +127,18 @@ TEST(StoredDifferentlyTest, EqualPixelsAreSameAndALastPixelDiffers) {
         ASSERT_TRUE(Load(l, left, pending) && Load(r, right, pending) && Load(changed, rightChanged, pending));
         EXPECT_EQ(LayerStatuses(l, r), (std::vector<S>{S::Same, S::Same, S::Same}));
         EXPECT_EQ(LayerStatuses(l, changed), (std::vector<S>{S::Same, S::Differs, S::Same}));
+        // The same pixels stored otherwise are the same layer, but not stored
+        // alike; the file against itself is both.
+        CPSDDocument again;
+        ASSERT_TRUE(Load(again, left, pending));
+        for (size_t k = 0; k < l.layers.size(); ++k) {
+          if (l.layers[k]->channels.empty()) continue;
+          bool storedAlike = true;
+          EXPECT_TRUE(IsSameLayer(*r.layers[k], *l.layers[k], &storedAlike));
+          EXPECT_FALSE(storedAlike);
+          EXPECT_TRUE(IsSameLayer(*again.layers[k], *l.layers[k], &storedAlike));
+          EXPECT_TRUE(storedAlike);
+        }
         EXPECT_TRUE(l.FinishPendingChecks() && r.FinishPendingChecks() && changed.FinishPendingChecks());
         EXPECT_FALSE(l.ChecksPending() || r.ChecksPending() || changed.ChecksPending());
       }

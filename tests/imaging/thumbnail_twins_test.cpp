@@ -62,6 +62,9 @@ TEST(ThumbnailTwinsTest, AlikeOnlyWhereEverythingTheRendererReadsIsTheSame) {
     const char* what;
     std::function<void(DocumentSpec&)> change;
     bool alike;
+    // Only bytes of the colour or layer mask planes differ: a caller that
+    // vouches for those is believed.
+    bool vouchedBytesOnly = false;
   };
   const Case cases[] = {
       {"the same file", {}, true},
@@ -75,7 +78,7 @@ TEST(ThumbnailTwinsTest, AlikeOnlyWhereEverythingTheRendererReadsIsTheSame) {
          c.plane[5] ^= 1;
          c.encoded = EncodePlane(c.plane, 1, 20, 16);
        },
-       false},
+       false, true},
       {"same pixels stored as ZIP",
        [](DocumentSpec& s) {
          for (ChannelSpec& c : s.layers[0].channels) {
@@ -88,7 +91,7 @@ TEST(ThumbnailTwinsTest, AlikeOnlyWhereEverythingTheRendererReadsIsTheSame) {
       {"channels in another order", [](DocumentSpec& s) { std::swap(s.layers[0].channels[1], s.layers[0].channels[2]); },
        false},
       {"layer mask moved", [](DocumentSpec& s) { s.layers[0].maskData = MaskData20({5, 4, 15, 12}); }, false},
-      {"layer mask sample", [](DocumentSpec& s) { s.layers[0].channels.back().plane[0] ^= 0x80; }, false},
+      {"layer mask sample", [](DocumentSpec& s) { s.layers[0].channels.back().plane[0] ^= 0x80; }, false, true},
       {"vector mask other shape",
        [](DocumentSpec& s) {
          testing_paths::PathBlock triangle;
@@ -116,6 +119,8 @@ TEST(ThumbnailTwinsTest, AlikeOnlyWhereEverythingTheRendererReadsIsTheSame) {
       const CPSDLayer& b = LayerNamed(*right, name);
       EXPECT_EQ(ThumbnailsAlike(a, b), ThumbnailsAlike(b, a)) << name;
       alike = alike && ThumbnailsAlike(a, b);
+      // Every field is still compared.
+      EXPECT_EQ(ThumbnailsAlike(a, b, true), ThumbnailsAlike(a, b) || c.vouchedBytesOnly) << name;
       if (!ThumbnailsAlike(a, b)) continue;
       // Alike means the renderer gives the same bytes.
       CLayerItemFactory factories[2];
