@@ -104,6 +104,21 @@ struct PrefixSink {
     for (; next < end; Advance()) prefix[k] = total + value * uint32_t(next - start);
     total += value * uint32_t(end - start);
   }
+  // A short literal of single-byte samples is summed as one word.
+  void LiteralWithRoom(int64_t start, int64_t end, const uint8_t* bytes) {
+    if constexpr (Step == 1 && std::endian::native == std::endian::little) {
+      if (next >= end && end - start <= 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        const int64_t n = end - start;
+        if (n < 8) word &= (uint64_t{1} << (8 * n)) - 1;
+        const uint64_t pairs = (word & 0x00FF00FF00FF00FFull) + ((word >> 8) & 0x00FF00FF00FF00FFull);
+        total += static_cast<uint32_t>((pairs * 0x0001000100010001ull) >> 48);
+        return;
+      }
+    }
+    Literal(start, end, bytes);
+  }
   void Literal(int64_t start, int64_t end, const uint8_t* bytes) {
     // Most literals are a few bytes between repeats.
     if (next >= end && end - start <= 8) {

@@ -22,6 +22,8 @@ class CPSDDocument;
 // bytes at sample `start`'s first byte (samples Step bytes apart). The runs
 // of a row cover, without a gap, at least the samples asked for; a packed
 // row's start at sample 0, a row read by the row reader at the first asked for.
+// A sink may also offer LiteralWithRoom(start, end, bytes), given a literal
+// whose first 8 bytes may be read whatever its length.
 class CPlaneRunReader {
  public:
   // Starts on a plane, of `document` when given. False when it has none
@@ -82,6 +84,31 @@ bool CPlaneRunReader::WalkPackedRow(uint64_t stopByte, Sink& sink) const {
   const uint8_t* packed = next_;
   if (checkFor_) stopByte = std::numeric_limits<uint64_t>::max();
   uint64_t in = 0, out = 0;
+  // While a whole packet fits both in the packed bytes and in the row,
+  // nothing is cut off and nothing needs checking, and the 8 bytes at a
+  // literal's start may be read whatever its length.
+  while (out + 128 <= rowBytes && in + 130 <= length) {
+    const int header = static_cast<int8_t>(packed[in++]);
+    if (header >= 0) {
+      const uint64_t n = uint64_t(header) + 1;
+      const uint64_t start = (out + Step - 1) / Step, end = (out + n + Step - 1) / Step;
+      const uint8_t* bytes = packed + in + (start * Step - out);
+      if constexpr (requires { sink.LiteralWithRoom(int64_t(start), int64_t(end), bytes); }) {
+        if (start < end) sink.LiteralWithRoom(int64_t(start), int64_t(end), bytes);
+      } else {
+        if (start < end) sink.Literal(int64_t(start), int64_t(end), bytes);
+      }
+      in += n;
+      out += n;
+    } else if (header != -128) {
+      const uint64_t n = uint64_t(1 - header);
+      const uint64_t start = (out + Step - 1) / Step, end = (out + n + Step - 1) / Step;
+      if (start < end) sink.Repeat(int64_t(start), int64_t(end), packed[in]);
+      ++in;
+      out += n;
+    }
+    if (out >= stopByte) return true;
+  }
   while (in < length) {
     const int header = static_cast<int8_t>(packed[in++]);
     if (header >= 0) {

@@ -191,6 +191,16 @@ const PlaneSumsCase kPlaneSumsCases[] = {
      RowDamage::kMalformed, 70},
     {"row packed past its end", 97, 61, kColorModeRGB, 8, 1, {-13, -7, 90, 70}, {-1, 0, 1, 2}, {},
      RowDamage::kLonger, 30},
+    // Rows long enough for packets far from both ends of the row.
+    {"wide PackBits rows, mask", 400, 300, kColorModeRGB, 8, 1, {-30, -3, 390, 302}, {-1, 0, 1, 2, -2},
+     {10, 5, 300, 200}},
+    {"wide 16-bit PackBits rows", 300, 225, kColorModeRGB, 16, 1, {-10, -2, 290, 226}, {-1, 0, 1, 2}},
+    {"wide short row in the area", 400, 300, kColorModeRGB, 8, 1, {-30, -3, 390, 302}, {-1, 0, 1, 2}, {},
+     RowDamage::kShort, 120},
+    {"wide malformed row in the area", 400, 300, kColorModeRGB, 8, 1, {-30, -3, 390, 302}, {-1, 0, 1, 2}, {},
+     RowDamage::kMalformed, 120},
+    {"wide row packed past its end", 400, 300, kColorModeRGB, 8, 1, {-30, -3, 390, 302}, {-1, 0, 1, 2}, {},
+     RowDamage::kLonger, 301},
 };
 
 // Checked at load: the planes' sums give the bytes of the converted rows and
