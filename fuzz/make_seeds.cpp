@@ -88,6 +88,18 @@ std::vector<std::pair<std::string, DocumentSpec>> Seeds() {
   };
   seeds.emplace_back("descriptor-value-types", descriptors);
 
+  // PackBits rows of a few hundred bytes, repeats and literals in turn: the
+  // walk's loop for packets far from both ends of the row.
+  DocumentSpec wide;
+  wide.width = 300;
+  wide.height = 24;
+  LayerSpec runs = PlainLayer("runs and literals", {0, 0, 300, 24}, 3, 0x80, 1);
+  for (ChannelSpec& channel : runs.channels)
+    for (size_t i = 0; i < channel.plane.size(); ++i)
+      channel.plane[i] = (i / 7) % 2 ? uint8_t(i * 37 + channel.id) : uint8_t(i / 14);
+  wide.layers = {runs};
+  seeds.emplace_back("wide-packbits-rows", wide);
+
   LayerSpec legacy = PlainLayer("short common state", {0, 0, 2, 2});
   legacy.Info("lrFX", {0, 0, 0, 1, '8', 'B', 'I', 'M', 'c', 'm', 'n', 'S', 0, 0, 0, 3, 1, 1, 1});
   seeds.emplace_back("legacy-short-cmnS", OneLayer(legacy));

@@ -1,6 +1,7 @@
 #include "imaging/pixel_ops.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace tandrel {
@@ -60,13 +61,28 @@ void BlendOver(const PsdRect& dstRect, uint8_t* dst, const PsdRect& srcRect, con
 }
 
 bool PremultiplyAlpha(uint8_t* pixels, int64_t count) {
+  // The alpha bytes of two pixels read as one word.
+  constexpr uint64_t kAlphas =
+      std::endian::native == std::endian::little ? 0xFF000000FF000000ull : 0x000000FF000000FFull;
+  constexpr int64_t kGroup = 8;
   bool translucent = false;
-  for (int64_t i = 0; pixels && i < count; ++i) {
-    uint8_t* p = pixels + 4 * i;
-    const unsigned a = p[3];
-    if (a == 255) continue;
-    translucent = true;
-    for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * a + 127) / 255);
+  for (int64_t i = 0; pixels && i < count;) {
+    // Most images are opaque almost everywhere: eight opaque pixels at a time are passed.
+    if (i + kGroup <= count) {
+      uint64_t words[4];
+      std::memcpy(words, pixels + 4 * i, sizeof words);
+      if ((words[0] & words[1] & words[2] & words[3] & kAlphas) == kAlphas) {
+        i += kGroup;
+        continue;
+      }
+    }
+    for (const int64_t end = std::min(count, i + kGroup); i < end; ++i) {
+      uint8_t* p = pixels + 4 * i;
+      const unsigned a = p[3];
+      if (a == 255) continue;
+      translucent = true;
+      for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * a + 127) / 255);
+    }
   }
   return translucent;
 }

@@ -66,6 +66,23 @@ TEST(PremultiplyAlpha, ScalesColoursByAlphaAndSaysWhetherAnyPixelWasTranslucent)
   std::vector<uint8_t> mixed{10, 20, 30, 255, 200, 100, 255, 0, 255, 101, 3, 128};
   EXPECT_TRUE(PremultiplyAlpha(mixed.data(), 3));
   EXPECT_EQ(mixed, (std::vector<uint8_t>{10, 20, 30, 255, 0, 0, 0, 0, 128, 51, 2, 128}));
+
+  // Long rows, opaque but for one pixel anywhere, or for none.
+  for (int64_t translucentAt : {-1, 0, 7, 8, 13, 24, 29}) {
+    SCOPED_TRACE(translucentAt);
+    std::vector<uint8_t> row(30 * 4);
+    for (size_t i = 0; i < row.size(); ++i) row[i] = i % 4 == 3 ? 255 : uint8_t(i * 7);
+    std::vector<uint8_t> expected = row;
+    if (translucentAt >= 0) {
+      row[size_t(translucentAt) * 4 + 3] = expected[size_t(translucentAt) * 4 + 3] = 128;
+      for (size_t c = 0; c < 3; ++c) {
+        uint8_t& v = expected[size_t(translucentAt) * 4 + c];
+        v = uint8_t((v * 128 + 127) / 255);
+      }
+    }
+    EXPECT_EQ(PremultiplyAlpha(row.data(), 30), translucentAt >= 0);
+    EXPECT_EQ(row, expected);
+  }
 }
 
 TEST(BlendOver, AlphaRules) {
