@@ -32,9 +32,14 @@ bool HasUncheckedPlane(const CPSDLayer& layer) {
 
 void CPairLoad::Run() {
   for (int side = 0; side < 2 && !cancel_; ++side) LoadSide(side);
+  Reached(Stage::kFilesRead);
   if (cancel_ || !ChangesThePair()) return;
   BuildRows();
+  Reached(Stage::kRowsBuilt);
+  if (cancel_) return;
   RenderCheckingThumbnails();
+  Reached(Stage::kThumbnailsRendered);
+  if (cancel_) return;
   if (!FinishChecks()) {
     // A file that turned out broken keeps its side as it was: the rows made
     // over it go, and are made again over the pair that results.
@@ -236,6 +241,7 @@ void CPairLoad::MakeComposites() {
     const size_t bands = size_t((height + kBand - 1) / kBand);
     std::vector<std::vector<uint8_t>> scratch(std::max<size_t>(1, std::min<size_t>(WorkerThreadCount(), bands)));
     ParallelFor(bands, unsigned(scratch.size()), [&](size_t band, unsigned worker) {
+      Reached(Stage::kCompositeBand);
       if (cancel_) return;
       const int32_t y0 = int32_t(band) * kBand;
       for (int side = 0; side < 2; ++side)

@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,11 @@ class CPairLoad {
 
   // Does the whole load on the calling thread; once.
   void Run();
+  // Points of Run a caller can act at (a test cancels there): after the
+  // files are read, after the rows are made, after the thumbnails that check
+  // planes, and at each band of the composites (on the worker threads).
+  enum class Stage { kFilesRead, kRowsBuilt, kThumbnailsRendered, kCompositeBand };
+  void OnStage(std::function<void(Stage)> hook) { stageHook_ = std::move(hook); }
   // Stops a running load soon after (from any thread); it then changes nothing.
   void Cancel() { cancel_ = true; }
   bool Cancelled() const { return cancel_; }
@@ -94,6 +100,11 @@ class CPairLoad {
   // Both composites, their difference and their premultiplied pixels.
   void MakeComposites();
 
+  void Reached(Stage stage) const {
+    if (stageHook_) stageHook_(stage);
+  }
+
+  std::function<void(Stage)> stageHook_;
   std::array<SideRequest, 2> requests_;
   ComparisonOptions options_;
   bool rebuild_ = false;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "compare/composite_difference.h"
@@ -306,6 +308,39 @@ TEST_F(BackgroundLoadTest, APlaneBrokenDeepInsideFailsTheFileAsACheckedLoadWould
     EXPECT_FALSE(both.ChangesThePair());
     WriteFile(left_, BuildPsd(CompressedDesign(false)));
   }
+}
+
+// Cancelled at any stage, even between two bands of the composites, a load
+// changes nothing; the stages it passed were all reached in order.
+TEST_F(BackgroundLoadTest, ACancelAtAnyStageChangesNothing) {
+  using Stage = CPairLoad::Stage;
+  WriteFile(left_, BuildPsd(CompressedDesign(false)));
+  WriteFile(right_, BuildPsd(CompressedDesign(true)));
+  for (const Stage at : {Stage::kFilesRead, Stage::kRowsBuilt, Stage::kThumbnailsRendered, Stage::kCompositeBand}) {
+    SCOPED_TRACE(int(at));
+    CPairLoad load({LoadOf(left_), LoadOf(right_)});
+    std::vector<Stage> reached;
+    std::mutex lock;
+    load.OnStage([&](Stage stage) {
+      std::lock_guard<std::mutex> guard(lock);
+      if (reached.empty() || reached.back() != stage) reached.push_back(stage);
+      if (stage == at) load.Cancel();
+    });
+    load.Run();
+    EXPECT_TRUE(load.Cancelled());
+    EXPECT_FALSE(load.ChangesThePair());
+    ASSERT_FALSE(reached.empty());
+    EXPECT_EQ(reached.back(), at);
+    EXPECT_EQ(reached.size(), size_t(at) + 1);
+  }
+  // Not cancelled, it passes every stage and hands the pair over.
+  CPairLoad whole({LoadOf(left_), LoadOf(right_)});
+  std::atomic<int> bands{0};
+  whole.OnStage([&](Stage stage) { bands += stage == Stage::kCompositeBand; });
+  whole.Run();
+  EXPECT_TRUE(whole.ChangesThePair());
+  EXPECT_GT(bands, 0);
+  EXPECT_FALSE(whole.Composite(0).empty());
 }
 
 // An RLE composite of several bands, its rows varied, half transparent where
