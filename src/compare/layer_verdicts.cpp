@@ -47,6 +47,11 @@ bool CVerdictMemo::StoredAlike(const CPSDLayer& a, const CPSDLayer& b) const {
   return found != decided_.end() && found->second.storedAlike;
 }
 
+void CVerdictMemo::Clear() {
+  std::lock_guard<std::mutex> guard(lock_);
+  decided_.clear();
+}
+
 bool DecideSameLayer(const CPSDLayer& self, const CPSDLayer& other, CVerdictMemo* memo) {
   if (!memo) return IsSameLayer(self, other);
   if (const std::optional<bool> known = memo->Find(self, other)) return *known;

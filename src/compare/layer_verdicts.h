@@ -26,6 +26,8 @@ class CVerdictMemo {
   // Whether the pair was decided the same with every plane compared stored
   // byte for byte alike (IsSameLayer's storedAlike); false when not decided.
   bool StoredAlike(const CPSDLayer& a, const CPSDLayer& b) const;
+  // Forgets every decision (a document they were taken on went).
+  void Clear();
 
  private:
   using Key = std::pair<const CPSDLayer*, const CPSDLayer*>;

@@ -45,6 +45,7 @@ void CPairLoad::Run() {
     // over it go, and are made again over the pair that results.
     rows_[0].clear();
     rows_[1].clear();
+    memo_.Clear();  // some of its decisions were taken on the document that went
     rowsBuilt_ = false;
     done_ = 0;
     if (!cancel_ && ChangesThePair()) BuildRows();
