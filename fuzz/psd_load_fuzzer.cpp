@@ -2,7 +2,9 @@
 // then decodes every plane it kept, whole and row by row, converts every
 // layer, mask and the composite, and renders every layer's thumbnails. The
 // same bytes loaded with the plane checks left pending, thumbnails rendered
-// on the way, must end with the verdict of the load that checks everything.
+// on the way, must end with the verdict of the load that checks everything,
+// and so must a second such load whose planes are noted sound from the
+// first one's (its twin, stored alike), with what those checks found.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 
 #include "imaging/layer_item_factory.h"
+#include "imaging/thumbnail_twins.h"
 #include "platform/worker_pool.h"
 #include "psd/channel_decoders.h"
 #include "psd/psd_document.h"
@@ -47,11 +50,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   limits.maxDecodedBytes = 256u << 20;  // keep each run within the fuzzer's memory limit
   tandrel::CPSDDocument document;
   const bool loaded = document.LoadFromMemory(data, size, limits);
-  tandrel::CPSDDocument pending;
+  tandrel::CPSDDocument pending, twin;
   pending.LeavePlaneChecksPending(true);
+  twin.LeavePlaneChecksPending(true);
   if (pending.LoadFromMemory(data, size, limits)) {
     RenderAllThumbnails(pending);
-    if (pending.FinishPendingChecks() != loaded) std::abort();
+    if (!twin.LoadFromMemory(data, size, limits) || twin.layers.size() != pending.layers.size()) std::abort();
+    for (size_t i = 0; i < pending.layers.size(); ++i) {
+      const tandrel::CPSDLayer& a = *pending.layers[i];
+      const tandrel::CPSDLayer& b = *twin.layers[i];
+      if (!tandrel::ThumbnailsAlike(a, b) || !tandrel::ThumbnailsAlike(a, b, true)) std::abort();
+      tandrel::CarrySoundPlanes(a, b);
+    }
+    // Whatever a check found of short rows must be what the twin was told.
+    for (size_t i = 0; i < pending.layers.size(); ++i)
+      for (size_t k = 0; k < pending.layers[i]->channels.size(); ++k) {
+        const tandrel::StoredPlane a = pending.layers[i]->ChannelPlane(k), b = twin.layers[i]->ChannelPlane(k);
+        if (!pending.PlaneCheckPending(a) && !twin.PlaneCheckPending(b) &&
+            pending.PlaneRowsFull(a) != twin.PlaneRowsFull(b))
+          std::abort();
+      }
+    if (pending.FinishPendingChecks() != loaded || twin.FinishPendingChecks() != loaded) std::abort();
   } else if (loaded) {
     std::abort();
   }

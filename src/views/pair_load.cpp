@@ -95,7 +95,6 @@ void CPairLoad::BuildRows() {
     if (document) total += document->CountLayersWithoutGroupEnds();  // each list steps over its own
   total_ = total > 0 ? total : 1;
   // Both lists share one memo: each matched pair is decided once.
-  CVerdictMemo& memo = memo_;
   for (int side = 0; side < 2 && !cancel_; ++side) {
     const CPSDDocument* own = side == 0 ? left : right;
     int32_t thumbWidth = 0, thumbHeight = 0;
@@ -115,7 +114,7 @@ void CPairLoad::BuildRows() {
     };
     try {
       if (!BuildComparison(own, side == 0 ? right : left, side == 1, rows_[side], callbacks,
-                           CChildListIndex::Mode::Indexed, &memo, options_)) {
+                           CChildListIndex::Mode::Indexed, &memo_, options_)) {
         rows_[0].clear();
         rows_[1].clear();
         return;
