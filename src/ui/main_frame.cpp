@@ -31,6 +31,7 @@
 #include <optional>
 
 #include "views/command_states.h"
+#include "views/layer_row_thumbnails.h"
 #include "views/thumbnail_queue.h"
 #include "platform/worker_pool.h"
 #include "views/dialog_folder.h"
@@ -450,6 +451,12 @@ bool CMainFrame::FinishLoad() {
       WriteCurrentFile(settings_, side, shown);
     }
     ++rebuildCount_;
+    // A side that kept its document keeps its thumbnails: the rows made anew take them over.
+    for (int side = 0; side < 2; ++side) {
+      const CLayersListModel& shown = view_->List(side).Model();
+      if (!load->Side(side).changed && shown.OwnDocument() == load->ResultDocument(side))
+        CopyThumbnailsOfSameRecords(shown.AllRows(), load->Rows(side));
+    }
     view_->ShowLoadedPair(*load);
     StartThumbnails();
   }

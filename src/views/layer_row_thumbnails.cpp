@@ -1,7 +1,9 @@
 #include "views/layer_row_thumbnails.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,27 @@ void CopyThumbnails(const CLayerItem_Layer& from, CLayerItem_Layer& to) {
   to.bitsPerPixel = from.bitsPerPixel;
   to.layerThumbnail = from.layerThumbnail;
   to.maskThumbnails = from.maskThumbnails;
+}
+
+size_t CopyThumbnailsOfSameRecords(const LayerItemList& from, LayerItemList& to) {
+  std::unordered_map<const CPSDLayer*, const CLayerItem_Layer*> rendered;
+  for (const std::unique_ptr<CLayerItem>& row : from) {
+    if (row->kind != CLayerItem::kKindLayer || !row->ownRecord) continue;
+    const auto& layerRow = static_cast<const CLayerItem_Layer&>(*row);
+    // A row left without thumbnails (no memory for them) does not pass that on.
+    if (!layerRow.thumbnailsPending && !layerRow.layerThumbnail.empty()) rendered[row->ownRecord] = &layerRow;
+  }
+  size_t given = 0;
+  for (const std::unique_ptr<CLayerItem>& row : to) {
+    if (row->kind != CLayerItem::kKindLayer || !row->ownRecord) continue;
+    auto& layerRow = static_cast<CLayerItem_Layer&>(*row);
+    const auto found = rendered.find(row->ownRecord);
+    if (!layerRow.thumbnailsPending || found == rendered.end()) continue;
+    CopyThumbnails(*found->second, layerRow);
+    layerRow.thumbnailsPending = false;
+    ++given;
+  }
+  return given;
 }
 
 void StoreThumbnails(LayerThumbnails&& t, CLayerItem_Layer& row) {

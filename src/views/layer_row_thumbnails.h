@@ -2,6 +2,7 @@
 // Hooks the thumbnail factory into the building of a box's rows: every layer
 // row with an own record carries its layer, layer-mask and vector-mask
 // thumbnails.
+#include <cstddef>
 #include <functional>
 
 #include "compare/layer_alignment.h"
@@ -14,6 +15,10 @@ namespace tandrel {
 bool AttachThumbnails(CLayerItemFactory& factory, CLayerItem_Layer& row);
 // Gives `to` the thumbnails of `from`.
 void CopyThumbnails(const CLayerItem_Layer& from, CLayerItem_Layer& to);
+// Gives each layer row of `to` still waiting for its thumbnails those of the
+// row of `from` that shows the same record, where that row has them: rows
+// made again over a document that stayed need no rendering. The number given.
+size_t CopyThumbnailsOfSameRecords(const LayerItemList& from, LayerItemList& to);
 // Moves rendered thumbnails into a row's fields.
 void StoreThumbnails(LayerThumbnails&& thumbnails, CLayerItem_Layer& row);
 

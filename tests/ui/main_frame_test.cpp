@@ -611,6 +611,36 @@ TEST_F(WindowTest, ThumbnailsFollowThePairPlaceholdersFirst) {
   EXPECT_EQ(list.viewport()->grab().toImage().pixel(middle) & 0xFFFFFF, qRgb(bgra[2], bgra[1], bgra[0]) & 0xFFFFFFu);
 }
 
+// Rows made again over a document that stayed take its thumbnails over at
+// once: the kept side of a one-sided load, both sides of a rebuild.
+TEST_F(WindowTest, ASideThatKeepsItsDocumentKeepsItsThumbnails) {
+  ASSERT_TRUE(frame_->OpenSides(&left_, &right_));
+  for (int i = 0; i < 500 && frame_->ThumbnailsPending(); ++i) QTest::qWait(10);
+  ASSERT_FALSE(frame_->ThumbnailsPending());
+  auto thumbnails = [this](int side) {
+    std::vector<std::pair<bool, std::vector<uint8_t>>> rows;
+    for (const auto& r : View().List(side).Model().AllRows())
+      if (r->kind == CLayerItem::kKindLayer && r->ownRecord) {
+        const auto& row = static_cast<const CLayerItem_Layer&>(*r);
+        rows.emplace_back(row.thumbnailsPending, row.layerThumbnail);
+      }
+    return rows;
+  };
+  const auto left = thumbnails(0), right = thumbnails(1);
+  ASSERT_FALSE(left.empty());
+  ASSERT_TRUE(Open(1, right_));  // the left side keeps its document
+  EXPECT_EQ(thumbnails(0), left);
+  bool rightWaits = false;
+  for (const auto& row : thumbnails(1)) rightWaits = rightWaits || row.first;
+  EXPECT_TRUE(rightWaits);  // a file read again is a new document
+  for (int i = 0; i < 500 && frame_->ThumbnailsPending(); ++i) QTest::qWait(10);
+  ASSERT_EQ(thumbnails(1), right);
+  frame_->Action(kCmdCountAppearance)->trigger();  // both sides keep their documents
+  EXPECT_FALSE(frame_->ThumbnailsPending());
+  EXPECT_EQ(thumbnails(0), left);
+  EXPECT_EQ(thumbnails(1), right);
+}
+
 // A name that is not UTF-8 opens as its bytes from every route: the box's
 // list, its edit field, the history in the settings, the dialog and a drop.
 TEST_F(WindowTest, NamesThatAreNotUtf8OpenAsTheirBytes) {
