@@ -3,7 +3,8 @@
 // thumbnails (the window idle), and how late a menu command given a second
 // after the start acts, and the longest time the window's thread was busy
 // without a break (taking the loaded pair over is one such stretch). Prints
-// the figures and the process's CPU time.
+// the figures and the process's CPU time. Then "Count appearance changes"
+// makes the rows again over the same documents, timed until idle again.
 // Usage: window_load_timing LEFT RIGHT   (QT_QPA_PLATFORM=offscreen works)
 #include <sys/resource.h>
 
@@ -19,6 +20,7 @@
 #include "platform/settings_store.h"
 #include "ui/main_frame.h"
 #include "ui/tool_control_bar.h"
+#include "views/command_states.h"
 
 namespace {
 
@@ -48,10 +50,16 @@ int main(int argc, char** argv) {
 
   const std::string left = argv[1], right = argv[2];
   QElapsedTimer clock;
-  qint64 shown = -1, idle = -1, commandActed = -1;
+  qint64 shown = -1, idle = -1, commandActed = -1, rebuildStart = -1, rebuildIdle = -1;
   const double cpuAtStart = CpuSeconds();
   double cpuToIdle = 0;
-  QObject::connect(&frame, &tandrel::CMainFrame::workEnded, &frame, [&] { shown = clock.elapsed(); });
+  bool rebuilt = false;
+  QObject::connect(&frame, &tandrel::CMainFrame::workEnded, &frame, [&] {
+    if (rebuildStart >= 0)
+      rebuilt = true;
+    else
+      shown = clock.elapsed();
+  });
   // A menu command a second in, one an empty window offers: hiding the find
   // bar from the toolbars' menu.
   QTimer::singleShot(1000, &frame, [&] {
@@ -70,7 +78,14 @@ int main(int argc, char** argv) {
       idle = clock.elapsed();
       cpuToIdle = CpuSeconds() - cpuAtStart;
     }
-    if (idle >= 0 && commandActed >= 0) app.quit();
+    if (idle < 0 || commandActed < 0) return;
+    if (rebuildStart < 0) {
+      rebuildStart = clock.elapsed();
+      frame.Action(tandrel::kCmdCountAppearance)->trigger();
+    } else if (rebuilt && !frame.ThumbnailsPending()) {
+      rebuildIdle = clock.elapsed() - rebuildStart;
+      app.quit();
+    }
   });
   clock.start();
   frame.OpenSides(&left, &right);
@@ -84,5 +99,7 @@ int main(int argc, char** argv) {
               static_cast<long long>(commandActed - 1000));
   std::printf("longest busy stretch of the window's thread: %lld ms\n", static_cast<long long>(longestStall));
   std::printf("CPU time, load to idle:   %.2f s\n", cpuToIdle);
+  std::printf("rows made again (Count appearance changes) until idle: %lld ms\n",
+              static_cast<long long>(rebuildIdle));
   return shown >= 0 && idle >= 0 ? 0 : 1;
 }
