@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include "platform/byte_block.h"
 #include "psd/psd_document.h"
 #include "psd/strict_inflate.h"
 #include "psd/whole_inflate.h"
@@ -102,9 +103,19 @@ int InflateInto(z_stream& stream, uint8_t* out, uint64_t want) {
   return result;
 }
 
-bool CheckZip(const StoredPlane& plane, std::string& message, uint64_t& offset) {
+bool CheckZip(const StoredPlane& plane, std::string& message, uint64_t& offset, CByteBlock* scratch) {
   offset = plane.size;
   const uint64_t planeSize = plane.rows * plane.rowBytes;
+  // A plane the row reader would inflate whole goes first through the strict
+  // inflater, whose yes is zlib's in about half of zlib's time; zlib judges
+  // what it refuses, through a small window.
+  if (scratch && planeSize <= kWholeZipPlaneLimit) {
+    // The old block goes before the new one comes; without the memory the window does.
+    if (scratch->size() < planeSize) scratch->Clear();
+    if ((scratch->size() >= planeSize || scratch->Allocate(size_t(planeSize))) &&
+        InflateWholeStrict(plane.bytes, plane.size, scratch->data(), planeSize))
+      return true;
+  }
   z_stream stream;
   if (!StartInflate(stream, plane)) {
     message = "cannot start zlib";
@@ -324,13 +335,13 @@ bool ReadStoredPlane(CPSDStream& file, uint64_t compressedSize, uint64_t rowByte
   }
 }
 
-bool CheckStoredPlane(StoredPlane& plane, std::string& message, uint64_t& offset) {
+bool CheckStoredPlane(StoredPlane& plane, std::string& message, uint64_t& offset, CByteBlock* scratch) {
   switch (plane.compression) {
     case kCompressionRLE:
       return CheckRLE(plane, message, offset);
     case kCompressionZip:
     case kCompressionZipPrediction:
-      return CheckZip(plane, message, offset);
+      return CheckZip(plane, message, offset, scratch);
     default:
       return true;
   }

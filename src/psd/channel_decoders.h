@@ -6,6 +6,7 @@
 
 namespace tandrel {
 
+class CByteBlock;
 class CPSDDocument;
 
 enum PsdCompression : uint16_t {
@@ -51,8 +52,10 @@ bool ReadStoredPlane(CPSDStream& file, uint64_t compressedSize, uint64_t rowByte
 
 // The full check of a stored plane's data: every PackBits row, or the whole
 // ZIP stream inflated through a small window. On failure `message` and
-// `offset` (into the stored data) say what the reader reports.
-bool CheckStoredPlane(StoredPlane& plane, std::string& message, uint64_t& offset);
+// `offset` (into the stored data) say what the reader reports. With
+// `scratch`, a ZIP plane of bounded size is inflated whole into it first,
+// which is faster; the verdict is the same.
+bool CheckStoredPlane(StoredPlane& plane, std::string& message, uint64_t& offset, CByteBlock* scratch = nullptr);
 
 // Turns the first `length` bytes of a row of sample differences back into
 // samples of `sampleBytes` (1 or 2) bytes.

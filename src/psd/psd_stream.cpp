@@ -1,7 +1,10 @@
 #include "psd/psd_stream.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "platform/byte_block.h"
 #include "platform/worker_pool.h"
 #include "psd/channel_decoders.h"
 
@@ -133,10 +136,12 @@ bool RunPlaneChecks(const std::vector<PendingPlaneCheck>& checks, PsdLoadError& 
     uint64_t offset = 0;
   };
   std::vector<Outcome> outcomes(checks.size());
-  ParallelFor(checks.size(), [&](size_t i, unsigned) {
+  // A block per thread for the planes inflated whole, let go at the end.
+  std::vector<CByteBlock> scratch(std::max<size_t>(1, std::min<size_t>(WorkerThreadCount(), checks.size())));
+  ParallelFor(checks.size(), unsigned(scratch.size()), [&](size_t i, unsigned worker) {
     if (skip && skip(*checks[i].plane)) return;
     Outcome& o = outcomes[i];
-    o.failed = !CheckStoredPlane(*checks[i].plane, o.message, o.offset);
+    o.failed = !CheckStoredPlane(*checks[i].plane, o.message, o.offset, &scratch[worker]);
   });
   for (size_t i = 0; i < checks.size(); ++i) {
     if (!outcomes[i].failed) continue;

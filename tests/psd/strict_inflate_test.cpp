@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "platform/byte_block.h"
 #include "psd/adler32.h"
+#include "psd/channel_decoders.h"
 #include "psd/strict_inflate.h"
 
 #include <cstdint>
@@ -311,6 +313,22 @@ TEST(StrictInflateTest, AcceptsExactlyWhatZlibAccepts) {
     if (c.sound) {
       EXPECT_EQ(strict, byZlib);
     }
+    // The reader's check of such a plane: the same verdict, reason and place
+    // with a buffer to inflate it whole as through zlib's small window.
+    StoredPlane plane;
+    plane.compression = kCompressionZip;
+    plane.bytes = c.stream.data();
+    plane.size = c.stream.size();
+    plane.rowBytes = c.size;
+    plane.rows = 1;
+    StoredPlane again = plane;
+    std::string windowed, whole;
+    uint64_t windowedAt = 0, wholeAt = 0;
+    CByteBlock scratch;
+    EXPECT_EQ(CheckStoredPlane(plane, windowed, windowedAt), c.sound);
+    EXPECT_EQ(CheckStoredPlane(again, whole, wholeAt, &scratch), c.sound);
+    EXPECT_EQ(whole, windowed);
+    EXPECT_EQ(wholeAt, windowedAt);
   }
 }
 
