@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_block.h"
 #include "psd/channel_decoders.h"
 #include "psd/strict_inflate.h"
 #include "psd/whole_inflate.h"
@@ -120,6 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string message;
   uint64_t offset = 0;
   Require(tandrel::CheckStoredPlane(plane, message, offset) == sound);
+  // With a block to inflate the plane whole: the same verdict, reason and place.
+  tandrel::CByteBlock scratch;
+  std::string wholeMessage;
+  uint64_t wholeOffset = 0;
+  Require(tandrel::CheckStoredPlane(plane, wholeMessage, wholeOffset, &scratch) == sound);
+  Require(wholeMessage == message && wholeOffset == offset);
   std::vector<uint8_t> decoded;
   tandrel::DecodeStoredPlane(plane, decoded);
   if (sound) Require(decoded == byZlib);
