@@ -177,18 +177,20 @@ void CTandrelView::ShowLoadedPair(CPairLoad& load) {
   lists_[0]->Model().SetComparison(left, right, std::move(load.Rows(0)));
   lists_[1]->Model().SetComparison(right, left, std::move(load.Rows(1)));
   UpdateInfoStrips();
-  AdoptPixelDifference(load.Difference());
-  for (int side = 0; side < 2; ++side) {
-    // The preview takes the load's pixels over: no copy, nothing to convert.
-    const CPSDDocument* document = doc_.GetSideDocument(side);
-    CByteBlock& pixels = load.Composite(side);
-    if (document == nullptr || pixels.empty())
-      previews_[side]->SetImage(0, 0, 32, nullptr);
-    else
-      previews_[side]->AdoptImage(document->Width(), document->Height(), std::move(pixels),
-                                  load.CompositeTranslucent(side));
+  if (load.MadeComposites()) {
+    AdoptPixelDifference(load.Difference());
+    for (int side = 0; side < 2; ++side) {
+      // The preview takes the load's pixels over: no copy, nothing to convert.
+      const CPSDDocument* document = doc_.GetSideDocument(side);
+      CByteBlock& pixels = load.Composite(side);
+      if (document == nullptr || pixels.empty())
+        previews_[side]->SetImage(0, 0, 32, nullptr);
+      else
+        previews_[side]->AdoptImage(document->Width(), document->Height(), std::move(pixels),
+                                    load.CompositeTranslucent(side));
+    }
+    PreviewsChanged();
   }
-  PreviewsChanged();
   LinkLists(true);
   RefindText();
   UpdateButtons();

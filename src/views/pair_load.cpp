@@ -50,6 +50,8 @@ void CPairLoad::Run() {
     done_ = 0;
     if (!cancel_ && ChangesThePair()) BuildRows();
   }
+  // The documents shown stay: so do their composites and difference.
+  if (!outcomes_[0].changed && !outcomes_[1].changed) return;
   if (!cancel_) MakeComposites();
 }
 
@@ -217,6 +219,7 @@ bool CPairLoad::FinishChecks() {
 }
 
 void CPairLoad::MakeComposites() {
+  madeComposites_ = true;
   std::array<CCompositeRows, 2> rows;
   std::array<BgraImage, 2> images{};
   std::array<std::atomic<bool>, 2> translucent{};

@@ -77,6 +77,10 @@ class CPairLoad {
   // made (out of memory): the lists are then empty.
   bool RowsBuilt() const { return rowsBuilt_; }
   LayerItemList& Rows(int side) { return rows_[side]; }
+  // Whether the composites and their difference were made: not when neither
+  // side changed (the rows alone were made again), so that the previews keep
+  // what they show.
+  bool MadeComposites() const { return madeComposites_; }
   // The composite as 32-bit blue-green-red-alpha pixels, rows packed,
   // premultiplied by alpha when CompositeTranslucent; empty when none.
   CByteBlock& Composite(int side) { return composites_[side]; }
@@ -118,6 +122,7 @@ class CPairLoad {
   // alike needs no second look at its bytes.
   CVerdictMemo memo_;
   bool rowsBuilt_ = false;
+  bool madeComposites_ = false;
   std::atomic<bool> cancel_{false};
   std::atomic<int32_t> done_{0};
   std::atomic<int32_t> total_{0};

@@ -612,7 +612,8 @@ TEST_F(WindowTest, ThumbnailsFollowThePairPlaceholdersFirst) {
 }
 
 // Rows made again over a document that stayed take its thumbnails over at
-// once: the kept side of a one-sided load, both sides of a rebuild.
+// once: the kept side of a one-sided load, both sides of a rebuild, whose
+// previews keep their images.
 TEST_F(WindowTest, ASideThatKeepsItsDocumentKeepsItsThumbnails) {
   ASSERT_TRUE(frame_->OpenSides(&left_, &right_));
   for (int i = 0; i < 500 && frame_->ThumbnailsPending(); ++i) QTest::qWait(10);
@@ -635,10 +636,15 @@ TEST_F(WindowTest, ASideThatKeepsItsDocumentKeepsItsThumbnails) {
   EXPECT_TRUE(rightWaits);  // a file read again is a new document
   for (int i = 0; i < 500 && frame_->ThumbnailsPending(); ++i) QTest::qWait(10);
   ASSERT_EQ(thumbnails(1), right);
-  frame_->Action(kCmdCountAppearance)->trigger();  // both sides keep their documents
+  // Both sides keep their documents, and the previews the images they show.
+  const uchar* shown[2] = {View().Preview(0).Image().constBits(), View().Preview(1).Image().constBits()};
+  ASSERT_TRUE(shown[0] && shown[1]);
+  frame_->Action(kCmdCountAppearance)->trigger();
   EXPECT_FALSE(frame_->ThumbnailsPending());
   EXPECT_EQ(thumbnails(0), left);
   EXPECT_EQ(thumbnails(1), right);
+  EXPECT_EQ(View().Preview(0).Image().constBits(), shown[0]);
+  EXPECT_EQ(View().Preview(1).Image().constBits(), shown[1]);
 }
 
 // A name that is not UTF-8 opens as its bytes from every route: the box's
