@@ -100,31 +100,34 @@ bool CDibScaler::ScalePlaced(int32_t srcW, int32_t srcH, const PsdRect& placedRe
 
 bool CDibScaler::ScalePlacedRows(int32_t srcW, int32_t srcH, const PsdRect& placedRect, const RowSource& rowAt,
                                  const uint8_t background[4], int32_t dstW, int32_t dstH, uint8_t* dst) {
-  const auto sumRow = [&rowAt](int32_t row, const ColumnSpan* spans, size_t spanCount, uint32_t* sums) {
-    const uint8_t* pixels = rowAt(row);
-    if (!pixels) return false;
-    for (size_t i = 0; i < spanCount; ++i) SumSpan(pixels + int64_t{spans[i].first} * 4, spans[i], sums + 4 * i);
-    return true;
-  };
-  return ScalePlacedSums(srcW, srcH, placedRect, sumRow, background, dstW, dstH, dst);
-}
-
-bool CDibScaler::ScalePlacedSums(int32_t srcW, int32_t srcH, const PsdRect& placedRect, const RowSums& rowSums,
-                                 const uint8_t background[4], int32_t dstW, int32_t dstH, uint8_t* dst) {
-  return ScaleSumsInRows(srcW, srcH, placedRect, rowSums, background, dstW, dstH, 0, dstH, dst);
+  return ScaleRowsInRows(srcW, srcH, placedRect, rowAt, background, dstW, dstH, 0, dstH, dst);
 }
 
 bool CDibScaler::ScaleRows(int32_t srcW, int32_t srcH, const uint8_t* src, int32_t dstW, int32_t dstH,
                            int32_t dstTop, int32_t dstBottom, uint8_t* dst) {
   if (!src) return false;
   const int64_t rowBytes = int64_t{srcW} * 4;
-  const auto sumRow = [src, rowBytes](int32_t row, const ColumnSpan* spans, size_t spanCount, uint32_t* sums) {
-    const uint8_t* pixels = src + row * rowBytes;
+  const uint8_t none[4] = {0, 0, 0, 0};
+  return ScaleRowsInRows(
+      srcW, srcH, {0, 0, srcW, srcH}, [src, rowBytes](int32_t k) { return src + k * rowBytes; }, none, dstW, dstH,
+      dstTop, dstBottom, dst);
+}
+
+bool CDibScaler::ScaleRowsInRows(int32_t srcW, int32_t srcH, const PsdRect& placedRect, const RowSource& rowAt,
+                                 const uint8_t background[4], int32_t dstW, int32_t dstH, int32_t dstTop,
+                                 int32_t dstBottom, uint8_t* dst) {
+  const auto sumRow = [&rowAt](int32_t row, const ColumnSpan* spans, size_t spanCount, uint32_t* sums) {
+    const uint8_t* pixels = rowAt(row);
+    if (!pixels) return false;
     for (size_t i = 0; i < spanCount; ++i) SumSpan(pixels + int64_t{spans[i].first} * 4, spans[i], sums + 4 * i);
     return true;
   };
-  const uint8_t none[4] = {0, 0, 0, 0};
-  return ScaleSumsInRows(srcW, srcH, {0, 0, srcW, srcH}, sumRow, none, dstW, dstH, dstTop, dstBottom, dst);
+  return ScaleSumsInRows(srcW, srcH, placedRect, sumRow, background, dstW, dstH, dstTop, dstBottom, dst);
+}
+
+bool CDibScaler::ScalePlacedSums(int32_t srcW, int32_t srcH, const PsdRect& placedRect, const RowSums& rowSums,
+                                 const uint8_t background[4], int32_t dstW, int32_t dstH, uint8_t* dst) {
+  return ScaleSumsInRows(srcW, srcH, placedRect, rowSums, background, dstW, dstH, 0, dstH, dst);
 }
 
 bool CDibScaler::ScaleSumsInRows(int32_t srcW, int32_t srcH, const PsdRect& placedRect, const RowSums& rowSums,

@@ -76,7 +76,11 @@ class CDibScaler {
   static bool BuildAxis(int32_t srcSize, int32_t dstSize, Axis& axis);
 
   static void SumSpan(const uint8_t* p, const ColumnSpan& span, uint32_t sum[4]);
-  // ScalePlacedSums over destination rows [dstTop, dstBottom) only.
+  // ScalePlacedRows and ScalePlacedSums over destination rows [dstTop,
+  // dstBottom) only.
+  bool ScaleRowsInRows(int32_t srcW, int32_t srcH, const PsdRect& placedRect, const RowSource& rowAt,
+                       const uint8_t background[4], int32_t dstW, int32_t dstH, int32_t dstTop, int32_t dstBottom,
+                       uint8_t* dst);
   bool ScaleSumsInRows(int32_t srcW, int32_t srcH, const PsdRect& placedRect, const RowSums& rowSums,
                        const uint8_t background[4], int32_t dstW, int32_t dstH, int32_t dstTop, int32_t dstBottom,
                        uint8_t* dst);

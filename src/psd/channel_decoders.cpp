@@ -110,8 +110,7 @@ bool CheckZip(const StoredPlane& plane, std::string& message, uint64_t& offset, 
   // inflater, whose yes is zlib's in about half of zlib's time; zlib judges
   // what it refuses, through a small window.
   if (scratch && planeSize <= kWholeZipPlaneLimit) {
-    // The old block goes before the new one comes; without the memory the window does.
-    if (scratch->size() < planeSize) scratch->Clear();
+    // Allocate lets the old block go first; without the memory the window does.
     if ((scratch->size() >= planeSize || scratch->Allocate(size_t(planeSize))) &&
         InflateWholeStrict(plane.bytes, plane.size, scratch->data(), planeSize))
       return true;

@@ -30,7 +30,7 @@ void CopyThumbnails(const CLayerItem_Layer& from, CLayerItem_Layer& to) {
   to.maskThumbnails = from.maskThumbnails;
 }
 
-size_t CopyThumbnailsOfSameRecords(const LayerItemList& from, LayerItemList& to) {
+void CopyThumbnailsOfSameRecords(const LayerItemList& from, LayerItemList& to) {
   std::unordered_map<const CPSDLayer*, const CLayerItem_Layer*> rendered;
   for (const std::unique_ptr<CLayerItem>& row : from) {
     if (row->kind != CLayerItem::kKindLayer || !row->ownRecord) continue;
@@ -38,7 +38,6 @@ size_t CopyThumbnailsOfSameRecords(const LayerItemList& from, LayerItemList& to)
     // A row left without thumbnails (no memory for them) does not pass that on.
     if (!layerRow.thumbnailsPending && !layerRow.layerThumbnail.empty()) rendered[row->ownRecord] = &layerRow;
   }
-  size_t given = 0;
   for (const std::unique_ptr<CLayerItem>& row : to) {
     if (row->kind != CLayerItem::kKindLayer || !row->ownRecord) continue;
     auto& layerRow = static_cast<CLayerItem_Layer&>(*row);
@@ -46,9 +45,7 @@ size_t CopyThumbnailsOfSameRecords(const LayerItemList& from, LayerItemList& to)
     if (!layerRow.thumbnailsPending || found == rendered.end()) continue;
     CopyThumbnails(*found->second, layerRow);
     layerRow.thumbnailsPending = false;
-    ++given;
   }
-  return given;
 }
 
 void StoreThumbnails(LayerThumbnails&& t, CLayerItem_Layer& row) {

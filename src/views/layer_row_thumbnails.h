@@ -2,7 +2,6 @@
 // Hooks the thumbnail factory into the building of a box's rows: every layer
 // row with an own record carries its layer, layer-mask and vector-mask
 // thumbnails.
-#include <cstddef>
 #include <functional>
 
 #include "compare/layer_alignment.h"
@@ -17,8 +16,8 @@ bool AttachThumbnails(CLayerItemFactory& factory, CLayerItem_Layer& row);
 void CopyThumbnails(const CLayerItem_Layer& from, CLayerItem_Layer& to);
 // Gives each layer row of `to` still waiting for its thumbnails those of the
 // row of `from` that shows the same record, where that row has them: rows
-// made again over a document that stayed need no rendering. The number given.
-size_t CopyThumbnailsOfSameRecords(const LayerItemList& from, LayerItemList& to);
+// made again over a document that stayed need no rendering.
+void CopyThumbnailsOfSameRecords(const LayerItemList& from, LayerItemList& to);
 // Moves rendered thumbnails into a row's fields.
 void StoreThumbnails(LayerThumbnails&& thumbnails, CLayerItem_Layer& row);
 
