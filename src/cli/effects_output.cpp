@@ -74,7 +74,7 @@ void WriteContour(JsonWriter& json, const CPSDContour& contour) {
 class JsonFieldWriter : public CEffectFieldVisitor {
  public:
   explicit JsonFieldWriter(JsonWriter& json) : json_(json) {}
-  void Number(const char* name, int64_t value) override { json_.Field(name, value); }
+  void Number(const char* name, int64_t value, EffectNumberForm) override { json_.Field(name, value); }
   void Code(const char* name, uint32_t code) override { json_.Field(name, PrintableCode(code)); }
   void Color(const char* name, const EffectColor& color) override {
     json_.Key(name);

@@ -1,6 +1,5 @@
 // What differs between the two effects of one slot, field by field, and
 // between the master switches of two effects sets.
-#include <initializer_list>
 #include <string_view>
 
 #include "compare/change_text.h"
@@ -10,43 +9,6 @@
 namespace tandrel {
 
 namespace {
-
-// How a numeric field reads to a person.
-enum class NumberForm {
-  Plain,    // integers of the legacy block (intensity, strength)
-  Percent,  // percentage byte
-  Pixels,   // 16.16 numbers with their unit
-  FixedPercent,
-  Degrees,
-  Fixed,
-  Flag,
-  BlendMode,  // indexes of the lookup tables
-  BevelStyle,
-  BevelDirection,
-  GradientType,
-};
-
-struct FieldForms {
-  NumberForm form;
-  std::initializer_list<std::string_view> fields;
-};
-
-const FieldForms kFieldForms[] = {
-    {NumberForm::Percent, {"opacity", "highlightOpacity", "shadowOpacity", "noise", "jitter", "range"}},
-    {NumberForm::Pixels, {"distance", "size", "soften"}},
-    {NumberForm::FixedPercent,
-     {"choke", "depth", "scale", "textureScale", "textureDepth", "contourRange", "patternScale", "offsetHorizontal",
-      "offsetVertical"}},
-    {NumberForm::Degrees, {"angle", "altitude"}},
-    {NumberForm::Fixed, {"phaseHorizontal", "phaseVertical"}},
-    {NumberForm::Flag,
-     {"useGlobalAngle", "antiAlias", "layerKnocksOut", "invert", "hasGradient", "antiAliasGloss", "useContour",
-      "contourAntiAlias", "useTexture", "invertTexture", "linkTexture", "reverse", "align", "linked"}},
-    {NumberForm::BlendMode, {"blendMode", "highlightMode", "shadowMode"}},
-    {NumberForm::BevelStyle, {"style"}},
-    {NumberForm::BevelDirection, {"direction"}},
-    {NumberForm::GradientType, {"gradientType"}},
-};
 
 constexpr std::string_view kBevelStyleNames[] = {"Outer Bevel", "Inner Bevel", "Emboss", "Pillow Emboss",
                                                  "Stroke Emboss"};
@@ -58,29 +20,22 @@ std::string Indexed(const std::string_view (&names)[N], int64_t index) {
   return std::string(names[index]);
 }
 
-NumberForm FormOf(std::string_view field) {
-  for (const FieldForms& entry : kFieldForms)
-    for (std::string_view name : entry.fields)
-      if (name == field) return entry.form;
-  return NumberForm::Plain;
-}
-
-std::string NumberText(std::string_view field, int64_t value) {
+std::string NumberText(EffectNumberForm form, int64_t value) {
   // Bytes and 16.16 numbers are stored in 32 bits; the casts only drop what
   // the stored form cannot hold.
   const auto fixed = static_cast<int32_t>(value);
-  switch (FormOf(field)) {
-    case NumberForm::Percent: return EffectPercentText(static_cast<uint8_t>(value));
-    case NumberForm::Pixels: return FixedText(fixed, " px");
-    case NumberForm::FixedPercent: return FixedText(fixed, "%");
-    case NumberForm::Degrees: return FixedText(fixed, "\u00B0");
-    case NumberForm::Fixed: return FixedText(fixed, "");
-    case NumberForm::Flag: return std::string(OnOff(value != 0));
-    case NumberForm::BlendMode: return BlendModeName(fixed);
-    case NumberForm::BevelStyle: return Indexed(kBevelStyleNames, value);
-    case NumberForm::BevelDirection: return value == 0 ? "Up" : value == 1 ? "Down" : std::to_string(value);
-    case NumberForm::GradientType: return Indexed(kGradientTypeNames, value);
-    case NumberForm::Plain: break;
+  switch (form) {
+    case EffectNumberForm::Percent: return EffectPercentText(static_cast<uint8_t>(value));
+    case EffectNumberForm::Pixels: return FixedText(fixed, " px");
+    case EffectNumberForm::FixedPercent: return FixedText(fixed, "%");
+    case EffectNumberForm::Degrees: return FixedText(fixed, "\u00B0");
+    case EffectNumberForm::Fixed: return FixedText(fixed, "");
+    case EffectNumberForm::Flag: return std::string(OnOff(value != 0));
+    case EffectNumberForm::BlendMode: return BlendModeName(fixed);
+    case EffectNumberForm::BevelStyle: return Indexed(kBevelStyleNames, value);
+    case EffectNumberForm::BevelDirection: return value == 0 ? "Up" : value == 1 ? "Down" : std::to_string(value);
+    case EffectNumberForm::GradientType: return Indexed(kGradientTypeNames, value);
+    case EffectNumberForm::Plain: break;
   }
   return std::to_string(value);
 }
@@ -156,6 +111,7 @@ struct FieldValue {
   enum class Type { Number, Code, Color, Text, Gradient, Contour };
   const char* name;
   Type type;
+  EffectNumberForm form = EffectNumberForm::Plain;
   int64_t number = 0;
   uint32_t code = 0;
   EffectColor color{};
@@ -166,7 +122,11 @@ struct FieldValue {
 
 class FieldCollector : public CEffectFieldVisitor {
  public:
-  void Number(const char* name, int64_t value) override { Add(name, FieldValue::Type::Number).number = value; }
+  void Number(const char* name, int64_t value, EffectNumberForm form) override {
+    FieldValue& field = Add(name, FieldValue::Type::Number);
+    field.number = value;
+    field.form = form;
+  }
   void Code(const char* name, uint32_t code) override { Add(name, FieldValue::Type::Code).code = code; }
   void Color(const char* name, const EffectColor& color) override { Add(name, FieldValue::Type::Color).color = color; }
   void Text(const char* name, const EffectText& text) override { Add(name, FieldValue::Type::Text).text = &text; }
@@ -194,8 +154,8 @@ bool FieldChange(const FieldValue& a, const FieldValue& b, int32_t kind, RowChan
   switch (a.type) {
     case FieldValue::Type::Number:
       if (a.number == b.number) return false;
-      change.left = NumberText(a.name, a.number);
-      change.right = NumberText(a.name, b.number);
+      change.left = NumberText(a.form, a.number);
+      change.right = NumberText(a.form, b.number);
       return true;
     case FieldValue::Type::Code:
       if (a.code == b.code) return false;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "effects/effect_field_list.h"
 #include "effects/effect_values.h"
 #include "effects/gradient_fill.h"
 #include "effects/psd_contour.h"
@@ -48,18 +49,6 @@ bool ReadBevelStyle(const CLFX2Field& object, std::string_view key, int32_t& out
 bool ReadGradientType(const CLFX2Field& object, std::string_view key, int32_t& out);
 bool ReadBevelDirection(const CLFX2Field& object, std::string_view key, int32_t& out);
 
-// Receives every stored field of an effect by name (for output and tests).
-class CEffectFieldVisitor {
- public:
-  virtual ~CEffectFieldVisitor() = default;
-  virtual void Number(const char* name, int64_t value) = 0;
-  virtual void Code(const char* name, uint32_t code) = 0;
-  virtual void Color(const char* name, const EffectColor& color) = 0;
-  virtual void Text(const char* name, const EffectText& text) = 0;
-  virtual void Gradient(const char* name, const CGradientFill* gradient) = 0;
-  virtual void Contour(const char* name, const CPSDContour& contour) = 0;
-};
-
 // One layer effect. Settings are plain integers: percentages as bytes, lengths
 // and angles as 16.16 numbers, colors as 4 bytes, enumerations as codes or
 // table indexes.
@@ -94,15 +83,62 @@ class CPSDEffect {
   std::string_view failureReason_;
 };
 
-// Drop shadow and inner shadow (one class; `kind` tells them apart).
-class CPSDEffectShadow : public CPSDEffect {
+// Clear, IsEqual and VisitFields of an effect class from its field list.
+// Derived::EachField(f) calls f(EffectField, member pointer) once per field,
+// in output order.
+template <typename Derived, typename Base>
+class CEffectFields : public Base {
  public:
-  CPSDEffectShadow() : CPSDEffect(MakeCode("DrSh")) {}
-  void Clear() override;
-  bool IsEqual(const CPSDEffect* other) const override;
+  void Clear() override {
+    Derived::EachField([this](const EffectField&, auto member) { field_value::Clear(Self().*member); });
+  }
+  bool IsEqual(const CPSDEffect* other) const override {
+    if (!CPSDEffect::IsEqual(other)) return false;
+    const auto* o = dynamic_cast<const Derived*>(other);
+    if (!o) return false;
+    bool same = true;
+    Derived::EachField([&](const EffectField&, auto member) {
+      same = same && field_value::Same(Self().*member, o->*member);
+    });
+    return same;
+  }
+  void VisitFields(CEffectFieldVisitor& visitor) const override {
+    Derived::EachField(
+        [&](const EffectField& f, auto member) { field_value::Visit(visitor, f, Self().*member); });
+  }
+
+ protected:
+  using Base::Base;
+
+ private:
+  Derived& Self() { return static_cast<Derived&>(*this); }
+  const Derived& Self() const { return static_cast<const Derived&>(*this); }
+};
+
+// Drop shadow and inner shadow (one class; `kind` tells them apart).
+class CPSDEffectShadow : public CEffectFields<CPSDEffectShadow, CPSDEffect> {
+ public:
+  CPSDEffectShadow() : CEffectFields(MakeCode("DrSh")) {}
   bool ReadDescriptor(const CLFX2Field& descriptor) override;
-  void VisitFields(CEffectFieldVisitor& visitor) const override;
   void ReadLegacy(const LegacyShadowRecord& record);
+
+  template <typename F>
+  static void EachField(F&& f) {
+    using E = CPSDEffectShadow;
+    f(field::Mode("blendMode", "Md  "), &E::blendMode);
+    f(field::Percent("opacity", "Opct"), &E::opacity);
+    f(field::Color("color", "Clr "), &E::color);
+    f(field::Degrees("angle", "lagl"), &E::angle);
+    f(field::Flag("useGlobalAngle", "uglg"), &E::useGlobalAngle);
+    f(field::Pixels("distance", "Dstn"), &E::distance);
+    f(field::Pixels("size", "blur"), &E::size);
+    f(field::FixedPercent("choke", "Ckmt"), &E::choke);
+    f(field::Percent("noise", "Nose"), &E::noise);
+    f(field::Flag("antiAlias", "AntA"), &E::antiAlias);
+    f(field::Contour("contour", "TrnS"), &E::contour);
+    f(field::Plain("intensity"), &E::intensity);
+    f(field::Flag("layerKnocksOut", "layerConceals"), &E::layerKnocksOut);
+  }
 
   int32_t blendMode = 0;
   uint8_t opacity = 0;
@@ -119,14 +155,34 @@ class CPSDEffectShadow : public CPSDEffect {
   uint8_t layerKnocksOut = 0;
 };
 
-class CPSDEffectOuterGlow : public CPSDEffect {
+class CPSDEffectOuterGlow : public CEffectFields<CPSDEffectOuterGlow, CPSDEffect> {
  public:
-  CPSDEffectOuterGlow() : CPSDEffect(MakeCode("OrGl")) {}
-  void Clear() override;
-  bool IsEqual(const CPSDEffect* other) const override;
+  // Read only when the glow has no gradient.
+  static constexpr uint8_t kColorGroup = 1;
+
+  CPSDEffectOuterGlow() : CEffectFields(MakeCode("OrGl")) {}
   bool ReadDescriptor(const CLFX2Field& descriptor) override;
-  void VisitFields(CEffectFieldVisitor& visitor) const override;
   void ReadLegacy(const LegacyGlowRecord& record);
+
+  template <typename F>
+  static void EachField(F&& f) {
+    using E = CPSDEffectOuterGlow;
+    f(field::Mode("blendMode", "Md  "), &E::blendMode);
+    f(field::Color("color", "Clr ", kColorGroup), &E::color);
+    f(field::Percent("opacity", "Opct"), &E::opacity);
+    f(field::Percent("noise", "Nose"), &E::noise);
+    f(field::Code("technique", "GlwT"), &E::technique);
+    f(field::FixedPercent("choke", "Ckmt"), &E::choke);
+    f(field::Pixels("size", "blur"), &E::size);
+    f(field::Percent("jitter", "ShdN"), &E::jitter);
+    f(field::Percent("range", "Inpr"), &E::range);
+    f(field::Plain("intensity"), &E::intensity);
+    f(field::Flag("invert"), &E::invert);
+    f(field::Flag("antiAlias", "AntA"), &E::antiAlias);
+    f(field::Flag("hasGradient"), &E::hasGradient);
+    f(field::Owned("gradient"), &E::gradient);
+    f(field::Contour("contour", "TrnS"), &E::contour);
+  }
 
   int32_t blendMode = 0;
   EffectColor color{};
@@ -145,29 +201,72 @@ class CPSDEffectOuterGlow : public CPSDEffect {
   CPSDContour contour;
 
  protected:
-  explicit CPSDEffectOuterGlow(uint32_t key) : CPSDEffect(key) {}
-  bool GlowFieldsEqual(const CPSDEffectOuterGlow& o) const;
-  void VisitGlowFields(CEffectFieldVisitor& visitor) const;
+  explicit CPSDEffectOuterGlow(uint32_t key) : CEffectFields(key) {}
+  // Reads either glow; Glow's field list decides what is read.
+  template <typename Glow>
+  static bool ReadGlow(Glow& glow, const CLFX2Field& descriptor);
 };
 
-class CPSDEffectInnerGlow : public CPSDEffectOuterGlow {
+class CPSDEffectInnerGlow : public CEffectFields<CPSDEffectInnerGlow, CPSDEffectOuterGlow> {
  public:
-  CPSDEffectInnerGlow() : CPSDEffectOuterGlow(MakeCode("IrGl")) {}
-  bool IsEqual(const CPSDEffect* other) const override;
+  CPSDEffectInnerGlow() : CEffectFields(MakeCode("IrGl")) {}
   bool ReadDescriptor(const CLFX2Field& descriptor) override;
-  void VisitFields(CEffectFieldVisitor& visitor) const override;
+
+  template <typename F>
+  static void EachField(F&& f) {
+    CPSDEffectOuterGlow::EachField(f);
+    f(field::Code("source", "glwS"), &CPSDEffectInnerGlow::source);
+  }
 
   uint32_t source = MakeCode("SrcE");
 };
 
-class CPSDEffectBevel : public CPSDEffect {
+class CPSDEffectBevel : public CEffectFields<CPSDEffectBevel, CPSDEffect> {
  public:
-  CPSDEffectBevel() : CPSDEffect(MakeCode("ebbl")) {}
-  void Clear() override;
-  bool IsEqual(const CPSDEffect* other) const override;
+  // Read only while "useShape" is on.
+  static constexpr uint8_t kContourGroup = 1;
+  // Read only while "useTexture" is on.
+  static constexpr uint8_t kTextureGroup = 2;
+
+  CPSDEffectBevel() : CEffectFields(MakeCode("ebbl")) {}
   bool ReadDescriptor(const CLFX2Field& descriptor) override;
-  void VisitFields(CEffectFieldVisitor& visitor) const override;
   void ReadLegacy(const LegacyBevelRecord& record);
+
+  template <typename F>
+  static void EachField(F&& f) {
+    using E = CPSDEffectBevel;
+    f(field::Mode("highlightMode", "hglM"), &E::highlightMode);
+    f(field::Color("highlightColor", "hglC"), &E::highlightColor);
+    f(field::Percent("highlightOpacity"), &E::highlightOpacity);  // "hglO" or "hgl0", see ReadDescriptor
+    f(field::Mode("shadowMode", "sdwM"), &E::shadowMode);
+    f(field::Color("shadowColor", "sdwC"), &E::shadowColor);
+    f(field::Percent("shadowOpacity", "sdwO"), &E::shadowOpacity);
+    f(field::BevelStyle("style", "bvlS"), &E::style);
+    f(field::Code("technique", "bvlT"), &E::technique);
+    f(field::Flag("useGlobalAngle", "uglg"), &E::useGlobalAngle);
+    f(field::Degrees("angle", "lagl"), &E::angle);
+    f(field::Degrees("altitude", "Lald"), &E::altitude);
+    f(field::FixedPercent("depth", "srgR"), &E::depth);
+    f(field::Pixels("size", "blur"), &E::size);
+    f(field::BevelDirection("direction", "bvlD"), &E::direction);
+    f(field::Contour("glossContour", "TrnS"), &E::glossContour);
+    f(field::Flag("antiAliasGloss", "antialiasGloss"), &E::antiAliasGloss);
+    f(field::Pixels("soften", "Sftn"), &E::soften);
+    f(field::Flag("useContour", "useShape"), &E::useContour);
+    f(field::Contour("contour", "MpgS", kContourGroup), &E::contour);
+    f(field::Flag("contourAntiAlias", "AntA", kContourGroup), &E::contourAntiAlias);
+    f(field::FixedPercent("contourRange", "Inpr", kContourGroup), &E::contourRange);
+    f(field::Flag("useTexture", "useTexture"), &E::useTexture);
+    f(field::Flag("invertTexture", "InvT", kTextureGroup), &E::invertTexture);
+    f(field::Flag("linkTexture", "Algn", kTextureGroup), &E::linkTexture);
+    f(field::FixedPercent("textureScale", "Scl ", kTextureGroup), &E::textureScale);
+    f(field::FixedPercent("textureDepth", "textureDepth", kTextureGroup), &E::textureDepth);
+    f(field::Owned("patternName"), &E::patternName);
+    f(field::Owned("patternId"), &E::patternId);
+    f(field::Fixed("phaseHorizontal", "phase.Hrzn", kTextureGroup), &E::phaseHorizontal);
+    f(field::Fixed("phaseVertical", "phase.Vrtc", kTextureGroup), &E::phaseVertical);
+    f(field::Plain("strength"), &E::strength);
+  }
 
   int32_t highlightMode = 0;
   EffectColor highlightColor{};
@@ -202,13 +301,24 @@ class CPSDEffectBevel : public CPSDEffect {
   int32_t strength = 0;
 };
 
-class CPSDEffectSatin : public CPSDEffect {
+class CPSDEffectSatin : public CEffectFields<CPSDEffectSatin, CPSDEffect> {
  public:
-  CPSDEffectSatin() : CPSDEffect(MakeCode("ChFX")) {}
-  void Clear() override;
-  bool IsEqual(const CPSDEffect* other) const override;
+  CPSDEffectSatin() : CEffectFields(MakeCode("ChFX")) {}
   bool ReadDescriptor(const CLFX2Field& descriptor) override;
-  void VisitFields(CEffectFieldVisitor& visitor) const override;
+
+  template <typename F>
+  static void EachField(F&& f) {
+    using E = CPSDEffectSatin;
+    f(field::Mode("blendMode", "Md  "), &E::blendMode);
+    f(field::Color("color", "Clr "), &E::color);
+    f(field::Flag("antiAlias", "AntA"), &E::antiAlias);
+    f(field::Flag("invert", "Invr"), &E::invert);
+    f(field::Percent("opacity", "Opct"), &E::opacity);
+    f(field::Degrees("angle", "lagl"), &E::angle);
+    f(field::Pixels("distance", "Dstn"), &E::distance);
+    f(field::Pixels("size", "blur"), &E::size);
+    f(field::Contour("contour", "MpgS"), &E::contour);
+  }
 
   int32_t blendMode = 0;
   EffectColor color{};
@@ -222,13 +332,19 @@ class CPSDEffectSatin : public CPSDEffect {
 };
 
 // Color overlay.
-class CPSDEffectSolidFill : public CPSDEffect {
+class CPSDEffectSolidFill : public CEffectFields<CPSDEffectSolidFill, CPSDEffect> {
  public:
-  CPSDEffectSolidFill() : CPSDEffect(MakeCode("SoFi")) {}
-  bool IsEqual(const CPSDEffect* other) const override;
+  CPSDEffectSolidFill() : CEffectFields(MakeCode("SoFi")) {}
   bool ReadDescriptor(const CLFX2Field& descriptor) override;
-  void VisitFields(CEffectFieldVisitor& visitor) const override;
   void ReadLegacy(const LegacySolidFillRecord& record);
+
+  template <typename F>
+  static void EachField(F&& f) {
+    using E = CPSDEffectSolidFill;
+    f(field::Mode("blendMode", "Md  "), &E::blendMode);
+    f(field::Percent("opacity", "Opct"), &E::opacity);
+    f(field::Color("color", "Clr "), &E::color);
+  }
 
   int32_t blendMode = 0;
   uint8_t opacity = 0;
@@ -236,13 +352,25 @@ class CPSDEffectSolidFill : public CPSDEffect {
 };
 
 // Gradient overlay.
-class CPSDEffectGradientFill : public CPSDEffect {
+class CPSDEffectGradientFill : public CEffectFields<CPSDEffectGradientFill, CPSDEffect> {
  public:
-  CPSDEffectGradientFill() : CPSDEffect(MakeCode("GrFl")) {}
-  void Clear() override;
-  bool IsEqual(const CPSDEffect* other) const override;
+  CPSDEffectGradientFill() : CEffectFields(MakeCode("GrFl")) {}
   bool ReadDescriptor(const CLFX2Field& descriptor) override;
-  void VisitFields(CEffectFieldVisitor& visitor) const override;
+
+  template <typename F>
+  static void EachField(F&& f) {
+    using E = CPSDEffectGradientFill;
+    f(field::Mode("blendMode", "Md  "), &E::blendMode);
+    f(field::Percent("opacity", "Opct"), &E::opacity);
+    f(field::Owned("gradient"), &E::gradient);
+    f(field::Degrees("angle", "Angl"), &E::angle);
+    f(field::GradientType("gradientType", "Type"), &E::gradientType);
+    f(field::Flag("reverse", "Rvrs"), &E::reverse);
+    f(field::Flag("align", "Algn"), &E::align);
+    f(field::FixedPercent("scale", "Scl "), &E::scale);
+    f(field::FixedPercent("offsetHorizontal", "Ofst.Hrzn"), &E::offsetHorizontal);
+    f(field::FixedPercent("offsetVertical", "Ofst.Vrtc"), &E::offsetVertical);
+  }
 
   int32_t blendMode = 0;
   uint8_t opacity = 0;
@@ -257,13 +385,23 @@ class CPSDEffectGradientFill : public CPSDEffect {
 };
 
 // Pattern overlay.
-class CPSDEffectPatternFill : public CPSDEffect {
+class CPSDEffectPatternFill : public CEffectFields<CPSDEffectPatternFill, CPSDEffect> {
  public:
-  CPSDEffectPatternFill() : CPSDEffect(MakeCode("PtFl")) {}
-  void Clear() override;
-  bool IsEqual(const CPSDEffect* other) const override;
+  CPSDEffectPatternFill() : CEffectFields(MakeCode("PtFl")) {}
   bool ReadDescriptor(const CLFX2Field& descriptor) override;
-  void VisitFields(CEffectFieldVisitor& visitor) const override;
+
+  template <typename F>
+  static void EachField(F&& f) {
+    using E = CPSDEffectPatternFill;
+    f(field::Mode("blendMode", "Md  "), &E::blendMode);
+    f(field::Percent("opacity", "Opct"), &E::opacity);
+    f(field::Owned("patternName"), &E::patternName);
+    f(field::Owned("patternId"), &E::patternId);
+    f(field::FixedPercent("scale", "Scl "), &E::scale);
+    f(field::Flag("align", "Algn"), &E::align);
+    f(field::Fixed("phaseHorizontal", "phase.Hrzn"), &E::phaseHorizontal);
+    f(field::Fixed("phaseVertical", "phase.Vrtc"), &E::phaseVertical);
+  }
 
   int32_t blendMode = 0;
   uint8_t opacity = 0;
@@ -276,13 +414,40 @@ class CPSDEffectPatternFill : public CPSDEffect {
 };
 
 // Stroke: color, gradient or pattern fill.
-class CPSDEffectOutFill : public CPSDEffect {
+class CPSDEffectOutFill : public CEffectFields<CPSDEffectOutFill, CPSDEffect> {
  public:
-  CPSDEffectOutFill() : CPSDEffect(MakeCode("FrFX")) {}
-  void Clear() override;
-  bool IsEqual(const CPSDEffect* other) const override;
+  // Read only for a gradient stroke.
+  static constexpr uint8_t kGradientGroup = 1;
+  // Read only for a pattern stroke.
+  static constexpr uint8_t kPatternGroup = 2;
+
+  CPSDEffectOutFill() : CEffectFields(MakeCode("FrFX")) {}
   bool ReadDescriptor(const CLFX2Field& descriptor) override;
-  void VisitFields(CEffectFieldVisitor& visitor) const override;
+
+  template <typename F>
+  static void EachField(F&& f) {
+    using E = CPSDEffectOutFill;
+    f(field::Code("position", "Styl"), &E::position);
+    f(field::Code("fillType", "PntT"), &E::fillType);
+    f(field::Mode("blendMode", "Md  "), &E::blendMode);
+    f(field::Percent("opacity", "Opct"), &E::opacity);
+    f(field::Pixels("size", "Sz  "), &E::size);
+    f(field::Color("color", "Clr "), &E::color);
+    f(field::Owned("gradient"), &E::gradient);
+    f(field::Degrees("angle", "Angl", kGradientGroup), &E::angle);
+    f(field::GradientType("gradientType", "Type", kGradientGroup), &E::gradientType);
+    f(field::Flag("reverse", "Rvrs", kGradientGroup), &E::reverse);
+    f(field::FixedPercent("scale", "Scl ", kGradientGroup), &E::scale);
+    f(field::Flag("align", "Algn", kGradientGroup), &E::align);
+    f(field::FixedPercent("offsetHorizontal", "Ofst.Hrzn", kGradientGroup), &E::offsetHorizontal);
+    f(field::FixedPercent("offsetVertical", "Ofst.Vrtc", kGradientGroup), &E::offsetVertical);
+    f(field::Owned("patternName"), &E::patternName);
+    f(field::Owned("patternId"), &E::patternId);
+    f(field::FixedPercent("patternScale", "Scl ", kPatternGroup), &E::patternScale);
+    f(field::Flag("linked", "Lnkd", kPatternGroup), &E::linked);
+    f(field::Fixed("phaseHorizontal", "phase.Hrzn", kPatternGroup), &E::phaseHorizontal);
+    f(field::Fixed("phaseVertical", "phase.Vrtc", kPatternGroup), &E::phaseVertical);
+  }
 
   uint32_t position = MakeCode("OutF");
   uint32_t fillType = MakeCode("SClr");

@@ -2,7 +2,10 @@
 // and reading conversions decide which close values count as equal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "effects/psd_effect.h"
 #include "effects_test_helpers.h"
@@ -39,12 +42,40 @@ CPSDContour SampleContour() {
   return c;
 }
 
-// A base effect of each class with owned parts filled in, and one change per
-// stored field.
+// Changes one stored value so that it no longer equals what it was.
+void Nudge(int32_t& v) { ++v; }
+void Nudge(uint8_t& v) { v ^= 1; }
+void Nudge(uint32_t& code) { code ^= 1; }
+void Nudge(EffectColor& c) { c[3] ^= 1; }
+void Nudge(EffectText& t) {
+  if (t) t->push_back(u'x');
+  else t = u"";
+}
+void Nudge(std::unique_ptr<CGradientFill>& g) {
+  if (g) g.reset();
+  else g = SampleNoiseGradient();
+}
+void Nudge(CPSDContour& c) { c.points.push_back({1, 1}); }
+
+// Field names and values as an effect hands them to a visitor.
+class FieldNames : public CEffectFieldVisitor {
+ public:
+  void Number(const char* name, int64_t, EffectNumberForm) override { names.push_back(name); }
+  void Code(const char* name, uint32_t) override { names.push_back(name); }
+  void Color(const char* name, const EffectColor&) override { names.push_back(name); }
+  void Text(const char* name, const EffectText&) override { names.push_back(name); }
+  void Gradient(const char* name, const CGradientFill*) override { names.push_back(name); }
+  void Contour(const char* name, const CPSDContour&) override { names.push_back(name); }
+  std::vector<std::string> names;
+};
+
+// A base effect of each class with owned parts filled in, and changes inside
+// those parts; every field of the class's list is changed in turn as well.
 struct ClassCase {
   const char* name;
   std::function<std::unique_ptr<CPSDEffect>()> make;
   std::vector<std::pair<const char*, std::function<void(CPSDEffect&)>>> changes;
+  std::vector<std::string> fields;  // the field list's names, in order
 };
 
 template <typename T>
@@ -52,145 +83,99 @@ std::function<void(CPSDEffect&)> Change(std::function<void(T&)> f) {
   return [f](CPSDEffect& e) { f(dynamic_cast<T&>(e)); };
 }
 
-#define CHANGE(T, expr) \
-  { #expr, Change<T>([](T& e) { e.expr; }) }
+// The class's own changes, then one per field of its list.
+template <typename T>
+ClassCase Case(const char* name, std::function<void(T&)> fill,
+               std::vector<std::pair<const char*, std::function<void(CPSDEffect&)>>> changes = {}) {
+  ClassCase c{name,
+              [fill] {
+                auto e = std::make_unique<T>();
+                fill(*e);
+                return std::unique_ptr<CPSDEffect>(std::move(e));
+              },
+              std::move(changes),
+              {}};
+  c.changes.push_back({"kind", Change<T>([](T& e) { e.kind ^= 1; })});
+  c.changes.push_back({"enabled", Change<T>([](T& e) { e.enabled ^= 1; })});
+  T::EachField([&](const EffectField& field, auto member) {
+    c.fields.push_back(field.name);
+    c.changes.push_back({field.name, Change<T>([member](T& e) { Nudge(e.*member); })});
+  });
+  return c;
+}
+
+template <typename G>
+std::function<void(CPSDEffect&)> GradientChange(std::function<void(G&)> f) {
+  return [f](CPSDEffect& e) {
+    if (auto* overlay = dynamic_cast<CPSDEffectGradientFill*>(&e)) f(static_cast<G&>(*overlay->gradient));
+    if (auto* stroke = dynamic_cast<CPSDEffectOutFill*>(&e)) f(static_cast<G&>(*stroke->gradient));
+  };
+}
 
 std::vector<ClassCase> AllClasses() {
   std::vector<ClassCase> cases;
-  using S = CPSDEffectShadow;
-  cases.push_back({"shadow",
-                   [] {
-                     auto e = std::make_unique<S>();
-                     e->contour = SampleContour();
-                     e->enabled = 1;
-                     return std::unique_ptr<CPSDEffect>(std::move(e));
-                   },
-                   {CHANGE(S, kind = 1), CHANGE(S, enabled = 0), CHANGE(S, blendMode = 3), CHANGE(S, opacity = 1),
-                    CHANGE(S, color[3] = 1), CHANGE(S, angle = 1), CHANGE(S, useGlobalAngle = 1),
-                    CHANGE(S, distance = 1), CHANGE(S, size = 1), CHANGE(S, choke = 1), CHANGE(S, noise = 1),
-                    CHANGE(S, antiAlias = 1), CHANGE(S, intensity = 1), CHANGE(S, layerKnocksOut = 1),
-                    CHANGE(S, contour.points[2].vertical = 1), CHANGE(S, contour.name = u"Conf"),
-                    CHANGE(S, contour.name.reset()), CHANGE(S, contour.points.pop_back())}});
-  using O = CPSDEffectOuterGlow;
-  cases.push_back({"outer glow",
-                   [] {
-                     auto e = std::make_unique<O>();
-                     e->hasGradient = 1;
-                     e->gradient = SampleCustomGradient();
-                     e->kind = OuterGlow;
-                     return std::unique_ptr<CPSDEffect>(std::move(e));
-                   },
-                   {CHANGE(O, blendMode = 1), CHANGE(O, color[0] = 1), CHANGE(O, opacity = 1), CHANGE(O, noise = 1),
-                    CHANGE(O, technique = MakeCode("PrBL")), CHANGE(O, choke = 1), CHANGE(O, size = 1),
-                    CHANGE(O, jitter = 1), CHANGE(O, range = 1), CHANGE(O, intensity = 1), CHANGE(O, invert = 1),
-                    CHANGE(O, antiAlias = 1), CHANGE(O, hasGradient = 0), CHANGE(O, gradient.reset()),
-                    CHANGE(O, gradient = SampleNoiseGradient()), CHANGE(O, gradient->name = u"Blue, Rea"),
-                    CHANGE(O, contour = SampleContour())}});
-  using I = CPSDEffectInnerGlow;
-  cases.push_back({"inner glow",
-                   [] {
-                     auto e = std::make_unique<I>();
-                     e->kind = InnerGlow;
-                     e->gradient = SampleNoiseGradient();
-                     return std::unique_ptr<CPSDEffect>(std::move(e));
-                   },
-                   {CHANGE(I, source = MakeCode("SrcC")), CHANGE(I, blendMode = 1), CHANGE(I, invert = 1),
-                    CHANGE(I, gradient.reset()), CHANGE(I, contour.name = u"")}});
-  using B = CPSDEffectBevel;
-  cases.push_back(
-      {"bevel",
-       [] {
-         auto e = std::make_unique<B>();
-         e->kind = BevelEmboss;
-         e->contour = SampleContour();
-         e->glossContour = SampleContour();
-         e->patternName = u"Bubbles";
-         e->patternId = u"id-1";
-         return std::unique_ptr<CPSDEffect>(std::move(e));
-       },
-       {CHANGE(B, highlightMode = 1), CHANGE(B, highlightColor[1] = 1), CHANGE(B, highlightOpacity = 1),
-        CHANGE(B, shadowMode = 1), CHANGE(B, shadowColor[2] = 1), CHANGE(B, shadowOpacity = 1), CHANGE(B, style = 1),
-        CHANGE(B, technique = 0), CHANGE(B, useGlobalAngle = 1), CHANGE(B, angle = 1), CHANGE(B, altitude = 1),
-        CHANGE(B, depth = 1), CHANGE(B, size = 1), CHANGE(B, direction = 1), CHANGE(B, glossContour.points.clear()),
-        CHANGE(B, antiAliasGloss = 1), CHANGE(B, soften = 1), CHANGE(B, useContour = 1),
-        CHANGE(B, contourAntiAlias = 1), CHANGE(B, contourRange = 1), CHANGE(B, useTexture = 1),
-        CHANGE(B, invertTexture = 1), CHANGE(B, linkTexture = 1), CHANGE(B, textureScale = 1),
-        CHANGE(B, textureDepth = 1), CHANGE(B, patternName = u"Bubblez"), CHANGE(B, patternId = u"id-2"),
-        CHANGE(B, patternId.reset()), CHANGE(B, phaseHorizontal = 1), CHANGE(B, phaseVertical = 1),
-        CHANGE(B, strength = 1), CHANGE(B, contour.points[0].horizontal = 1)}});
-  using T = CPSDEffectSatin;
-  cases.push_back({"satin",
-                   [] {
-                     auto e = std::make_unique<T>();
-                     e->kind = Satin;
-                     return std::unique_ptr<CPSDEffect>(std::move(e));
-                   },
-                   {CHANGE(T, blendMode = 1), CHANGE(T, color[0] = 1), CHANGE(T, antiAlias = 1), CHANGE(T, invert = 1),
-                    CHANGE(T, opacity = 1), CHANGE(T, angle = 1), CHANGE(T, distance = 1), CHANGE(T, size = 1),
-                    CHANGE(T, contour = SampleContour())}});
-  using F = CPSDEffectSolidFill;
-  cases.push_back({"color overlay",
-                   [] {
-                     auto e = std::make_unique<F>();
-                     e->kind = ColorOverlay;
-                     return std::unique_ptr<CPSDEffect>(std::move(e));
-                   },
-                   {CHANGE(F, blendMode = -1), CHANGE(F, opacity = 255), CHANGE(F, color[3] = 255)}});
-  using G = CPSDEffectGradientFill;
-  cases.push_back(
-      {"gradient overlay",
-       [] {
-         auto e = std::make_unique<G>();
-         e->kind = GradientOverlay;
-         e->gradient = SampleCustomGradient();
-         return std::unique_ptr<CPSDEffect>(std::move(e));
-       },
-       {CHANGE(G, blendMode = 1), CHANGE(G, opacity = 1), CHANGE(G, gradient = SampleNoiseGradient()),
-        CHANGE(G, gradient.reset()), CHANGE(G, angle = 1), CHANGE(G, gradientType = 1), CHANGE(G, reverse = 1),
-        CHANGE(G, align = 1), CHANGE(G, scale = 1), CHANGE(G, offsetHorizontal = 1), CHANGE(G, offsetVertical = 1),
-        {"stop color", Change<G>([](G& e) { static_cast<CGradientFillCstS&>(*e.gradient).colorStops[1].color[0] = 1; })},
-        {"stop type", Change<G>([](G& e) { static_cast<CGradientFillCstS&>(*e.gradient).colorStops[0].stopType = 0; })},
-        {"stop midpoint", Change<G>([](G& e) { static_cast<CGradientFillCstS&>(*e.gradient).colorStops[0].midpoint = 1; })},
-        {"transparency stop", Change<G>([](G& e) { static_cast<CGradientFillCstS&>(*e.gradient).transparencyStops[1].opacity = 1; })},
-        {"fewer stops", Change<G>([](G& e) { static_cast<CGradientFillCstS&>(*e.gradient).colorStops.pop_back(); })},
-        {"interpolation", Change<G>([](G& e) { static_cast<CGradientFillCstS&>(*e.gradient).interpolation = 1; })}}});
-  using P = CPSDEffectPatternFill;
-  cases.push_back({"pattern overlay",
-                   [] {
-                     auto e = std::make_unique<P>();
-                     e->kind = PatternOverlay;
-                     e->patternName = u"Wood";
-                     e->patternId = u"";
-                     return std::unique_ptr<CPSDEffect>(std::move(e));
-                   },
-                   {CHANGE(P, blendMode = 1), CHANGE(P, opacity = 1), CHANGE(P, patternName = u"Woody"),
-                    CHANGE(P, patternId.reset()), CHANGE(P, scale = 1), CHANGE(P, align = 1),
-                    CHANGE(P, phaseHorizontal = 1), CHANGE(P, phaseVertical = 1)}});
-  using X = CPSDEffectOutFill;
-  cases.push_back(
-      {"stroke",
-       [] {
-         auto e = std::make_unique<X>();
-         e->kind = Stroke;
-         e->gradient = SampleNoiseGradient();
-         e->patternName = u"Wood grain";
-         e->patternId = u"abcd";
-         return std::unique_ptr<CPSDEffect>(std::move(e));
-       },
-       {CHANGE(X, position = MakeCode("InsF")), CHANGE(X, fillType = MakeCode("GrFl")), CHANGE(X, blendMode = 1),
-        CHANGE(X, opacity = 1), CHANGE(X, size = 1), CHANGE(X, color[0] = 1), CHANGE(X, gradient.reset()),
-        CHANGE(X, angle = 1), CHANGE(X, gradientType = 1), CHANGE(X, reverse = 1), CHANGE(X, scale = 1),
-        CHANGE(X, align = 1), CHANGE(X, offsetHorizontal = 1), CHANGE(X, offsetVertical = 1),
-        CHANGE(X, patternName = u"Wood grain!"), CHANGE(X, patternId = u"abce"), CHANGE(X, patternScale = 1),
-        CHANGE(X, linked = 1), CHANGE(X, phaseHorizontal = 1), CHANGE(X, phaseVertical = 1),
-        {"noise seed", Change<X>([](X& e) { static_cast<CGradientFillClNs&>(*e.gradient).randomSeed = 8; })},
-        {"noise colors", Change<X>([](X& e) { static_cast<CGradientFillClNs&>(*e.gradient).colorModel = 0; })},
-        {"noise minimum", Change<X>([](X& e) { static_cast<CGradientFillClNs&>(*e.gradient).minimum[3] = 1; })},
-        {"noise flags", Change<X>([](X& e) { static_cast<CGradientFillClNs&>(*e.gradient).vectorColor = 1; })}}});
+  cases.push_back(Case<CPSDEffectShadow>(
+      "shadow", [](CPSDEffectShadow& e) { e.contour = SampleContour(), e.enabled = 1; },
+      {{"contour point", Change<CPSDEffectShadow>([](auto& e) { e.contour.points[2].vertical = 1; })},
+       {"contour name", Change<CPSDEffectShadow>([](auto& e) { e.contour.name = u"Conf"; })},
+       {"contour without name", Change<CPSDEffectShadow>([](auto& e) { e.contour.name.reset(); })},
+       {"contour with fewer points", Change<CPSDEffectShadow>([](auto& e) { e.contour.points.pop_back(); })}}));
+  cases.push_back(Case<CPSDEffectOuterGlow>(
+      "outer glow", [](CPSDEffectOuterGlow& e) {
+        e.hasGradient = 1;
+        e.gradient = SampleCustomGradient();
+        e.kind = OuterGlow;
+      },
+      {{"gradient of another form", Change<CPSDEffectOuterGlow>([](auto& e) { e.gradient = SampleNoiseGradient(); })},
+       {"gradient name", Change<CPSDEffectOuterGlow>([](auto& e) { e.gradient->name = u"Blue, Rea"; })}}));
+  cases.push_back(Case<CPSDEffectInnerGlow>("inner glow", [](CPSDEffectInnerGlow& e) {
+    e.kind = InnerGlow;
+    e.gradient = SampleNoiseGradient();
+  }));
+  cases.push_back(Case<CPSDEffectBevel>("bevel", [](CPSDEffectBevel& e) {
+    e.kind = BevelEmboss;
+    e.contour = SampleContour();
+    e.glossContour = SampleContour();
+    e.patternName = u"Bubbles";
+    e.patternId = u"id-1";
+  }));
+  cases.push_back(Case<CPSDEffectSatin>("satin", [](CPSDEffectSatin& e) { e.kind = Satin; }));
+  cases.push_back(Case<CPSDEffectSolidFill>("color overlay", [](CPSDEffectSolidFill& e) { e.kind = ColorOverlay; }));
+  using Custom = CGradientFillCstS;
+  cases.push_back(Case<CPSDEffectGradientFill>(
+      "gradient overlay",
+      [](CPSDEffectGradientFill& e) {
+        e.kind = GradientOverlay;
+        e.gradient = SampleCustomGradient();
+      },
+      {{"stop color", GradientChange<Custom>([](Custom& g) { g.colorStops[1].color[0] = 1; })},
+       {"stop type", GradientChange<Custom>([](Custom& g) { g.colorStops[0].stopType = 0; })},
+       {"stop midpoint", GradientChange<Custom>([](Custom& g) { g.colorStops[0].midpoint = 1; })},
+       {"transparency stop", GradientChange<Custom>([](Custom& g) { g.transparencyStops[1].opacity = 1; })},
+       {"fewer stops", GradientChange<Custom>([](Custom& g) { g.colorStops.pop_back(); })},
+       {"interpolation", GradientChange<Custom>([](Custom& g) { g.interpolation = 1; })}}));
+  cases.push_back(Case<CPSDEffectPatternFill>("pattern overlay", [](CPSDEffectPatternFill& e) {
+    e.kind = PatternOverlay;
+    e.patternName = u"Wood";
+    e.patternId = u"";
+  }));
+  using Noise = CGradientFillClNs;
+  cases.push_back(Case<CPSDEffectOutFill>(
+      "stroke",
+      [](CPSDEffectOutFill& e) {
+        e.kind = Stroke;
+        e.gradient = SampleNoiseGradient();
+        e.patternName = u"Wood grain";
+        e.patternId = u"abcd";
+      },
+      {{"noise seed", GradientChange<Noise>([](Noise& g) { g.randomSeed = 8; })},
+       {"noise colors", GradientChange<Noise>([](Noise& g) { g.colorModel = 0; })},
+       {"noise minimum", GradientChange<Noise>([](Noise& g) { g.minimum[3] = 1; })},
+       {"noise flags", GradientChange<Noise>([](Noise& g) { g.vectorColor = 1; })}}));
   return cases;
 }
 
-TEST(EffectCompare, EveryStoredFieldTakesPartAndAnswersAreSymmetric) {
+TEST(EffectCompare, EveryListedFieldTakesPartAndAnswersAreSymmetric) {
   for (const ClassCase& c : AllClasses()) {
     const std::unique_ptr<CPSDEffect> base = c.make();
     const std::unique_ptr<CPSDEffect> same = c.make();
@@ -204,6 +189,33 @@ TEST(EffectCompare, EveryStoredFieldTakesPartAndAnswersAreSymmetric) {
       EXPECT_FALSE(changed->IsEqual(base.get())) << c.name << ": " << what;
     }
   }
+}
+
+TEST(EffectCompare, VisitorsSeeEveryListedFieldOnceInListOrder) {
+  for (const ClassCase& c : AllClasses()) {
+    FieldNames visited;
+    c.make()->VisitFields(visited);
+    EXPECT_EQ(visited.names, c.fields) << c.name;
+    std::vector<std::string> sorted = visited.names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << c.name << ": a name twice";
+  }
+}
+
+TEST(EffectCompare, ClearFreesOwnedPartsAndKeepsSettings) {
+  CPSDEffectOutFill stroke;
+  stroke.gradient = SampleNoiseGradient();
+  stroke.patternName = u"Wood";
+  stroke.size = 5 << 16;
+  stroke.Clear();
+  EXPECT_EQ(stroke.gradient, nullptr);
+  EXPECT_FALSE(stroke.patternName.has_value());
+  EXPECT_EQ(stroke.size, 5 << 16);
+  CPSDEffectBevel bevel;
+  bevel.contour = SampleContour();
+  bevel.glossContour = SampleContour();
+  bevel.Clear();
+  EXPECT_TRUE(bevel.contour.points.empty() && bevel.glossContour.points.empty());
 }
 
 TEST(EffectCompare, EffectsOfDifferentClassesNeverMatch) {
