@@ -21,12 +21,6 @@ constexpr AdjustmentKind kAdjustmentKinds[] = {
     {"post", "Posterize"},      {"thrs", "Threshold"},      {"grdm", "Gradient Map"},  {"selc", "Selective Color"},
 };
 
-// Both absent, or both present with the same key and bytes.
-bool SameBlock(const CPSDInfoBlock* a, const CPSDInfoBlock* b) {
-  if (!a || !b) return a == b;
-  return std::memcmp(a->key, b->key, 4) == 0 && a->data == b->data;
-}
-
 }  // namespace
 
 const CPSDInfoBlock* InfoBlockOf(const CPSDLayer& layer, const char key[4]) {
@@ -47,15 +41,6 @@ const CPSDInfoBlock* AdjustmentBlock(const CPSDLayer& layer, const char*& name) 
         return &block;
       }
   return nullptr;
-}
-
-bool SameAppearance(const CPSDLayer& a, const CPSDLayer& b) {
-  if (a.opacity != b.opacity || FillOpacity(a) != FillOpacity(b)) return false;
-  if (std::memcmp(a.blendModeKey, b.blendModeKey, 4) != 0) return false;
-  if ((a.clipping != 0) != (b.clipping != 0)) return false;
-  if (!SameBlock(InfoBlockOf(a, "TySh"), InfoBlockOf(b, "TySh"))) return false;
-  const char* unused = nullptr;
-  return SameBlock(AdjustmentBlock(a, unused), AdjustmentBlock(b, unused));
 }
 
 }  // namespace tandrel

@@ -1,6 +1,6 @@
 #pragma once
-// The appearance properties of a layer or group record that the comparison
-// counts only when asked to (ComparisonOptions::countAppearance).
+// What the appearance properties of a layer or group record are read from:
+// its additional information blocks.
 #include <cstdint>
 
 namespace tandrel {
@@ -17,10 +17,5 @@ uint8_t FillOpacity(const CPSDLayer& layer);
 // The layer's first adjustment or fill block, with its kind's name ("Levels");
 // null when it has none.
 const CPSDInfoBlock* AdjustmentBlock(const CPSDLayer& layer, const char*& name);
-
-// Whether two records agree in opacity, fill opacity, blend mode, clipping,
-// type layer (text and settings) and adjustment (kind and settings): exactly
-// the changes that AppendLayerChanges reports under those names.
-bool SameAppearance(const CPSDLayer& a, const CPSDLayer& b);
 
 }  // namespace tandrel

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "compare/appearance.h"
+#include "compare/layer_properties.h"
 #include "compare/layer_comparison.h"
 #include "compare/layer_verdicts.h"
 #include "compare/row_changes.h"

@@ -3,17 +3,14 @@
 // asked to or never.
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
-#include "compare/appearance.h"
 #include "compare/change_text.h"
 #include "compare/layer_comparison.h"
+#include "compare/layer_properties.h"
 #include "compare/plane_diff.h"
 #include "compare/row_changes.h"
-#include "effects/lfx2_field.h"
 #include "psd/psd_document.h"
 #include "psd/psd_layer.h"
-#include "psd/psd_stream.h"
 
 namespace tandrel {
 
@@ -165,125 +162,7 @@ void AppendVectorMaskChanges(const CPSDLayer& left, const CPSDLayer& right, RowC
     Add(out, "vector mask", PathRecordsText(da.size()), PathRecordsText(db.size()), "stored bytes differ", true);
 }
 
-// ---- What the comparison counts only when asked to, or never ----
-
-std::string MaskColorText(uint8_t value) {
-  if (value == 0) return "black";
-  if (value == 255) return "white";
-  return std::to_string(value);
-}
-
-std::string FlagsText(uint8_t flags) {
-  static const char kHex[] = "0123456789abcdef";
-  return std::string("0x") + kHex[flags >> 4] + kHex[flags & 15];
-}
-
-// The text of a type layer ("TySh": version, transform, versions, then a
-// descriptor whose "Txt " item is the text), as the descriptor reader keeps
-// it (at most its first 256 code units). nullopt when there is no readable text.
-EffectText TypeLayerText(const CPSDInfoBlock& block) {
-  constexpr size_t kHeader = 2 + 6 * 8 + 2 + 4;
-  if (block.data.size() <= kHeader) return std::nullopt;
-  try {
-    CPSDStream stream(block.data.data() + kHeader, block.data.size() - kHeader);
-    CLFX2Field_Objc root;
-    uint64_t bytes = 0;
-    // The text is the descriptor's first item; items after it may be of
-    // types the reader does not know (the engine data), which ends the read
-    // with the text already in the tree.
-    root.Read(stream, bytes);
-    const CLFX2Field* item = root.FindItem("Txt ");
-    int32_t length = 0;
-    if (!item || !item->GetText(nullptr, length) || length < 0) return std::nullopt;
-    std::u16string text(static_cast<size_t>(length) + 1, u'\0');
-    if (!item->GetText(text.data(), length)) return std::nullopt;
-    text.resize(static_cast<size_t>(length));
-    return text;
-  } catch (const std::bad_alloc&) {
-    return std::nullopt;
-  }
-}
-
-void AppendTypeChanges(const CPSDLayer& left, const CPSDLayer& right, bool counts, RowChanges& out) {
-  const CPSDInfoBlock* a = InfoBlockOf(left, "TySh");
-  const CPSDInfoBlock* b = InfoBlockOf(right, "TySh");
-  if (!a && !b) return;
-  if (!a || !b) {
-    Add(out, "type layer", a ? "yes" : "no", b ? "yes" : "no", "", counts);
-    return;
-  }
-  if (a->data == b->data) return;
-  const EffectText ta = TypeLayerText(*a);
-  const EffectText tb = TypeLayerText(*b);
-  if (ta != tb)
-    Add(out, "text", QuotedText(ta), QuotedText(tb), "", counts);
-  else
-    Add(out, "type settings", "", "", "the type layer's settings other than its text differ", counts);
-}
-
-void AppendAdjustmentChanges(const CPSDLayer& left, const CPSDLayer& right, bool counts, RowChanges& out) {
-  const char* leftName = "none";
-  const char* rightName = "none";
-  const CPSDInfoBlock* a = AdjustmentBlock(left, leftName);
-  const CPSDInfoBlock* b = AdjustmentBlock(right, rightName);
-  if (!a && !b) return;
-  if (!a || !b || std::memcmp(a->key, b->key, 4) != 0)
-    Add(out, "adjustment", leftName, rightName, "", counts);
-  else if (a->data != b->data)
-    Add(out, "adjustment", leftName, rightName, std::string(leftName) + " settings differ", counts);
-}
-
-// The appearance changes (SameAppearance's properties) count as the options
-// say; the rest never do.
-void AppendOptionalChanges(const CPSDLayer& left, const CPSDLayer& right, const ComparisonOptions& options,
-                           RowChanges& out) {
-  const bool appearance = options.countAppearance;
-  if (left.opacity != right.opacity)
-    Add(out, "opacity", LayerPercentText(left.opacity), LayerPercentText(right.opacity), "", appearance);
-  if (FillOpacity(left) != FillOpacity(right))
-    Add(out, "fill opacity", LayerPercentText(FillOpacity(left)), LayerPercentText(FillOpacity(right)), "",
-        appearance);
-  if (std::memcmp(left.blendModeKey, right.blendModeKey, 4) != 0)
-    Add(out, "blend mode", LayerBlendModeName(left.blendModeKey), LayerBlendModeName(right.blendModeKey), "",
-        appearance);
-  if ((left.clipping != 0) != (right.clipping != 0))
-    Add(out, "clipping mask", std::string(OnOff(left.clipping != 0)), std::string(OnOff(right.clipping != 0)), "",
-        appearance);
-  if ((left.flags & 0x01) != (right.flags & 0x01))
-    Add(out, "transparency locked", std::string(YesNo(left.flags & 0x01)), std::string(YesNo(right.flags & 0x01)), "",
-        false);
-  // Bit 1 is the visibility, counted above.
-  constexpr uint8_t kOtherFlags = 0xFC;
-  if ((left.flags & kOtherFlags) != (right.flags & kOtherFlags)) {
-    Add(out, "flags", FlagsText(left.flags & kOtherFlags), FlagsText(right.flags & kOtherFlags), "", false);
-    out.back().shownDetail = LayerFlagsChangeText(left.flags & kOtherFlags, right.flags & kOtherFlags);
-  }
-  if (left.maskDataLength != 0 && right.maskDataLength != 0) {
-    if (left.maskDefaultColor != right.maskDefaultColor)
-      Add(out, "mask default color", MaskColorText(left.maskDefaultColor), MaskColorText(right.maskDefaultColor), "",
-          false);
-    if ((left.maskFlags & 0x02) != (right.maskFlags & 0x02))
-      Add(out, "mask disabled", std::string(YesNo(left.maskFlags & 0x02)), std::string(YesNo(right.maskFlags & 0x02)),
-          "", false);
-    constexpr uint8_t kOtherMaskFlags = 0xFD;
-    if ((left.maskFlags & kOtherMaskFlags) != (right.maskFlags & kOtherMaskFlags)) {
-      Add(out, "mask flags", FlagsText(left.maskFlags & kOtherMaskFlags), FlagsText(right.maskFlags & kOtherMaskFlags),
-          "", false);
-      out.back().shownDetail = MaskFlagsChangeText(left.maskFlags & kOtherMaskFlags, right.maskFlags & kOtherMaskFlags);
-    }
-  }
-  AppendTypeChanges(left, right, appearance, out);
-  AppendAdjustmentChanges(left, right, appearance, out);
-}
-
 }  // namespace
-
-bool HasUncountedChanges(const CPSDLayer& left, const CPSDLayer& right, const ComparisonOptions& options) {
-  // Only the optional properties are looked at: nothing is decoded.
-  RowChanges changes;
-  AppendOptionalChanges(left, right, options, changes);
-  return std::any_of(changes.begin(), changes.end(), [](const RowChange& change) { return !change.counts; });
-}
 
 void AppendLayerChanges(const CPSDLayer& left, const CPSDLayer& right, RowChanges& out,
                         const ComparisonOptions& options) {
@@ -297,7 +176,7 @@ void AppendLayerChanges(const CPSDLayer& left, const CPSDLayer& right, RowChange
   AppendChannelChanges(left, right, out);
   AppendLayerMaskChanges(left, right, out);
   AppendVectorMaskChanges(left, right, out);
-  AppendOptionalChanges(left, right, options, out);
+  AppendOptionalLayerChanges(left, right, options, out);
 }
 
 }  // namespace tandrel

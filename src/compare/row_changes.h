@@ -40,9 +40,6 @@ using RowChanges = std::vector<RowChange>;
 // the part it plays in the comparison (its mask channels are the ones skipped).
 void AppendLayerChanges(const CPSDLayer& left, const CPSDLayer& right, RowChanges& out,
                         const ComparisonOptions& options = {});
-// Whether two matched records differ in any property that, with these
-// options, does not count. Cheap: no plane is decoded.
-bool HasUncountedChanges(const CPSDLayer& left, const CPSDLayer& right, const ComparisonOptions& options);
 // The master switches of two effects sets.
 void AppendEffectsSetChanges(const CPSDLayerEffects& left, const CPSDLayerEffects& right, RowChanges& out);
 // Every stored field in which two effects of one slot differ, named after the
