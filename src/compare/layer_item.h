@@ -12,8 +12,6 @@ namespace tandrel {
 class CPSDEffect;
 class CPSDLayer;
 class CPSDLayerEffects;
-class ICanvas;
-struct DrawItemInfo;
 
 // One comparison row: a layer, a group, the effects header under a layer or
 // one effect. The box that builds the rows owns them; rows only point at the
@@ -29,19 +27,10 @@ class CLayerItem {
   CLayerItem(const CLayerItem&) = delete;
   CLayerItem& operator=(const CLayerItem&) = delete;
 
-  // Paints the row into item.rect.
-  virtual void Draw(ICanvas& canvas, const DrawItemInfo& item) const = 0;
-  // 1 when (x, y) lies on the row's folding triangle, else 0; x and y in the
-  // coordinates of itemRect.
-  virtual int32_t HitTest(const PsdRect& itemRect, int32_t x, int32_t y) const;
   // Name range shown highlighted; false when the row cannot show it.
   virtual bool SetHighlight(int32_t start, int32_t length);
   // This side's item: record, effects set or effect; none in a placeholder.
   virtual const void* GetItem() const = 0;
-  // The line between the row above and this one, at y up to rightX, in rgb;
-  // the part in the eye column (when the row draws one) in shadowRgb.
-  virtual void DrawSeparator(ICanvas& canvas, int32_t y, int32_t rightX, uint32_t rgb,
-                             uint32_t shadowRgb) const;
 
   bool IsPlaceholder() const { return GetItem() == nullptr; }
   bool IsSame() const { return status == RowStatus::Same; }
@@ -81,8 +70,6 @@ class CLayerItem_Layer : public CLayerItem {
  public:
   static constexpr int32_t kHeight = 31;
   CLayerItem_Layer() : CLayerItem(kKindLayer) {}
-  void Draw(ICanvas& canvas, const DrawItemInfo& item) const override;
-  int32_t HitTest(const PsdRect& itemRect, int32_t x, int32_t y) const override;
   bool SetHighlight(int32_t start, int32_t length) override;
   const void* GetItem() const override { return ownRecord; }
 
@@ -103,8 +90,6 @@ class CLayerItem_Folder : public CLayerItem {
  public:
   static constexpr int32_t kHeight = 23;
   CLayerItem_Folder() : CLayerItem(kKindFolder) {}
-  void Draw(ICanvas& canvas, const DrawItemInfo& item) const override;
-  int32_t HitTest(const PsdRect& itemRect, int32_t x, int32_t y) const override;
   bool SetHighlight(int32_t start, int32_t length) override;
   const void* GetItem() const override { return ownRecord; }
 
@@ -116,10 +101,7 @@ class CLayerItem_Effects : public CLayerItem {
  public:
   static constexpr int32_t kHeight = 23;
   CLayerItem_Effects() : CLayerItem(kKindEffects) {}
-  void Draw(ICanvas& canvas, const DrawItemInfo& item) const override;
   const void* GetItem() const override { return ownEffects; }
-  void DrawSeparator(ICanvas& canvas, int32_t y, int32_t rightX, uint32_t rgb,
-                     uint32_t shadowRgb) const override;
 
   const CPSDLayerEffects* ownEffects = nullptr;
 };
@@ -129,10 +111,7 @@ class CLayerItem_Effect : public CLayerItem {
  public:
   static constexpr int32_t kHeight = 19;
   CLayerItem_Effect() : CLayerItem(kKindEffect) {}
-  void Draw(ICanvas& canvas, const DrawItemInfo& item) const override;
   const void* GetItem() const override { return ownEffect; }
-  void DrawSeparator(ICanvas& canvas, int32_t y, int32_t rightX, uint32_t rgb,
-                     uint32_t shadowRgb) const override;
 
   int32_t slot = 0;  // effect kind of this row, on both sides
   const CPSDEffect* ownEffect = nullptr;

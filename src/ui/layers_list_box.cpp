@@ -164,7 +164,7 @@ void CLayersListBox::paintEvent(QPaintEvent* event) {
       item.rect = {0, y, width, y + rowHeight};
       item.nextRow = model_.GetVisibleRow(i + 1);
       item.colors = &colors;
-      row->Draw(canvas, item);
+      DrawRow(*row, canvas, item);
     }
     y += rowHeight;
   }

@@ -69,97 +69,102 @@ void DrawEffectLine(ICanvas& canvas, const CLayerItem& row, const PsdRect& r, bo
   canvas.DrawText({x + 48, r.top + 4, r.right, r.bottom}, text, RowNameColor(row));
 }
 
-}  // namespace
-
-int32_t CLayerItem::HitTest(const PsdRect&, int32_t, int32_t) const { return 0; }
-
-void CLayerItem::DrawSeparator(ICanvas& canvas, int32_t y, int32_t rightX, uint32_t rgb, uint32_t shadowRgb) const {
-  canvas.DrawLine(1, y, kEyeColumnWidth + 1, y, shadowRgb);
-  canvas.DrawLine(kEyeColumnWidth + 1, y, rightX, y, rgb);
-}
-
-void CLayerItem_Effects::DrawSeparator(ICanvas& canvas, int32_t y, int32_t rightX, uint32_t rgb, uint32_t) const {
-  canvas.DrawLine(kEyeColumnWidth + 1, y, rightX, y, rgb);
-}
-
-void CLayerItem_Effect::DrawSeparator(ICanvas& canvas, int32_t y, int32_t rightX, uint32_t rgb, uint32_t) const {
-  canvas.DrawLine(Indent(*this) + kEyeColumnWidth, y, rightX, y, rgb);
-}
-
-void CLayerItem_Layer::Draw(ICanvas& canvas, const DrawItemInfo& item) const {
+void DrawLayerRow(const CLayerItem_Layer& row, ICanvas& canvas, const DrawItemInfo& item) {
   const SelectionMarkOnTop mark(canvas, item);
-  DrawRowBackground(canvas, *this, item, kEyeColumnWidth);
-  if (!ownRecord) return;
+  DrawRowBackground(canvas, row, item, kEyeColumnWidth);
+  if (!row.ownRecord) return;
   const PsdRect& r = item.rect;
-  if (ownRecord->IsVisible()) DrawEye(canvas, *this, r, r.left + 4);
+  if (row.ownRecord->IsVisible()) DrawEye(canvas, row, r, r.left + 4);
 
   // Thumbnails side by side, the masks 10 pixels apart after the layer's.
-  const int32_t imageTop = CentredTop(r, thumbnailHeight);
-  const size_t imageBytes = static_cast<size_t>(std::max(thumbnailWidth, 0)) * std::max(thumbnailHeight, 0) * 4;
-  int32_t x = r.left + Indent(*this) + 28;
-  if (thumbnailsPending) {
+  const int32_t width = row.thumbnailWidth, height = row.thumbnailHeight;
+  const int32_t imageTop = CentredTop(r, height);
+  const size_t imageBytes = static_cast<size_t>(std::max(width, 0)) * std::max(height, 0) * 4;
+  int32_t x = r.left + Indent(row) + 28;
+  if (row.thumbnailsPending) {
     // A light box in the thumbnail's place until the thumbnail arrives.
-    const PsdRect box{x, imageTop, x + thumbnailWidth, imageTop + thumbnailHeight};
+    const PsdRect box{x, imageTop, x + width, imageTop + height};
     canvas.FillRect(box, kPendingThumbnailRgb);
     canvas.DrawSunkenEdge(box);
-  } else if (layerThumbnail.size() >= imageBytes) {
-    canvas.Blit(x, imageTop, thumbnailWidth, thumbnailHeight, layerThumbnail.data());
+  } else if (row.layerThumbnail.size() >= imageBytes) {
+    canvas.Blit(x, imageTop, width, height, row.layerThumbnail.data());
   }
-  for (const std::vector<uint8_t>& mask : maskThumbnails) {
+  for (const std::vector<uint8_t>& mask : row.maskThumbnails) {
     if (mask.size() < imageBytes) continue;
-    x += thumbnailWidth + kImageSpacing;
-    canvas.Blit(x, imageTop, thumbnailWidth, thumbnailHeight, mask.data());
+    x += width + kImageSpacing;
+    canvas.Blit(x, imageTop, width, height, mask.data());
   }
-  x += thumbnailWidth + kImageSpacing;
+  x += width + kImageSpacing;
 
   const int32_t nameTop = CentredTop(r, kNameFontHeight);
-  const int32_t nameRight = DrawUncountedMark(canvas, *this, r);
-  DrawName(canvas, {x, nameTop, std::max(x, nameRight), nameTop + kNameFontHeight}, *ownRecord, RowNameColor(*this),
-           highlight);
+  const int32_t nameRight = DrawUncountedMark(canvas, row, r);
+  DrawName(canvas, {x, nameTop, std::max(x, nameRight), nameTop + kNameFontHeight}, *row.ownRecord, RowNameColor(row),
+           row.highlight);
 
-  if (ownRecord->effects) {
-    DrawTriangle(canvas, expanded, r, r.right - 32);
+  if (row.ownRecord->effects) {
+    DrawTriangle(canvas, row.expanded, r, r.right - 32);
     canvas.DrawPicture(RowPicture::kEffectsMark, r.right - 29, CentredTop(r, kIconSize));
   }
 }
 
-// Even a layer without effects answers on its triangle's place.
-int32_t CLayerItem_Layer::HitTest(const PsdRect& itemRect, int32_t x, int32_t y) const {
-  if (!ownRecord) return 0;
-  return OnTriangle(itemRect, static_cast<int32_t>(itemRect.Width()) - 32, x, y) ? 1 : 0;
-}
-
-void CLayerItem_Folder::Draw(ICanvas& canvas, const DrawItemInfo& item) const {
+void DrawFolderRow(const CLayerItem_Folder& row, ICanvas& canvas, const DrawItemInfo& item) {
   const SelectionMarkOnTop mark(canvas, item);
-  DrawRowBackground(canvas, *this, item, kEyeColumnWidth);
-  if (!ownRecord) return;
+  DrawRowBackground(canvas, row, item, kEyeColumnWidth);
+  if (!row.ownRecord) return;
   const PsdRect& r = item.rect;
-  const int32_t x = r.left + Indent(*this);
-  if (ownRecord->IsVisible()) DrawEye(canvas, *this, r, r.left + 4);
-  DrawTriangle(canvas, expanded, r, x + 28);
+  const int32_t x = r.left + Indent(row);
+  if (row.ownRecord->IsVisible()) DrawEye(canvas, row, r, r.left + 4);
+  DrawTriangle(canvas, row.expanded, r, x + 28);
   canvas.DrawPicture(RowPicture::kFolder, x + 41, CentredTop(r, kIconSize));
-  const int32_t nameRight = DrawUncountedMark(canvas, *this, r);
-  DrawName(canvas, {x + 67, r.top + 2, std::max(x + 67, nameRight), r.bottom - 2}, *ownRecord, RowNameColor(*this),
-           highlight);
+  const int32_t nameRight = DrawUncountedMark(canvas, row, r);
+  DrawName(canvas, {x + 67, r.top + 2, std::max(x + 67, nameRight), r.bottom - 2}, *row.ownRecord, RowNameColor(row),
+           row.highlight);
 }
 
-int32_t CLayerItem_Folder::HitTest(const PsdRect& itemRect, int32_t x, int32_t y) const {
-  if (!ownRecord) return 0;
-  return OnTriangle(itemRect, Indent(*this) + 28, x, y) ? 1 : 0;
-}
-
-void CLayerItem_Effects::Draw(ICanvas& canvas, const DrawItemInfo& item) const {
+void DrawEffectsRow(const CLayerItem_Effects& row, ICanvas& canvas, const DrawItemInfo& item) {
   const SelectionMarkOnTop mark(canvas, item);
-  DrawRowBackground(canvas, *this, item, kEyeColumnWidth);
-  if (!ownEffects) return;
-  DrawEffectLine(canvas, *this, item.rect, ownEffects->masterSwitch != 0, "Effects");
+  DrawRowBackground(canvas, row, item, kEyeColumnWidth);
+  if (!row.ownEffects) return;
+  DrawEffectLine(canvas, row, item.rect, row.ownEffects->masterSwitch != 0, "Effects");
 }
 
-void CLayerItem_Effect::Draw(ICanvas& canvas, const DrawItemInfo& item) const {
+void DrawEffectRow(const CLayerItem_Effect& row, ICanvas& canvas, const DrawItemInfo& item) {
   const SelectionMarkOnTop mark(canvas, item);
-  DrawRowBackground(canvas, *this, item, Indent(*this) + kEyeColumnWidth);
-  if (!ownEffect) return;
-  DrawEffectLine(canvas, *this, item.rect, ownEffect->enabled != 0, ownEffect->DisplayName());
+  DrawRowBackground(canvas, row, item, Indent(row) + kEyeColumnWidth);
+  if (!row.ownEffect) return;
+  DrawEffectLine(canvas, row, item.rect, row.ownEffect->enabled != 0, row.ownEffect->DisplayName());
+}
+
+}  // namespace
+
+void DrawRow(const CLayerItem& row, ICanvas& canvas, const DrawItemInfo& item) {
+  switch (row.kind) {
+    case CLayerItem::kKindLayer: return DrawLayerRow(static_cast<const CLayerItem_Layer&>(row), canvas, item);
+    case CLayerItem::kKindFolder: return DrawFolderRow(static_cast<const CLayerItem_Folder&>(row), canvas, item);
+    case CLayerItem::kKindEffects: return DrawEffectsRow(static_cast<const CLayerItem_Effects&>(row), canvas, item);
+    case CLayerItem::kKindEffect: return DrawEffectRow(static_cast<const CLayerItem_Effect&>(row), canvas, item);
+  }
+}
+
+int32_t RowTriangleHit(const CLayerItem& row, const PsdRect& itemRect, int32_t x, int32_t y) {
+  if (!row.ownRecord) return 0;
+  switch (row.kind) {
+    // Even a layer without effects answers on its triangle's place.
+    case CLayerItem::kKindLayer: return OnTriangle(itemRect, static_cast<int32_t>(itemRect.Width()) - 32, x, y) ? 1 : 0;
+    case CLayerItem::kKindFolder: return OnTriangle(itemRect, Indent(row) + 28, x, y) ? 1 : 0;
+    default: return 0;
+  }
+}
+
+void DrawRowSeparator(const CLayerItem& row, ICanvas& canvas, int32_t y, int32_t rightX, uint32_t rgb,
+                      uint32_t shadowRgb) {
+  switch (row.kind) {
+    case CLayerItem::kKindEffects: canvas.DrawLine(kEyeColumnWidth + 1, y, rightX, y, rgb); return;
+    case CLayerItem::kKindEffect: canvas.DrawLine(Indent(row) + kEyeColumnWidth, y, rightX, y, rgb); return;
+    default:
+      canvas.DrawLine(1, y, kEyeColumnWidth + 1, y, shadowRgb);
+      canvas.DrawLine(kEyeColumnWidth + 1, y, rightX, y, rgb);
+  }
 }
 
 }  // namespace tandrel

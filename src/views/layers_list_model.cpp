@@ -1,4 +1,5 @@
 #include "views/layers_list_model.h"
+#include "views/row_drawing.h"
 
 #include <algorithm>
 
@@ -269,7 +270,7 @@ void CLayersListModel::OnMousePress(int32_t x, int32_t y) {
   const CLayerItem* row = GetVisibleRow(item);
   if (!row) return;
   const PsdRect atOrigin{0, 0, rect.right - rect.left, rect.bottom - rect.top};
-  if (row->HitTest(atOrigin, x - rect.left, y - rect.top) != 1) return;
+  if (RowTriangleHit(*row, atOrigin, x - rect.left, y - rect.top) != 1) return;
   const bool expanded = !row->expanded;
   SetExpanded(item, expanded);
   if (partner_) partner_->SetExpanded(item, expanded);

@@ -65,7 +65,7 @@ void DrawRowBackground(ICanvas& canvas, const CLayerItem& row, const DrawItemInf
   }
   const bool bothHoldDifferences = row.differenceDepth != CLayerItem::kNoDifference &&
                                    item.nextRow->differenceDepth != CLayerItem::kNoDifference;
-  item.nextRow->DrawSeparator(canvas, y, r.right, bothHoldDifferences ? kWhite : colors.buttonShadow,
+  DrawRowSeparator(*item.nextRow, canvas, y, r.right, bothHoldDifferences ? kWhite : colors.buttonShadow,
                               colors.buttonShadow);
 }
 

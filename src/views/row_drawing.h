@@ -52,6 +52,16 @@ constexpr int32_t kNameFontHeight = 12;
 // Capacity in which a row reads its name for painting.
 constexpr int32_t kPaintNameCapacity = 256;
 
+// Paints the row into item.rect, as its kind draws (layer_item_painting.cpp).
+void DrawRow(const CLayerItem& row, ICanvas& canvas, const DrawItemInfo& item);
+// 1 when (x, y) lies on the row's folding triangle, else 0; x and y in the
+// coordinates of itemRect.
+int32_t RowTriangleHit(const CLayerItem& row, const PsdRect& itemRect, int32_t x, int32_t y);
+// The line between the row above and this one, at y up to rightX, in rgb;
+// the part in the eye column (when the row draws one) in shadowRgb.
+void DrawRowSeparator(const CLayerItem& row, ICanvas& canvas, int32_t y, int32_t rightX, uint32_t rgb,
+                      uint32_t shadowRgb);
+
 // Background of a row right of the eye column: the button face when nothing
 // in its subtree differs, (210, 50, 50) when the row itself differs, a pink by
 // the depth ratio when something below it differs; darker when selected.

@@ -46,7 +46,7 @@ struct DifferingRow {
     DrawItemInfo item;
     item.rect = {0, 0, 300, 31};
     item.colors = &kColors;
-    row.Draw(canvas, item);
+    DrawRow(row, canvas, item);
     return image;
   }
 

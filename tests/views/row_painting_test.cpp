@@ -27,7 +27,7 @@ Calls Paint(const CLayerItem& row, const CLayerItem* next = nullptr, bool select
   item.rect = {0, 0, kWidth, row.height};
   item.nextRow = next;
   item.colors = &kColors;
-  row.Draw(canvas, item);
+  DrawRow(row, canvas, item);
   return canvas.Calls();
 }
 
@@ -335,13 +335,13 @@ TEST(RowHitTest, TriangleBoxesIncludeBothEnds) {
       {groupRow.get(), {0, 46, kWidth, 69}, 46, 53, 1}, {groupRow.get(), {0, 46, kWidth, 69}, 46, 7, 0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(c.row->HitTest(c.rect, c.x, c.y), c.hit) << c.row->kind << " at " << c.x << "," << c.y;
+    EXPECT_EQ(RowTriangleHit(*c.row, c.rect, c.x, c.y), c.hit) << c.row->kind << " at " << c.x << "," << c.y;
 
   const auto placeholder = MakeRow<CLayerItem_Layer>(0, kNone);
   const auto effects = MakeRow<CLayerItem_Effects>(0, kNone, layer);
-  EXPECT_EQ(placeholder->HitTest(layerRect, 270, 15), 0);
-  EXPECT_EQ(MakeRow<CLayerItem_Folder>(1, kNone)->HitTest(groupRect, 50, 10), 0);
-  for (int32_t x = 0; x < kWidth; ++x) ASSERT_EQ(effects->HitTest(groupRect, x, 10), 0) << x;
+  EXPECT_EQ(RowTriangleHit(*placeholder, layerRect, 270, 15), 0);
+  EXPECT_EQ(RowTriangleHit(*MakeRow<CLayerItem_Folder>(1, kNone), groupRect, 50, 10), 0);
+  for (int32_t x = 0; x < kWidth; ++x) ASSERT_EQ(RowTriangleHit(*effects, groupRect, x, 10), 0) << x;
 }
 
 }  // namespace
