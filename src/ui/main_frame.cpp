@@ -139,7 +139,7 @@ void CMainFrame::CreateMenus() {
   file->addAction(AddCommand(kCmdSelectLeftFile, "Select &left file...\tCtrl+L"));
   file->addAction(AddCommand(kCmdSelectRightFile, "Select &right file...\tCtrl+R"));
   file->addAction(AddCommand(kCmdRefresh, "Refresh\tF5"));
-  file->addAction("Save &report...", this, &CMainFrame::SaveReport);
+  file->addAction("&Save report...", this, &CMainFrame::SaveReport);
   file->addAction(AddCommand(kCmdExit, "E&xit"));
 
   QMenu* search = menuBar()->addMenu("Search");
@@ -159,8 +159,9 @@ void CMainFrame::CreateMenus() {
   view->addAction(AddCommand(kCmdFilterDifferences, "Only &differences \tCtrl+D", true));
   view->addAction(AddCommand(kCmdFilterMatches, "Only &matches\tCtrl+M", true));
   view->addSeparator();
-  view->addAction(AddCommand(kCmdCountAppearance, "Count a&ppearance changes", true));
+  view->addAction(AddCommand(kCmdCountAppearance, "&Count appearance changes", true));
   pixelControls_->AddToMenu(*view);
+  view->addAction(AddCommand(kCmdSideBySideOutlines, "Side by side out&lines", true));
 
   QMenu* preview = menuBar()->addMenu("Preview");
   preview->addAction(AddCommand(kCmdToolDrag, "Drag\tCtrl+H", true));
@@ -357,6 +358,7 @@ void CMainFrame::Execute(int id) {
     case kCmdCountAppearance:
       if (view_->SetCountAppearance(!view_->CommandInputs().countAppearance)) StartLoad({}, true);
       break;
+    case kCmdSideBySideOutlines: view_->SetSideBySideOutlines(!view_->PixelView().SideBySideOutlines()); break;
     case kCmdHelpTopics: ShowHelp(); break;
     case kCmdAbout: ShowAbout(); break;
     default:
@@ -542,7 +544,7 @@ void CMainFrame::TakeThumbnails() {
 bool CMainFrame::ThumbnailsPending() const { return thumbnails_ != nullptr; }
 
 void CMainFrame::BringToFront() {
-  if (isMinimized()) showNormal();
+  // Activation only: a window the user minimised stays minimised.
   raise();
   activateWindow();
 }
@@ -553,7 +555,17 @@ void CMainFrame::Refresh() {
   const std::string* changed[2] = {};
   for (int side = 0; side < 2; ++side)
     if (doc_.HasSideChanged(side) != 0 && doc_.GetSidePath(side, paths[side])) changed[side] = &paths[side];
-  if (changed[0] || changed[1]) OpenSides(changed[0], changed[1]);
+  if (changed[0] || changed[1]) {
+    std::array<SideRequest, 2> requests;
+    for (int side = 0; side < 2; ++side) {
+      if (changed[side] == nullptr) continue;
+      requests[side].action = SideRequest::Action::kLoad;
+      requests[side].name = *changed[side];
+    }
+    // The comparison is made again even where a file no longer reads (its
+    // side keeps the document it had).
+    StartLoad(std::move(requests), true);
+  }
   // A deleted file has no time to compare: said here, not taken for unchanged.
   for (int side = 0; side < 2; ++side) {
     if (!doc_.SideFileGone(side) || !doc_.GetSidePath(side, paths[side])) continue;

@@ -23,9 +23,9 @@ struct ModeEntry {
 
 constexpr ModeEntry kModes[5] = {
     {PixelViewMode::kSideBySide, "&Side by side", "Side", "The two composites side by side"},
-    {PixelViewMode::kDifference, "&Difference", "Diff", "Each composite in grey, the changed pixels in red"},
-    {PixelViewMode::kSwipe, "S&wipe", "Swipe", "Left document left of the divider, right one right of it"},
-    {PixelViewMode::kOnionSkin, "&Onion skin", "Onion", "The right document over the left one"},
+    {PixelViewMode::kDifference, "Di&fference", "Diff", "Each composite in grey, the changed pixels in red"},
+    {PixelViewMode::kSwipe, "Sw&ipe", "Swipe", "Left document left of the divider, right one right of it"},
+    {PixelViewMode::kOnionSkin, "O&nion skin", "Onion", "The right document over the left one"},
     {PixelViewMode::kBlink, "&Blink", "Blink", "Left and right document in turn"},
 };
 
@@ -43,10 +43,10 @@ CPixelModeControls::CPixelModeControls(CTandrelView& view, QObject* parent) : QO
     const PixelViewMode mode = kModes[k].mode;
     connect(action, &QAction::triggered, this, [this, mode] { view_.SetPixelMode(mode); });
   }
-  nextRegion_ = new QAction("&Next changed region", this);
+  nextRegion_ = new QAction("Ne&xt changed region", this);
   nextRegion_->setShortcut(QKeySequence(Qt::Key_F7));
   connect(nextRegion_, &QAction::triggered, this, [this] { view_.StepRegion(1); });
-  previousRegion_ = new QAction("&Previous changed region", this);
+  previousRegion_ = new QAction("Pre&vious changed region", this);
   previousRegion_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7));
   connect(previousRegion_, &QAction::triggered, this, [this] { view_.StepRegion(-1); });
   connect(&view_, &CTandrelView::stateChanged, this, &CPixelModeControls::Refresh);

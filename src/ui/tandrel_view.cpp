@@ -139,7 +139,8 @@ void CTandrelView::CreateSide(int side) {
   });
   connect(box, &CNameBox::nameEntered, this, [this, side] { LoadFromNameBox(side); });
   connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, side] {
-    loadButtons_[side]->setEnabled(true);
+    nameTyped_[side] = true;
+    loadButtons_[side]->setEnabled(!loading_);
   });
   connect(box, &CNameBox::choiceAbandoned, this, [this, side] { RestoreLoadedName(side); });
 
@@ -213,7 +214,8 @@ std::vector<const CLayerItem_Layer*> CTandrelView::LayerRowsInView() const {
 
 void CTandrelView::SetLoading(bool loading) {
   loading_ = loading;
-  for (int side = 0; side < 2; ++side) nameBoxes_[side]->setEnabled(!loading);
+  // Locked, not disabled: a name typed into a box and the keyboard focus stay.
+  for (int side = 0; side < 2; ++side) nameBoxes_[side]->SetLocked(loading);
   UpdateButtons();
 }
 
@@ -224,6 +226,7 @@ bool CTandrelView::OnSideLoaded(int side, const std::string* name) {
     nameBoxes_[side]->setCurrentIndex(-1);
     nameBoxes_[side]->setEditText(QString());
   }
+  nameTyped_[side] = false;
   loadButtons_[side]->setEnabled(false);
   return true;
 }
@@ -354,7 +357,9 @@ void CTandrelView::AddToHistory(int side, const std::string& name) {
 
 void CTandrelView::LoadFromNameBox(int side) {
   const std::string text = nameBoxes_[side]->TypedName();
+  if (loading_) return;
   if (host_) host_->OpenSide(side, text.empty() ? nullptr : &text);
+  nameTyped_[side] = false;
   loadButtons_[side]->setEnabled(false);
 }
 
@@ -370,7 +375,7 @@ void CTandrelView::UpdateButtons() {
   const std::optional<ImageEditor> editor = ChooseImageEditor(settings_, DesktopFolders::FromEnvironment());
   const QString tip = QString::fromStdString(EditorButtonTip(editor, settings_.Path()));
   for (int side = 0; side < 2; ++side) {
-    loadButtons_[side]->setEnabled(loadButtons_[side]->isEnabled() && !loading_);
+    loadButtons_[side]->setEnabled(nameTyped_[side] && !loading_);
     browseButtons_[side]->setEnabled(!loading_);
     const int command = side == 0 ? kCmdPhotoshopLeft : kCmdPhotoshopRight;
     photoshopButtons_[side]->setEnabled(GetCommandState(command, inputs).enabled && editor.has_value());
@@ -470,6 +475,7 @@ ViewCommandInputs CTandrelView::CommandInputs() const {
   v.hasPreviousMatch = !navigator_->PreviousMatch().IsNone();
   v.leftPreviewTool = previews_[0]->Model().Tool();
   v.countAppearance = lists_[0]->Model().ComparisonOptionsSet().countAppearance;
+  v.sideBySideOutlines = pixelView_.SideBySideOutlines();
   return v;
 }
 

@@ -126,6 +126,8 @@ class CTandrelView : public QWidget {
   // The mode, remembered in the settings; its settings; stepping through the
   // changed regions (centred in both previews, filling about half the view).
   void SetPixelMode(PixelViewMode mode);
+  // Whether Side by side outlines the changed regions (remembered).
+  void SetSideBySideOutlines(bool on);
   void SetDifferenceThreshold(int threshold);
   void SetOnionOpacity(int percent);
   void SetBlinkRate(int perSecond);
@@ -184,6 +186,9 @@ class CTandrelView : public QWidget {
   std::array<QToolButton*, 5> toolButtons_{};
   std::array<CNameBox*, 2> nameBoxes_{};
   std::array<QToolButton*, 2> loadButtons_{};
+  // A name was typed into the side's box and not yet loaded: its Load button
+  // is enabled whenever no load runs.
+  std::array<bool, 2> nameTyped_{};
   std::array<QToolButton*, 2> browseButtons_{};
   std::array<QToolButton*, 2> photoshopButtons_{};
   uint32_t filterMask_ = 31;

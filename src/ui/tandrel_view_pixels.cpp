@@ -55,6 +55,13 @@ void CTandrelView::SetPixelMode(PixelViewMode mode) {
   emit stateChanged();
 }
 
+void CTandrelView::SetSideBySideOutlines(bool on) {
+  pixelView_.SetSideBySideOutlines(on);
+  pixelView_.SaveMode(settings_);
+  for (CRender* preview : previews_) preview->PixelViewChanged();
+  emit stateChanged();
+}
+
 void CTandrelView::SetDifferenceThreshold(int threshold) {
   if (threshold == difference_.Threshold()) return;
   if (!difference_.SetThreshold(threshold)) pixelsCompared_ = false;

@@ -40,6 +40,7 @@ CommandState GetCommandState(int32_t command, const ViewCommandInputs& v) {
     case kCmdBrowseLeft:
     case kCmdBrowseRight: return {!v.loading, false};
     case kCmdCountAppearance: return {!v.loading, v.countAppearance};
+    case kCmdSideBySideOutlines: return {true, v.sideBySideOutlines};
     case kCmdPhotoshopLeft: return {v.loaded[0], false};
     case kCmdPhotoshopRight: return {v.loaded[1], false};
     default: break;

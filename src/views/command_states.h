@@ -49,6 +49,7 @@ enum CommandId : int32_t {
   kCmdHelpTopics = 32844,
   kCmdBarSwapSides = 32846,
   kCmdCountAppearance = 32847,
+  kCmdSideBySideOutlines = 32848,
   kCmdFindBox = 57636,
   kCmdAbout = 57664,
   kCmdExit = 57665,
@@ -64,6 +65,7 @@ struct ViewCommandInputs {
   int32_t leftPreviewTool = 5;
   bool loading = false;  // a new pair is being loaded
   bool countAppearance = false;  // the comparison counts appearance changes
+  bool sideBySideOutlines = false;  // Side by side outlines the changed regions
 };
 
 struct CommandState {
