@@ -6,6 +6,7 @@
 #include <QToolTip>
 #include <new>
 
+#include "views/command_table.h"
 #include "views/row_change_lines.h"
 #include "views/pane_layout.h"
 #include "views/preview_pairing.h"
@@ -31,11 +32,12 @@ namespace {
 constexpr int kLeftPreviewId = 110;
 constexpr int kRightPreviewId = 111;
 
-QToolButton* MakeButton(QWidget* parent, Artwork art, const char* tooltip, int id) {
+// A view button: its tooltip is its command's text in the command table.
+QToolButton* MakeButton(QWidget* parent, Artwork art, int id) {
   auto* button = new QToolButton(parent);
   button->setIcon(ArtworkIcon(art));
   button->setIconSize(QSize(kArtworkWidth, kArtworkHeight));
-  button->setToolTip(tooltip);
+  button->setToolTip(FindCommand(id)->text);
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::NoFocus);
   button->setProperty("commandId", id);
@@ -56,8 +58,10 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
   for (int side = 0; side < 2; ++side) {
     previews_[side] = new CRender(side == 0 ? kLeftPreviewId : kRightPreviewId, this);
     previews_[side]->SetTool(kPreviewToolFit);
-    // The keys are those of the frame's key table (Select left / right file).
-    previews_[side]->SetEmptyHint("Drop a PSD here or press Ctrl+L / Ctrl+R");
+    // The keys of Select left / right file, as the command table has them.
+    previews_[side]->SetEmptyHint(QString("Drop a PSD here or press %1 / %2")
+                                      .arg(FindCommand(kCmdSelectLeftFile)->keys.front().name,
+                                           FindCommand(kCmdSelectRightFile)->keys.front().name));
     connect(previews_[side], &CRender::changed, this, [this](int id) {
       SyncPreviewFrom(id);
       emit previewsChanged();
@@ -94,16 +98,10 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
     strips_[side]->show();
   }
 
-  static constexpr struct {
-    Artwork art;
-    const char* tooltip;
-  } kTools[5] = {{Artwork::kToolDrag, "Drag image"},
-                 {Artwork::kToolZoomArea, "Zoom area"},
-                 {Artwork::kToolZoomIn, "Zoom in"},
-                 {Artwork::kToolZoomOut, "Zoom out"},
-                 {Artwork::kToolFit, "Fit image"}};
+  static constexpr Artwork kTools[5] = {Artwork::kToolDrag, Artwork::kToolZoomArea, Artwork::kToolZoomIn,
+                                        Artwork::kToolZoomOut, Artwork::kToolFit};
   for (int i = 0; i < 5; ++i) {
-    toolButtons_[i] = MakeButton(this, kTools[i].art, kTools[i].tooltip, kCmdToolDragButton + i);
+    toolButtons_[i] = MakeButton(this, kTools[i], kCmdToolDragButton + i);
     toolButtons_[i]->setCheckable(true);
     connect(toolButtons_[i], &QToolButton::clicked, this, [this, i] { SetPreviewTool(i + 1); });
   }
@@ -144,15 +142,15 @@ void CTandrelView::CreateSide(int side) {
   });
   connect(box, &CNameBox::choiceAbandoned, this, [this, side] { RestoreLoadedName(side); });
 
-  loadButtons_[side] = MakeButton(this, Artwork::kLoadFile, "Load file", side == 0 ? kCmdLoadFileLeft : kCmdLoadFileRight);
+  loadButtons_[side] = MakeButton(this, Artwork::kLoadFile, side == 0 ? kCmdLoadFileLeft : kCmdLoadFileRight);
   loadButtons_[side]->setEnabled(false);
   connect(loadButtons_[side], &QToolButton::clicked, this, [this, side] { LoadFromNameBox(side); });
-  browseButtons_[side] = MakeButton(this, Artwork::kBrowse, "Browse", side == 0 ? kCmdBrowseLeft : kCmdBrowseRight);
+  browseButtons_[side] = MakeButton(this, Artwork::kBrowse, side == 0 ? kCmdBrowseLeft : kCmdBrowseRight);
   connect(browseButtons_[side], &QToolButton::clicked, this, [this, side] {
     if (host_) host_->ChooseFile(side);
   });
-  photoshopButtons_[side] = MakeButton(this, Artwork::kOpenInPhotoshop, "Open file in Photoshop",
-                                       side == 0 ? kCmdPhotoshopLeft : kCmdPhotoshopRight);
+  photoshopButtons_[side] =
+      MakeButton(this, Artwork::kOpenInPhotoshop, side == 0 ? kCmdPhotoshopLeft : kCmdPhotoshopRight);
   connect(photoshopButtons_[side], &QToolButton::clicked, this, [this, side] { OpenInPhotoshop(side); });
 }
 
@@ -476,6 +474,8 @@ ViewCommandInputs CTandrelView::CommandInputs() const {
   v.leftPreviewTool = previews_[0]->Model().Tool();
   v.countAppearance = lists_[0]->Model().ComparisonOptionsSet().countAppearance;
   v.sideBySideOutlines = pixelView_.SideBySideOutlines();
+  v.pixelMode = static_cast<int32_t>(pixelView_.Mode());
+  v.hasRegions = !pixelView_.Regions().empty();
   return v;
 }
 
