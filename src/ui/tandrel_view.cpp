@@ -71,8 +71,9 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
   }
   InitPixelView();
   markerStrip_ = new CLayersScroll(this);
+  pair_ = std::make_unique<CLayersListPair>();
   for (int side = 0; side < 2; ++side) {
-    lists_[side] = new CLayersListBox(this);
+    lists_[side] = new CLayersListBox(pair_->List(side), this);
     lists_[side]->setObjectName(side == 0 ? "leftList" : "rightList");
     connect(lists_[side], &CLayersListBox::SelectionChanged, this, [this] { OnListSelectionChanged(); });
   }
@@ -80,17 +81,16 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
   // rebuild), the commands that depend on them follow once it is done.
   connect(lists_[0], &CLayersListBox::RowsChanged, this, &CTandrelView::OnListSelectionChanged,
           Qt::QueuedConnection);
-  CLayersListBox::Pair(*lists_[0], *lists_[1], markerStrip_);
+  lists_[0]->SetMarkerStrip(markerStrip_);
   connect(markerStrip_, &CLayersScroll::differenceClicked, this, [this](int visibleIndex) {
     const int32_t index = lists_[0]->Model().AllRowsIndex(visibleIndex);
-    navigator_->RevealAligned(index);
-    navigator_->SelectAligned(index);
+    pair_->Navigator().RevealAligned(index);
+    pair_->Navigator().SelectAligned(index);
     OnListSelectionChanged();
   });
   // Between loading a file and the rebuild the rows still point into the
   // document it replaced.
   for (CLayersListBox* list : lists_) list->canExplain = [this] { return ListsShowCurrentDocuments(); };
-  navigator_ = std::make_unique<CLayersNavigator>(lists_[0]->Model(), lists_[1]->Model());
   InitComparisonOptions();
 
   for (int side = 0; side < 2; ++side) {
@@ -121,7 +121,14 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
   UpdateButtons();
 }
 
-CTandrelView::~CTandrelView() { WriteSplitterPos(settings_, splitter_->Fraction()); }
+CTandrelView::~CTandrelView() {
+  WriteSplitterPos(settings_, splitter_->Fraction());
+  // The lists show the pair's models: they go before the pair.
+  for (CLayersListBox*& list : lists_) {
+    delete list;
+    list = nullptr;
+  }
+}
 
 void CTandrelView::CreateSide(int side) {
   CNameBox* box = nameBoxes_[side] = new CNameBox(this);
@@ -156,25 +163,12 @@ void CTandrelView::CreateSide(int side) {
 
 bool CTandrelView::SideLoaded(int side) const { return doc_.GetSideDocument(side) != nullptr; }
 
-void CTandrelView::LinkLists(bool on) {
-  // The left list leads: turning it on first hands its rows' place to the right.
-  lists_[0]->Model().SetLinked(on);
-  lists_[1]->Model().SetLinked(on);
-}
-
-void CTandrelView::SetDrawingEnabled(bool on) {
-  lists_[0]->Model().EnableDrawing(on);
-  lists_[1]->Model().EnableDrawing(on);
-}
+void CTandrelView::SetDrawingEnabled(bool on) { pair_->EnableDrawing(on); }
 
 void CTandrelView::ShowLoadedPair(CPairLoad& load) {
-  explained_.valid = false;
   QToolTip::hideText();  // it explained a row of the old pair
-  LinkLists(false);
-  const CPSDDocument* left = doc_.GetSideDocument(0);
-  const CPSDDocument* right = doc_.GetSideDocument(1);
-  lists_[0]->Model().SetComparison(left, right, std::move(load.Rows(0)));
-  lists_[1]->Model().SetComparison(right, left, std::move(load.Rows(1)));
+  pair_->SetComparison(doc_.GetSideDocument(0), doc_.GetSideDocument(1), std::move(load.Rows(0)),
+                       std::move(load.Rows(1)));
   UpdateInfoStrips();
   if (load.MadeComposites()) {
     AdoptPixelDifference(load.Difference());
@@ -190,10 +184,10 @@ void CTandrelView::ShowLoadedPair(CPairLoad& load) {
     }
     PreviewsChanged();
   }
-  LinkLists(true);
+  pair_->SetLinked(true);
   RefindText();
   UpdateButtons();
-  navigator_->UpdateDifferenceNeighbours();
+  pair_->Navigator().UpdateDifferenceNeighbours();
   emit stateChanged();
 }
 
@@ -233,7 +227,7 @@ void CTandrelView::SwapSides() {
   const CSettingsStore::Batch batch(settings_);
   QToolTip::hideText();
   SetDrawingEnabled(false);
-  LinkLists(false);
+  pair_->SetLinked(false);
   doc_.SwapSides();
   for (int side = 0; side < 2; ++side) {
     std::string path;
@@ -243,14 +237,14 @@ void CTandrelView::SwapSides() {
   }
   // The rows change lists as they are: no second comparison, so statuses,
   // folding and the place in the lists stay.
-  lists_[0]->Model().SwapRows(lists_[1]->Model());
+  pair_->SwapRows();
   UpdateInfoStrips();
   SwapPreviews();
-  LinkLists(true);
+  pair_->SetLinked(true);
   RefindText();
   UpdateButtons();
   SetDrawingEnabled(true);  // repaints both lists
-  navigator_->UpdateDifferenceNeighbours();
+  pair_->Navigator().UpdateDifferenceNeighbours();
   emit stateChanged();
 }
 
@@ -321,27 +315,18 @@ QString CTandrelView::ZoomText() const {
 void CTandrelView::SetFilter(uint32_t mask) {
   filterMask_ = mask;
   QToolTip::hideText();  // the row under the pointer may be another now
-  LinkLists(false);
-  lists_[0]->Model().SetFilter(mask);
-  lists_[1]->Model().SetFilter(mask);
-  LinkLists(true);
+  pair_->ChangeBoth([mask](CLayersListModel& list) { list.SetFilter(mask); });
   emit stateChanged();
 }
 
 void CTandrelView::ExpandAll() {
   QToolTip::hideText();
-  LinkLists(false);
-  lists_[0]->Model().ExpandAll();
-  lists_[1]->Model().ExpandAll();
-  LinkLists(true);
+  pair_->ChangeBoth([](CLayersListModel& list) { list.ExpandAll(); });
 }
 
 void CTandrelView::CollapseAll() {
   QToolTip::hideText();
-  LinkLists(false);
-  lists_[0]->Model().CollapseAll();
-  lists_[1]->Model().CollapseAll();
-  LinkLists(true);
+  pair_->ChangeBoth([](CLayersListModel& list) { list.CollapseAll(); });
 }
 
 void CTandrelView::AddToHistory(int side, const std::string& name) {
@@ -382,34 +367,17 @@ void CTandrelView::UpdateButtons() {
 }
 
 void CTandrelView::OnListSelectionChanged() {
-  navigator_->UpdateDifferenceNeighbours();
+  pair_->Navigator().UpdateDifferenceNeighbours();
   OutlineSelectedLayers();
   emit stateChanged();
 }
 
 bool CTandrelView::ListsShowCurrentDocuments() const {
-  const CLayersListModel& left = lists_[0]->Model();
-  return left.OwnDocument() == doc_.GetSideDocument(0) && left.OtherDocument() == doc_.GetSideDocument(1);
+  return pair_->Shows(doc_.GetSideDocument(0), doc_.GetSideDocument(1));
 }
 
-const QString& CTandrelView::SelectedRowChanges() {
-  int32_t selected = lists_[0]->Model().Window().CurSel();
-  if (selected < 0) selected = lists_[1]->Model().Window().CurSel();
-  const std::array<const void*, 4> key{lists_[0]->Model().GetVisibleRow(selected),
-                                       lists_[1]->Model().GetVisibleRow(selected), doc_.GetSideDocument(0),
-                                       doc_.GetSideDocument(1)};
-  if (explained_.valid && explained_.key == key) return explained_.text;
-  if (!ListsShowCurrentDocuments()) {
-    explained_.valid = false;
-    explained_.text.clear();
-    return explained_.text;
-  }
-  explained_.valid = true;
-  explained_.key = key;
-  explained_.text = selected < 0 ? QString()
-                                 : QString::fromStdString(JoinChangeLines(
-                                       ExplainVisibleRow(lists_[0]->Model(), selected), "; "));
-  return explained_.text;
+QString CTandrelView::SelectedRowChanges() {
+  return QString::fromStdString(pair_->SelectedRowChanges(doc_.GetSideDocument(0), doc_.GetSideDocument(1)));
 }
 
 void CTandrelView::ReportNavigation(NavigationResult result, int step, bool searchingText) {
@@ -417,40 +385,28 @@ void CTandrelView::ReportNavigation(NavigationResult result, int step, bool sear
   if (!note.empty() && host_) host_->ShowNote(QString::fromStdString(note));
 }
 
-void CTandrelView::GoToDifference(int step) {
-  ReportNavigation(navigator_->GoToDifference(step), step, false);
+void CTandrelView::ShowStep(NavigationResult result, int step, bool searchingText) {
+  ReportNavigation(result, step, searchingText);
   OutlineSelectedLayers();  // the steps select without the lists' own signal
   emit stateChanged();
 }
 
-void CTandrelView::FindNext() {
-  ReportNavigation(navigator_->FindNext(), +1, true);
-  OutlineSelectedLayers();  // the steps select without the lists' own signal
-  emit stateChanged();
-}
+void CTandrelView::GoToDifference(int step) { ShowStep(pair_->Navigator().GoToDifference(step), step, false); }
 
-void CTandrelView::FindPrevious() {
-  ReportNavigation(navigator_->FindPrevious(), -1, true);
-  OutlineSelectedLayers();  // the steps select without the lists' own signal
-  emit stateChanged();
-}
+void CTandrelView::FindNext() { ShowStep(pair_->Navigator().FindNext(), +1, true); }
 
-void CTandrelView::FindAgain() {
-  ReportNavigation(navigator_->FindAgain(), +1, true);
-  OutlineSelectedLayers();  // the steps select without the lists' own signal
-  emit stateChanged();
-}
+void CTandrelView::FindPrevious() { ShowStep(pair_->Navigator().FindPrevious(), -1, true); }
+
+void CTandrelView::FindAgain() { ShowStep(pair_->Navigator().FindAgain(), +1, true); }
 
 void CTandrelView::FindTextChanged() {
-  const NavigationResult result = navigator_->FindTextChanged(host_ ? host_->GetFindText() : std::string());
-  // While typing only "not found" is worth a note; empty text finds nothing by design.
-  if (result == NavigationResult::kNone && !navigator_->Text().empty()) ReportNavigation(result, +1, true);
-  OutlineSelectedLayers();  // the steps select without the lists' own signal
-  emit stateChanged();
+  const NavigationResult result = pair_->Navigator().FindTextChanged(host_ ? host_->GetFindText() : std::string());
+  // While typing only "not found" is worth a note.
+  ShowStep(result == NavigationResult::kNone ? result : NavigationResult::kIdle, +1, true);
 }
 
 void CTandrelView::RefindText() {
-  navigator_->FindTextChanged(host_ ? host_->GetFindText() : std::string());
+  pair_->Navigator().FindTextChanged(host_ ? host_->GetFindText() : std::string());
   emit stateChanged();
 }
 
@@ -467,12 +423,13 @@ ViewCommandInputs CTandrelView::CommandInputs() const {
   v.loaded[0] = SideLoaded(0);
   v.loaded[1] = SideLoaded(1);
   v.filterMask = filterMask_;
-  v.hasNextDifference = navigator_->NextDifference() >= 0;
-  v.hasPreviousDifference = navigator_->PreviousDifference() >= 0;
-  v.hasNextMatch = !navigator_->NextMatch().IsNone();
-  v.hasPreviousMatch = !navigator_->PreviousMatch().IsNone();
+  const CLayersNavigator& navigator = pair_->Navigator();
+  v.hasNextDifference = navigator.NextDifference() >= 0;
+  v.hasPreviousDifference = navigator.PreviousDifference() >= 0;
+  v.hasNextMatch = !navigator.NextMatch().IsNone();
+  v.hasPreviousMatch = !navigator.PreviousMatch().IsNone();
   v.leftPreviewTool = previews_[0]->Model().Tool();
-  v.countAppearance = lists_[0]->Model().ComparisonOptionsSet().countAppearance;
+  v.countAppearance = pair_->ComparisonOptionsToBuild().countAppearance;
   v.sideBySideOutlines = pixelView_.SideBySideOutlines();
   v.pixelMode = static_cast<int32_t>(pixelView_.Mode());
   v.hasRegions = !pixelView_.Regions().empty();
