@@ -38,11 +38,13 @@ class ICanvas {
                         std::optional<uint32_t> background = std::nullopt) = 0;
   // The same for UTF-8 text (a layer's Unicode name). A canvas that draws
   // single-byte text only draws what that code page keeps of it.
-  virtual void DrawUtf8Text(const PsdRect& r, std::string_view utf8, uint32_t rgb) {
-    DrawText(r, Utf8ToCp1251(utf8, utf8.size()), rgb);
+  virtual void DrawUtf8Text(const PsdRect& r, std::string_view utf8, uint32_t rgb,
+                            std::optional<uint32_t> background = std::nullopt) {
+    DrawText(r, Utf8ToCp1251(utf8, utf8.size()), rgb, background);
   }
   // Advance width of the text in the canvas's font, in pixels.
   virtual int32_t TextWidth(std::string_view text) = 0;
+  virtual int32_t Utf8TextWidth(std::string_view utf8) { return TextWidth(Utf8ToCp1251(utf8, utf8.size())); }
   // One of the lists' pictures with its top-left corner at x, y, blended by
   // its alpha. A canvas on a high-density screen draws a larger rendering.
   virtual void DrawPicture(RowPicture picture, int32_t x, int32_t y) {

@@ -1,5 +1,6 @@
 #include "imaging/recording_canvas.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tandrel {
@@ -36,8 +37,17 @@ void CRecordingCanvas::BlitAlpha(int32_t x, int32_t y, int32_t w, int32_t h, con
 
 void CRecordingCanvas::DrawSunkenEdge(const PsdRect& r) { calls_.push_back("SunkenEdge " + Rect(r)); }
 
-void CRecordingCanvas::DrawUtf8Text(const PsdRect& r, std::string_view utf8, uint32_t rgb) {
-  calls_.push_back("Utf8Text " + Rect(r) + " " + Color(rgb) + " '" + std::string(utf8) + "'");
+void CRecordingCanvas::DrawUtf8Text(const PsdRect& r, std::string_view utf8, uint32_t rgb,
+                                    std::optional<uint32_t> background) {
+  std::string call = "Utf8Text " + Rect(r) + " " + Color(rgb);
+  if (background) call += " on " + Color(*background);
+  calls_.push_back(call + " '" + std::string(utf8) + "'");
+}
+
+int32_t CRecordingCanvas::Utf8TextWidth(std::string_view utf8) {
+  // Continuation bytes (10xxxxxx) start no character.
+  const auto characters = std::count_if(utf8.begin(), utf8.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; });
+  return static_cast<int32_t>(characters) * charWidth_;
 }
 
 void CRecordingCanvas::DrawText(const PsdRect& r, std::string_view text, uint32_t rgb,

@@ -50,7 +50,7 @@ std::optional<ListKey> ListKeyOf(int key) {
 
 }  // namespace
 
-CLayersListBox::CLayersListBox(QWidget* parent) : QAbstractScrollArea(parent) {
+CLayersListBox::CLayersListBox(CLayersListModel& model, QWidget* parent) : QAbstractScrollArea(parent), model_(model) {
   setFocusPolicy(Qt::StrongFocus);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -68,17 +68,12 @@ CLayersListBox::~CLayersListBox() {
   model_.onChanged = nullptr;
   model_.onUserSelectionChange = nullptr;
   model_.onRowsChanged = nullptr;
-  model_.SetMarkerStrip(nullptr);
-  if (CLayersListModel* partner = model_.Partner()) partner->SetPartner(nullptr);
+  if (stripFeed_) model_.SetMarkerStrip(nullptr);
 }
 
-void CLayersListBox::Pair(CLayersListBox& left, CLayersListBox& right, CLayersScroll* strip) {
-  left.model_.SetPartner(&right.model_);
-  right.model_.SetPartner(&left.model_);
-  left.model_.SetRightHand(false);
-  right.model_.SetRightHand(true);
-  left.stripFeed_ = strip ? std::make_unique<StripFeed>(*strip) : nullptr;
-  left.model_.SetMarkerStrip(left.stripFeed_.get());
+void CLayersListBox::SetMarkerStrip(CLayersScroll* strip) {
+  stripFeed_ = strip ? std::make_unique<StripFeed>(*strip) : nullptr;
+  model_.SetMarkerStrip(stripFeed_.get());
 }
 
 QRect CLayersListBox::ItemRect(int32_t visibleIndex) const {

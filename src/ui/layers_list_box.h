@@ -1,7 +1,8 @@
 #pragma once
-// One layers list on screen: a thin window over CLayersListModel that paints
-// each visible row through the row's own Draw, counts rows on its scroll bar
-// and passes mouse, wheel and keys to the model.
+// One layers list on screen: a thin window over a CLayersListModel (owned by
+// the list pair it belongs to) that paints each visible row through the
+// row's own Draw, counts rows on its scroll bar and passes mouse, wheel and
+// keys to the model.
 #include <QAbstractScrollArea>
 #include <functional>
 #include <memory>
@@ -16,15 +17,15 @@ class CLayersListBox : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
-  explicit CLayersListBox(QWidget* parent = nullptr);
+  // Shows model, which must outlive the box.
+  CLayersListBox(CLayersListModel& model, QWidget* parent);
   ~CLayersListBox() override;
 
   CLayersListModel& Model() { return model_; }
   const CLayersListModel& Model() const { return model_; }
 
-  // Makes left and right partners, the right one right-handed, and gives the
-  // left one the marker strip (none: no strip).
-  static void Pair(CLayersListBox& left, CLayersListBox& right, CLayersScroll* strip);
+  // The marker strip that shows this list's differences (none: no strip).
+  void SetMarkerStrip(CLayersScroll* strip);
 
   // The top-left corner of visible row i in viewport coordinates; the rows
   // above the top row lie above 0.
@@ -65,7 +66,7 @@ class CLayersListBox : public QAbstractScrollArea {
   // True when the wheel event was taken.
   bool Wheel(QWheelEvent* event);
 
-  CLayersListModel model_;
+  CLayersListModel& model_;
   std::unique_ptr<StripFeed> stripFeed_;
   bool showing_ = false;  // the scroll bar is being set from the model
 };

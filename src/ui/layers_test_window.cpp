@@ -4,17 +4,19 @@
 
 #include "ui/layers_list_box.h"
 #include "ui/layers_scroll.h"
+#include "views/layers_list_pair.h"
 
 namespace tandrel {
 
-CLayersTestWindow::CLayersTestWindow(QWidget* parent) : QWidget(parent) {
+CLayersTestWindow::CLayersTestWindow(QWidget* parent)
+    : QWidget(parent), pair_(std::make_unique<CLayersListPair>()) {
   // The strip first: children go in creation order, and the left list tells
   // the strip about its rows until it goes.
   strip_ = new CLayersScroll(this);
-  left_ = new CLayersListBox(this);
-  right_ = new CLayersListBox(this);
+  left_ = new CLayersListBox(pair_->List(0), this);
+  right_ = new CLayersListBox(pair_->List(1), this);
   strip_->setFixedWidth(strip_->sizeHint().width());
-  CLayersListBox::Pair(*left_, *right_, strip_);
+  left_->SetMarkerStrip(strip_);
 
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -25,7 +27,11 @@ CLayersTestWindow::CLayersTestWindow(QWidget* parent) : QWidget(parent) {
   resize(760, 480);
 }
 
-CLayersTestWindow::~CLayersTestWindow() = default;
+CLayersTestWindow::~CLayersTestWindow() {
+  // The lists show the pair's models: they go first.
+  delete left_;
+  delete right_;
+}
 
 bool CLayersTestWindow::Load(const std::string& leftPath, const std::string& rightPath, std::string& error) {
   auto left = std::make_unique<CPSDDocument>();

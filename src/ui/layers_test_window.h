@@ -12,6 +12,7 @@
 namespace tandrel {
 
 class CLayersListBox;
+class CLayersListPair;
 class CLayersScroll;
 
 class CLayersTestWindow : public QWidget {
@@ -33,6 +34,7 @@ class CLayersTestWindow : public QWidget {
   CLayersScroll& Strip() { return *strip_; }
 
  private:
+  std::unique_ptr<CLayersListPair> pair_;  // the lists' models, kept until the lists went
   std::unique_ptr<CPSDDocument> leftDocument_;
   std::unique_ptr<CPSDDocument> rightDocument_;
   CLayersScroll* strip_;

@@ -31,6 +31,7 @@
 #include <optional>
 
 #include "views/command_states.h"
+#include "views/command_table.h"
 #include "views/layer_row_thumbnails.h"
 #include "views/thumbnail_queue.h"
 #include "platform/worker_pool.h"
@@ -120,10 +121,14 @@ CMainFrame::~CMainFrame() {
   WriteCurrentFile(settings_, 1, nullptr);
 }
 
-QAction* CMainFrame::AddCommand(int id, const QString& text, bool checkable) {
-  auto* action = new QAction(text, this);
-  action->setCheckable(checkable);
+QAction* CMainFrame::AddCommand(int id) {
+  const CommandEntry& entry = *FindCommand(id);
+  // A menu item shows its key after a tab; a button names it in its tooltip.
+  const bool inMenu = entry.menu != CommandMenu::kNone;
+  auto* action = new QAction(QString::fromStdString(inMenu ? MenuTextOf(entry) : std::string(entry.text)), this);
+  action->setCheckable(entry.checkable);
   action->setData(id);
+  if (!inMenu) action->setToolTip(QString::fromStdString(TooltipOf(entry)));
   connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
   actions_[id] = action;
   return action;
@@ -135,58 +140,32 @@ QAction* CMainFrame::Action(int id) const {
 }
 
 void CMainFrame::CreateMenus() {
-  QMenu* file = menuBar()->addMenu("&File");
-  file->addAction(AddCommand(kCmdSelectLeftFile, "Select &left file...\tCtrl+L"));
-  file->addAction(AddCommand(kCmdSelectRightFile, "Select &right file...\tCtrl+R"));
-  file->addAction(AddCommand(kCmdRefresh, "Refresh\tF5"));
-  file->addAction("Save &report...", this, &CMainFrame::SaveReport);
-  file->addAction(AddCommand(kCmdExit, "E&xit"));
-
-  QMenu* search = menuBar()->addMenu("Search");
-  search->addAction(AddCommand(kCmdNextDifference, "&Next difference\tCtrl+N"));
-  search->addAction(AddCommand(kCmdPreviousDifference, "&Previous difference\tCtrl+P"));
-  search->addSeparator();
-  search->addAction(AddCommand(kCmdFindText, "&Find text\tCtrl+F"));
-  search->addAction(AddCommand(kCmdFindNext, "Find next\tF3"));
-  search->addAction(AddCommand(kCmdFindPrevious, "Find previous\tF4"));
-
-  QMenu* view = menuBar()->addMenu("View");
-  view->addAction(AddCommand(kCmdCollapseAll, "C&ollapse all\tCtrl+O"));
-  view->addAction(AddCommand(kCmdExpandAll, "&Expand all\tCtrl+E"));
-  view->addAction(AddCommand(kCmdSwapSides, "S&wap sides\tCtrl+W"));
-  view->addSeparator();
-  view->addAction(AddCommand(kCmdFilterAll, "&All\tCtrl+A", true));
-  view->addAction(AddCommand(kCmdFilterDifferences, "Only &differences \tCtrl+D", true));
-  view->addAction(AddCommand(kCmdFilterMatches, "Only &matches\tCtrl+M", true));
-  view->addSeparator();
-  view->addAction(AddCommand(kCmdCountAppearance, "Count a&ppearance changes", true));
-  pixelControls_->AddToMenu(*view);
-
-  QMenu* preview = menuBar()->addMenu("Preview");
-  preview->addAction(AddCommand(kCmdToolDrag, "Drag\tCtrl+H", true));
-  preview->addAction(AddCommand(kCmdToolZoomArea, "Zoom area\tCtrl+Shift+I", true));
-  preview->addAction(AddCommand(kCmdToolZoomIn, "Zoom in\tCtrl+ +", true));
-  preview->addAction(AddCommand(kCmdToolZoomOut, "Zoom out\tCtrl+ -", true));
-  preview->addAction(AddCommand(kCmdToolFit, "Fit image\tCtrl+0", true));
-
-  QMenu* help = menuBar()->addMenu("&Help");
-  help->addAction(AddCommand(kCmdHelpTopics, "Help topics..."));
-  help->addAction(AddCommand(kCmdAbout, "About Tandrel..."));
+  static constexpr std::pair<CommandMenu, const char*> kMenus[] = {{CommandMenu::kFile, "&File"},
+                                                                   {CommandMenu::kSearch, "Search"},
+                                                                   {CommandMenu::kView, "View"},
+                                                                   {CommandMenu::kPreview, "Preview"},
+                                                                   {CommandMenu::kHelp, "&Help"}};
+  for (const auto& [place, title] : kMenus) {
+    QMenu* menu = menuBar()->addMenu(title);
+    for (const CommandEntry& entry : Commands()) {
+      if (entry.menu != place) continue;
+      if (entry.separatorBefore) menu->addSeparator();
+      menu->addAction(AddCommand(entry.id));
+    }
+  }
 }
 
 void CMainFrame::CreateToolBars() {
+  // Each button's text, tooltip and rule are its command's (command_table.cpp).
   struct Button {
     int id;
     Artwork art;
-    const char* tooltip;
-    bool checkable;
   };
   auto makeBar = [this](const char* title, int id, std::initializer_list<Button> buttons) {
     auto* bar = new CExtToolControlBarNoBorder(title, id, this);
     for (const Button& b : buttons) {
-      QAction* action = AddCommand(b.id, b.tooltip, b.checkable);
+      QAction* action = AddCommand(b.id);
       action->setIcon(ArtworkIcon(b.art));
-      action->setToolTip(b.tooltip);
       bar->addAction(action);
     }
     addToolBar(Qt::TopToolBarArea, bar);
@@ -194,21 +173,22 @@ void CMainFrame::CreateToolBars() {
     return bar;
   };
   makeBar("Differences", kDifferenceBar,
-          {{kCmdBarNextDifference, Artwork::kNextDifference, "Go to the next difference", false},
-           {kCmdBarPreviousDifference, Artwork::kPreviousDifference, "Go to the previous difference", false}});
+          {{kCmdBarNextDifference, Artwork::kNextDifference},
+           {kCmdBarPreviousDifference, Artwork::kPreviousDifference}});
   makeBar("Filter", kFilterBar,
-          {{kCmdBarFilterAll, Artwork::kFilterAll, "Show both differences and matches", true},
-           {kCmdBarFilterDifferences, Artwork::kFilterDifferences, "Show differences only", true},
-           {kCmdBarFilterMatches, Artwork::kFilterMatches, "Show matches only", true}});
+          {{kCmdBarFilterAll, Artwork::kFilterAll},
+           {kCmdBarFilterDifferences, Artwork::kFilterDifferences},
+           {kCmdBarFilterMatches, Artwork::kFilterMatches}});
   CExtToolControlBarNoBorder* viewBar = makeBar("View", kViewBar,
-          {{kCmdBarCollapseAll, Artwork::kCollapseAll, "Collapse all folders and effects", false},
-           {kCmdBarExpandAll, Artwork::kExpandAll, "Expand all folders and effects", false},
-           {kCmdBarRefresh, Artwork::kRefresh, "Refresh view", false},
-           {kCmdBarSwapSides, Artwork::kSwapSides, "Swap sides", false}});
+          {{kCmdBarCollapseAll, Artwork::kCollapseAll},
+           {kCmdBarExpandAll, Artwork::kExpandAll},
+           {kCmdBarRefresh, Artwork::kRefresh},
+           {kCmdBarSwapSides, Artwork::kSwapSides}});
   // The view bar has no show/hide command, in whatever menu Qt would offer it.
   viewBar->toggleViewAction()->setEnabled(false);
   viewBar->toggleViewAction()->setVisible(false);
-  pixelControls_->AddToBar(*viewBar);
+  pixelControls_->AddToBar(*viewBar, {Action(kCmdModeSideBySide), Action(kCmdModeDifference), Action(kCmdModeSwipe),
+                                      Action(kCmdModeOnionSkin), Action(kCmdModeBlink)});
 
   auto* find = new CExtToolControlBarNoBorder("Find", kFindBar, this);
   // The last bar of the row takes the rest of it; the spacer keeps the
@@ -225,11 +205,9 @@ void CMainFrame::CreateToolBars() {
   findBox_->setToolTip("Text to find in layer names");
   findBox_->setAcceptDrops(false);  // a dropped file opens, its name is not search text
   find->addWidget(findBox_);
-  for (const Button& b : {Button{kCmdBarFindNext, Artwork::kFindNext, "Find next", false},
-                          Button{kCmdBarFindPrevious, Artwork::kFindPrevious, "Find previous", false}}) {
-    QAction* action = AddCommand(b.id, b.tooltip);
+  for (const Button& b : {Button{kCmdBarFindNext, Artwork::kFindNext}, Button{kCmdBarFindPrevious, Artwork::kFindPrevious}}) {
+    QAction* action = AddCommand(b.id);
     action->setIcon(ArtworkIcon(b.art));
-    action->setToolTip(b.tooltip);
     find->addAction(action);
   }
   addToolBar(Qt::TopToolBarArea, find);
@@ -319,52 +297,57 @@ void CMainFrame::Execute(int id) {
     inputs.loading = true;
     if (!GetCommandState(id, inputs).enabled) return;
   }
-  switch (id) {
+  RunCommand(id);
+  UpdateCommandStates();
+  ShowSelectedRowChanges();
+}
+
+void CMainFrame::RunCommand(int id) {
+  // A toolbar button runs its menu command.
+  const CommandEntry* entry = FindCommand(id);
+  const int command = entry ? entry->RunsId() : id;
+  switch (command) {
     case kCmdSelectLeftFile: ChooseFile(0); break;
     case kCmdSelectRightFile: ChooseFile(1); break;
-    case kCmdRefresh:
-    case kCmdBarRefresh: Refresh(); break;
+    case kCmdRefresh: Refresh(); break;
+    case kCmdSaveReport: SaveReport(); break;
     case kCmdExit: close(); break;
-    case kCmdNextDifference:
-    case kCmdBarNextDifference: view_->GoToDifference(+1); break;
-    case kCmdPreviousDifference:
-    case kCmdBarPreviousDifference: view_->GoToDifference(-1); break;
+    case kCmdNextDifference: view_->GoToDifference(+1); break;
+    case kCmdPreviousDifference: view_->GoToDifference(-1); break;
     case kCmdFindText:
       FocusFindBox();
       view_->FindAgain();
       break;
-    case kCmdFindNext:
-    case kCmdBarFindNext: view_->FindNext(); break;
-    case kCmdFindPrevious:
-    case kCmdBarFindPrevious: view_->FindPrevious(); break;
-    case kCmdCollapseAll:
-    case kCmdBarCollapseAll: view_->CollapseAll(); break;
-    case kCmdExpandAll:
-    case kCmdBarExpandAll: view_->ExpandAll(); break;
-    case kCmdSwapSides:
-    case kCmdBarSwapSides: view_->SwapSides(); break;
-    case kCmdFilterAll:
-    case kCmdBarFilterAll: view_->SetFilter(kFilterAll); break;
-    case kCmdFilterDifferences:
-    case kCmdBarFilterDifferences: view_->SetFilter(kFilterDifferences); break;
-    case kCmdFilterMatches:
-    case kCmdBarFilterMatches: view_->SetFilter(kFilterMatches); break;
+    case kCmdFindNext: view_->FindNext(); break;
+    case kCmdFindPrevious: view_->FindPrevious(); break;
+    case kCmdCollapseAll: view_->CollapseAll(); break;
+    case kCmdExpandAll: view_->ExpandAll(); break;
+    case kCmdSwapSides: view_->SwapSides(); break;
+    case kCmdFilterAll: view_->SetFilter(kFilterAll); break;
+    case kCmdFilterDifferences: view_->SetFilter(kFilterDifferences); break;
+    case kCmdFilterMatches: view_->SetFilter(kFilterMatches); break;
     case kKeyZoomInStep:
     case kKeyZoomOutStep:
-      view_->SetPreviewTool(id == kKeyZoomInStep ? kPreviewToolZoomIn : kPreviewToolZoomOut);
-      view_->StepZoomKey(id == kKeyZoomInStep);
+      view_->SetPreviewTool(command == kKeyZoomInStep ? kPreviewToolZoomIn : kPreviewToolZoomOut);
+      view_->StepZoomKey(command == kKeyZoomInStep);
       break;
     case kCmdCountAppearance:
       if (view_->SetCountAppearance(!view_->CommandInputs().countAppearance)) StartLoad({}, true);
       break;
+    case kCmdModeSideBySide:
+    case kCmdModeDifference:
+    case kCmdModeSwipe:
+    case kCmdModeOnionSkin:
+    case kCmdModeBlink: view_->SetPixelMode(PixelViewMode(command - kCmdModeSideBySide + 1)); break;
+    case kCmdNextRegion: view_->StepRegion(+1); break;
+    case kCmdPreviousRegion: view_->StepRegion(-1); break;
+    case kCmdSideBySideOutlines: view_->SetSideBySideOutlines(!view_->PixelView().SideBySideOutlines()); break;
     case kCmdHelpTopics: ShowHelp(); break;
     case kCmdAbout: ShowAbout(); break;
     default:
-      if (id >= kCmdToolDrag && id <= kCmdToolFit) view_->SetPreviewTool(id - kCmdToolDrag + 1);
+      if (command >= kCmdToolDrag && command <= kCmdToolFit) view_->SetPreviewTool(command - kCmdToolDrag + 1);
       break;
   }
-  UpdateCommandStates();
-  ShowSelectedRowChanges();
 }
 
 bool CMainFrame::OpenSide(int side, const std::string* name) {
@@ -542,7 +525,7 @@ void CMainFrame::TakeThumbnails() {
 bool CMainFrame::ThumbnailsPending() const { return thumbnails_ != nullptr; }
 
 void CMainFrame::BringToFront() {
-  if (isMinimized()) showNormal();
+  // Activation only: a window the user minimised stays minimised.
   raise();
   activateWindow();
 }
@@ -553,7 +536,17 @@ void CMainFrame::Refresh() {
   const std::string* changed[2] = {};
   for (int side = 0; side < 2; ++side)
     if (doc_.HasSideChanged(side) != 0 && doc_.GetSidePath(side, paths[side])) changed[side] = &paths[side];
-  if (changed[0] || changed[1]) OpenSides(changed[0], changed[1]);
+  if (changed[0] || changed[1]) {
+    std::array<SideRequest, 2> requests;
+    for (int side = 0; side < 2; ++side) {
+      if (changed[side] == nullptr) continue;
+      requests[side].action = SideRequest::Action::kLoad;
+      requests[side].name = *changed[side];
+    }
+    // The comparison is made again even where a file no longer reads (its
+    // side keeps the document it had).
+    StartLoad(std::move(requests), true);
+  }
   // A deleted file has no time to compare: said here, not taken for unchanged.
   for (int side = 0; side < 2; ++side) {
     if (!doc_.SideFileGone(side) || !doc_.GetSidePath(side, paths[side])) continue;

@@ -96,7 +96,8 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   void DropFiles(const std::vector<std::string>& paths, int x);
   // The local files of dropped URLs, as bytes, to DropFiles; false for none.
   bool DropUrls(const QList<QUrl>& urls, int x);
-  // Runs a menu or toolbar command.
+  // Runs a command of the command table (a menu item, a toolbar button or a
+  // key), unless a load in hand has turned it off.
   void Execute(int commandId);
   void UpdateCommandStates();
   // The selected row's changes in the message pane, cut to its width.
@@ -138,7 +139,10 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   void CreateMenus();
   void CreateToolBars();
   void CreateStatusBar();
-  QAction* AddCommand(int id, const QString& text, bool checkable = false);
+  // The action of a command of the command table, with its text, key and check.
+  QAction* AddCommand(int id);
+  // The handler of each command (a toolbar button runs its menu command).
+  void RunCommand(int id);
   // Starts a load of the sides asked for; see OpenSides. With `rebuild`, the
   // lists are made again even where no side is loaded (the counting changed).
   bool StartLoad(std::array<SideRequest, 2> requests, bool rebuild = false);

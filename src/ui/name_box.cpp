@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
+#include <iterator>
 
 #include "ui/eliding_line_edit.h"
 #include "views/file_name_text.h"
@@ -41,7 +43,7 @@ bool CNameBox::eventFilter(QObject* watched, QEvent* event) {
   if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      emit nameEntered();
+      if (!locked_) emit nameEntered();
       return true;
     }
   }
@@ -71,13 +73,23 @@ std::string CNameBox::TypedName() const {
 
 void CNameBox::ShowName(const std::string& name) { setEditText(Shown(name)); }
 
+void CNameBox::SetLocked(bool locked) {
+  locked_ = locked;
+  if (locked) hidePopup();
+  lineEdit()->setReadOnly(locked);
+}
+
 void CNameBox::showPopup() {
+  if (locked_) return;
   chosen_ = false;
+  popupShown_ = true;
   QComboBox::showPopup();
 }
 
 void CNameBox::hidePopup() {
   QComboBox::hidePopup();
+  if (!popupShown_) return;  // Qt closes a list that never opened, e.g. when the box is disabled
+  popupShown_ = false;
   // The choice, if any, is reported after the list closes.
   QTimer::singleShot(0, this, [this] {
     if (!chosen_) emit choiceAbandoned();
@@ -95,8 +107,16 @@ void CNameBox::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     // Exactly the typed text, whether or not the list holds it; the
     // completer's case-blind match never stands in for it.
-    emit nameEntered();
+    if (!locked_) emit nameEntered();
     event->accept();
+    return;
+  }
+  // Locked, the keys that step through the list or open it (each step would
+  // choose a file) go to the window.
+  static constexpr Qt::Key kListKeys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_F4,
+                                          Qt::Key_Home, Qt::Key_End, Qt::Key_Space};
+  if (locked_ && std::find(std::begin(kListKeys), std::end(kListKeys), event->key()) != std::end(kListKeys)) {
+    event->ignore();
     return;
   }
   QComboBox::keyPressEvent(event);

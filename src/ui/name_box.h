@@ -29,6 +29,11 @@ class CNameBox : public QComboBox {
   std::string TypedName() const;
   // Shows `name` in the edit field.
   void ShowName(const std::string& name);
+  // While locked (a load runs) the box takes no new name: its text cannot be
+  // edited, its list does not open and Enter does nothing. Unlike disabling,
+  // locking keeps the text typed so far and the keyboard focus where they are.
+  void SetLocked(bool locked);
+  bool IsLocked() const { return locked_; }
 
  signals:
   void choiceAbandoned();
@@ -42,6 +47,8 @@ class CNameBox : public QComboBox {
 
  private:
   bool chosen_ = false;
+  bool popupShown_ = false;  // the list is open (hidePopup is also called on a closed one)
+  bool locked_ = false;
 };
 
 }  // namespace tandrel

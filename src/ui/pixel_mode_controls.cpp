@@ -3,65 +3,52 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QLabel>
-#include <QMenu>
 #include <QSlider>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include "ui/tandrel_view.h"
+#include "views/command_table.h"
 
 namespace tandrel {
 
 namespace {
 
-struct ModeEntry {
-  PixelViewMode mode;
-  const char* menuText;
+struct ModeLook {
   const char* barText;
   const char* tooltip;
 };
 
-constexpr ModeEntry kModes[5] = {
-    {PixelViewMode::kSideBySide, "&Side by side", "Side", "The two composites side by side"},
-    {PixelViewMode::kDifference, "&Difference", "Diff", "Each composite in grey, the changed pixels in red"},
-    {PixelViewMode::kSwipe, "S&wipe", "Swipe", "Left document left of the divider, right one right of it"},
-    {PixelViewMode::kOnionSkin, "&Onion skin", "Onion", "The right document over the left one"},
-    {PixelViewMode::kBlink, "&Blink", "Blink", "Left and right document in turn"},
+// Side by side, difference, swipe, onion skin, blink.
+constexpr ModeLook kModeLooks[5] = {
+    {"Side", "The two composites side by side"},
+    {"Diff", "Each composite in grey, the changed pixels in red"},
+    {"Swipe", "Left document left of the divider, right one right of it"},
+    {"Onion", "The right document over the left one"},
+    {"Blink", "Left and right document in turn"},
 };
 
 }  // namespace
 
 CPixelModeControls::CPixelModeControls(CTandrelView& view, QObject* parent) : QObject(parent), view_(view) {
-  auto* group = new QActionGroup(this);
-  for (size_t k = 0; k < 5; ++k) {
-    QAction* action = modes_[k] = new QAction(kModes[k].menuText, this);
-    action->setCheckable(true);
-    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + int(k))));
-    action->setToolTip(kModes[k].tooltip);
-    action->setIconText(kModes[k].barText);
-    group->addAction(action);
-    const PixelViewMode mode = kModes[k].mode;
-    connect(action, &QAction::triggered, this, [this, mode] { view_.SetPixelMode(mode); });
-  }
-  nextRegion_ = new QAction("&Next changed region", this);
-  nextRegion_->setShortcut(QKeySequence(Qt::Key_F7));
-  connect(nextRegion_, &QAction::triggered, this, [this] { view_.StepRegion(1); });
-  previousRegion_ = new QAction("&Previous changed region", this);
-  previousRegion_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7));
-  connect(previousRegion_, &QAction::triggered, this, [this] { view_.StepRegion(-1); });
   connect(&view_, &CTandrelView::stateChanged, this, &CPixelModeControls::Refresh);
 }
 
-void CPixelModeControls::AddToMenu(QMenu& menu) {
-  menu.addSeparator();
-  for (QAction* action : modes_) menu.addAction(action);
-  menu.addAction(nextRegion_);
-  menu.addAction(previousRegion_);
-}
-
-void CPixelModeControls::AddToBar(QToolBar& bar) {
+void CPixelModeControls::AddToBar(QToolBar& bar, const std::array<QAction*, 5>& modes) {
   bar.addSeparator();
-  for (QAction* action : modes_) bar.addAction(action);
+  // One mode at a time: the menu shows them as choices.
+  auto* group = new QActionGroup(this);
+  for (size_t k = 0; k < modes.size(); ++k) {
+    QAction* action = modes[k];
+    group->addAction(action);
+    action->setIconText(kModeLooks[k].barText);
+    // The tooltip names the key, as the command table has it.
+    CommandEntry look;
+    look.text = kModeLooks[k].tooltip;
+    look.keys = KeysOf(*FindCommand(action->data().toInt()));
+    action->setToolTip(QString::fromStdString(TooltipOf(look)));
+    bar.addAction(action);
+  }
   caption_ = new QLabel(&bar);
   caption_->setContentsMargins(6, 0, 4, 0);
   slider_ = new QSlider(Qt::Horizontal, &bar);
@@ -95,7 +82,6 @@ void CPixelModeControls::SliderMoved(int value) {
 void CPixelModeControls::Refresh() {
   refreshing_ = true;
   const CPixelViewModel& model = view_.PixelView();
-  modes_[size_t(model.Mode()) - 1]->setChecked(true);
   if (slider_) {
     QString caption;
     int low = 0, high = 0, value = 0;

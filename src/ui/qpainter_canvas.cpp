@@ -96,9 +96,15 @@ void CQPainterCanvas::DrawText(const PsdRect& r, std::string_view text, uint32_t
   DrawDecoded(r, Decode(text), rgb, background);
 }
 
-void CQPainterCanvas::DrawUtf8Text(const PsdRect& r, std::string_view utf8, uint32_t rgb) {
+void CQPainterCanvas::DrawUtf8Text(const PsdRect& r, std::string_view utf8, uint32_t rgb,
+                                   std::optional<uint32_t> background) {
   if (r.IsEmpty() || utf8.empty()) return;
-  DrawDecoded(r, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), rgb, std::nullopt);
+  DrawDecoded(r, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), rgb, background);
+}
+
+int32_t CQPainterCanvas::Utf8TextWidth(std::string_view utf8) {
+  if (utf8.empty()) return 0;
+  return QFontMetrics(painter_.font()).horizontalAdvance(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
 void CQPainterCanvas::DrawDecoded(const PsdRect& r, const QString& decoded, uint32_t rgb,

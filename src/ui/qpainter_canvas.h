@@ -27,8 +27,10 @@ class CQPainterCanvas final : public ICanvas {
   // text is single-byte Windows-1251, as layer names are stored.
   void DrawText(const PsdRect& r, std::string_view text, uint32_t rgb,
                 std::optional<uint32_t> background = std::nullopt) override;
-  void DrawUtf8Text(const PsdRect& r, std::string_view utf8, uint32_t rgb) override;
+  void DrawUtf8Text(const PsdRect& r, std::string_view utf8, uint32_t rgb,
+                    std::optional<uint32_t> background = std::nullopt) override;
   int32_t TextWidth(std::string_view text) override;
+  int32_t Utf8TextWidth(std::string_view utf8) override;
   void DrawPicture(RowPicture picture, int32_t x, int32_t y) override;
   void SetClip(const PsdRect& r) override;
   void ResetClip() override;

@@ -500,7 +500,7 @@ void CRender::paintEvent(QPaintEvent*) {
       PaintOther(p, g, view, 1.0);
   }
   if (mode == PixelViewMode::kDifference && difference_ && !difference_->IsEmpty()) PaintChangedPixels(p, g);
-  if (pixelView_ && difference_) PaintRegions(p, g);
+  if (pixelView_ && difference_ && pixelView_->OutlinesRegions()) PaintRegions(p, g);
   // The selected layer's rectangle, dashed so that it reads apart from the
   // regions; with both documents shown, the right side's too, each tagged.
   const bool otherShown = both && !otherLayerOutline_.IsEmpty();

@@ -6,6 +6,7 @@
 #include <QToolTip>
 #include <new>
 
+#include "views/command_table.h"
 #include "views/row_change_lines.h"
 #include "views/pane_layout.h"
 #include "views/preview_pairing.h"
@@ -31,11 +32,12 @@ namespace {
 constexpr int kLeftPreviewId = 110;
 constexpr int kRightPreviewId = 111;
 
-QToolButton* MakeButton(QWidget* parent, Artwork art, const char* tooltip, int id) {
+// A view button: its tooltip is its command's text in the command table.
+QToolButton* MakeButton(QWidget* parent, Artwork art, int id) {
   auto* button = new QToolButton(parent);
   button->setIcon(ArtworkIcon(art));
   button->setIconSize(QSize(kArtworkWidth, kArtworkHeight));
-  button->setToolTip(tooltip);
+  button->setToolTip(FindCommand(id)->text);
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::NoFocus);
   button->setProperty("commandId", id);
@@ -56,8 +58,10 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
   for (int side = 0; side < 2; ++side) {
     previews_[side] = new CRender(side == 0 ? kLeftPreviewId : kRightPreviewId, this);
     previews_[side]->SetTool(kPreviewToolFit);
-    // The keys are those of the frame's key table (Select left / right file).
-    previews_[side]->SetEmptyHint("Drop a PSD here or press Ctrl+L / Ctrl+R");
+    // The keys of Select left / right file, as the command table has them.
+    previews_[side]->SetEmptyHint(QString("Drop a PSD here or press %1 / %2")
+                                      .arg(FindCommand(kCmdSelectLeftFile)->keys.front().name,
+                                           FindCommand(kCmdSelectRightFile)->keys.front().name));
     connect(previews_[side], &CRender::changed, this, [this](int id) {
       SyncPreviewFrom(id);
       emit previewsChanged();
@@ -67,8 +71,9 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
   }
   InitPixelView();
   markerStrip_ = new CLayersScroll(this);
+  pair_ = std::make_unique<CLayersListPair>();
   for (int side = 0; side < 2; ++side) {
-    lists_[side] = new CLayersListBox(this);
+    lists_[side] = new CLayersListBox(pair_->List(side), this);
     lists_[side]->setObjectName(side == 0 ? "leftList" : "rightList");
     connect(lists_[side], &CLayersListBox::SelectionChanged, this, [this] { OnListSelectionChanged(); });
   }
@@ -76,17 +81,16 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
   // rebuild), the commands that depend on them follow once it is done.
   connect(lists_[0], &CLayersListBox::RowsChanged, this, &CTandrelView::OnListSelectionChanged,
           Qt::QueuedConnection);
-  CLayersListBox::Pair(*lists_[0], *lists_[1], markerStrip_);
+  lists_[0]->SetMarkerStrip(markerStrip_);
   connect(markerStrip_, &CLayersScroll::differenceClicked, this, [this](int visibleIndex) {
     const int32_t index = lists_[0]->Model().AllRowsIndex(visibleIndex);
-    navigator_->RevealAligned(index);
-    navigator_->SelectAligned(index);
+    pair_->Navigator().RevealAligned(index);
+    pair_->Navigator().SelectAligned(index);
     OnListSelectionChanged();
   });
   // Between loading a file and the rebuild the rows still point into the
   // document it replaced.
   for (CLayersListBox* list : lists_) list->canExplain = [this] { return ListsShowCurrentDocuments(); };
-  navigator_ = std::make_unique<CLayersNavigator>(lists_[0]->Model(), lists_[1]->Model());
   InitComparisonOptions();
 
   for (int side = 0; side < 2; ++side) {
@@ -94,16 +98,10 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
     strips_[side]->show();
   }
 
-  static constexpr struct {
-    Artwork art;
-    const char* tooltip;
-  } kTools[5] = {{Artwork::kToolDrag, "Drag image"},
-                 {Artwork::kToolZoomArea, "Zoom area"},
-                 {Artwork::kToolZoomIn, "Zoom in"},
-                 {Artwork::kToolZoomOut, "Zoom out"},
-                 {Artwork::kToolFit, "Fit image"}};
+  static constexpr Artwork kTools[5] = {Artwork::kToolDrag, Artwork::kToolZoomArea, Artwork::kToolZoomIn,
+                                        Artwork::kToolZoomOut, Artwork::kToolFit};
   for (int i = 0; i < 5; ++i) {
-    toolButtons_[i] = MakeButton(this, kTools[i].art, kTools[i].tooltip, kCmdToolDragButton + i);
+    toolButtons_[i] = MakeButton(this, kTools[i], kCmdToolDragButton + i);
     toolButtons_[i]->setCheckable(true);
     connect(toolButtons_[i], &QToolButton::clicked, this, [this, i] { SetPreviewTool(i + 1); });
   }
@@ -123,7 +121,14 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
   UpdateButtons();
 }
 
-CTandrelView::~CTandrelView() { WriteSplitterPos(settings_, splitter_->Fraction()); }
+CTandrelView::~CTandrelView() {
+  WriteSplitterPos(settings_, splitter_->Fraction());
+  // The lists show the pair's models: they go before the pair.
+  for (CLayersListBox*& list : lists_) {
+    delete list;
+    list = nullptr;
+  }
+}
 
 void CTandrelView::CreateSide(int side) {
   CNameBox* box = nameBoxes_[side] = new CNameBox(this);
@@ -139,43 +144,31 @@ void CTandrelView::CreateSide(int side) {
   });
   connect(box, &CNameBox::nameEntered, this, [this, side] { LoadFromNameBox(side); });
   connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, side] {
-    loadButtons_[side]->setEnabled(true);
+    nameTyped_[side] = true;
+    loadButtons_[side]->setEnabled(!loading_);
   });
   connect(box, &CNameBox::choiceAbandoned, this, [this, side] { RestoreLoadedName(side); });
 
-  loadButtons_[side] = MakeButton(this, Artwork::kLoadFile, "Load file", side == 0 ? kCmdLoadFileLeft : kCmdLoadFileRight);
+  loadButtons_[side] = MakeButton(this, Artwork::kLoadFile, side == 0 ? kCmdLoadFileLeft : kCmdLoadFileRight);
   loadButtons_[side]->setEnabled(false);
   connect(loadButtons_[side], &QToolButton::clicked, this, [this, side] { LoadFromNameBox(side); });
-  browseButtons_[side] = MakeButton(this, Artwork::kBrowse, "Browse", side == 0 ? kCmdBrowseLeft : kCmdBrowseRight);
+  browseButtons_[side] = MakeButton(this, Artwork::kBrowse, side == 0 ? kCmdBrowseLeft : kCmdBrowseRight);
   connect(browseButtons_[side], &QToolButton::clicked, this, [this, side] {
     if (host_) host_->ChooseFile(side);
   });
-  photoshopButtons_[side] = MakeButton(this, Artwork::kOpenInPhotoshop, "Open file in Photoshop",
-                                       side == 0 ? kCmdPhotoshopLeft : kCmdPhotoshopRight);
+  photoshopButtons_[side] =
+      MakeButton(this, Artwork::kOpenInPhotoshop, side == 0 ? kCmdPhotoshopLeft : kCmdPhotoshopRight);
   connect(photoshopButtons_[side], &QToolButton::clicked, this, [this, side] { OpenInPhotoshop(side); });
 }
 
 bool CTandrelView::SideLoaded(int side) const { return doc_.GetSideDocument(side) != nullptr; }
 
-void CTandrelView::LinkLists(bool on) {
-  // The left list leads: turning it on first hands its rows' place to the right.
-  lists_[0]->Model().SetLinked(on);
-  lists_[1]->Model().SetLinked(on);
-}
-
-void CTandrelView::SetDrawingEnabled(bool on) {
-  lists_[0]->Model().EnableDrawing(on);
-  lists_[1]->Model().EnableDrawing(on);
-}
+void CTandrelView::SetDrawingEnabled(bool on) { pair_->EnableDrawing(on); }
 
 void CTandrelView::ShowLoadedPair(CPairLoad& load) {
-  explained_.valid = false;
   QToolTip::hideText();  // it explained a row of the old pair
-  LinkLists(false);
-  const CPSDDocument* left = doc_.GetSideDocument(0);
-  const CPSDDocument* right = doc_.GetSideDocument(1);
-  lists_[0]->Model().SetComparison(left, right, std::move(load.Rows(0)));
-  lists_[1]->Model().SetComparison(right, left, std::move(load.Rows(1)));
+  pair_->SetComparison(doc_.GetSideDocument(0), doc_.GetSideDocument(1), std::move(load.Rows(0)),
+                       std::move(load.Rows(1)));
   UpdateInfoStrips();
   if (load.MadeComposites()) {
     AdoptPixelDifference(load.Difference());
@@ -191,10 +184,10 @@ void CTandrelView::ShowLoadedPair(CPairLoad& load) {
     }
     PreviewsChanged();
   }
-  LinkLists(true);
+  pair_->SetLinked(true);
   RefindText();
   UpdateButtons();
-  navigator_->UpdateDifferenceNeighbours();
+  pair_->Navigator().UpdateDifferenceNeighbours();
   emit stateChanged();
 }
 
@@ -213,7 +206,8 @@ std::vector<const CLayerItem_Layer*> CTandrelView::LayerRowsInView() const {
 
 void CTandrelView::SetLoading(bool loading) {
   loading_ = loading;
-  for (int side = 0; side < 2; ++side) nameBoxes_[side]->setEnabled(!loading);
+  // Locked, not disabled: a name typed into a box and the keyboard focus stay.
+  for (int side = 0; side < 2; ++side) nameBoxes_[side]->SetLocked(loading);
   UpdateButtons();
 }
 
@@ -224,6 +218,7 @@ bool CTandrelView::OnSideLoaded(int side, const std::string* name) {
     nameBoxes_[side]->setCurrentIndex(-1);
     nameBoxes_[side]->setEditText(QString());
   }
+  nameTyped_[side] = false;
   loadButtons_[side]->setEnabled(false);
   return true;
 }
@@ -232,7 +227,7 @@ void CTandrelView::SwapSides() {
   const CSettingsStore::Batch batch(settings_);
   QToolTip::hideText();
   SetDrawingEnabled(false);
-  LinkLists(false);
+  pair_->SetLinked(false);
   doc_.SwapSides();
   for (int side = 0; side < 2; ++side) {
     std::string path;
@@ -242,14 +237,14 @@ void CTandrelView::SwapSides() {
   }
   // The rows change lists as they are: no second comparison, so statuses,
   // folding and the place in the lists stay.
-  lists_[0]->Model().SwapRows(lists_[1]->Model());
+  pair_->SwapRows();
   UpdateInfoStrips();
   SwapPreviews();
-  LinkLists(true);
+  pair_->SetLinked(true);
   RefindText();
   UpdateButtons();
   SetDrawingEnabled(true);  // repaints both lists
-  navigator_->UpdateDifferenceNeighbours();
+  pair_->Navigator().UpdateDifferenceNeighbours();
   emit stateChanged();
 }
 
@@ -320,27 +315,18 @@ QString CTandrelView::ZoomText() const {
 void CTandrelView::SetFilter(uint32_t mask) {
   filterMask_ = mask;
   QToolTip::hideText();  // the row under the pointer may be another now
-  LinkLists(false);
-  lists_[0]->Model().SetFilter(mask);
-  lists_[1]->Model().SetFilter(mask);
-  LinkLists(true);
+  pair_->ChangeBoth([mask](CLayersListModel& list) { list.SetFilter(mask); });
   emit stateChanged();
 }
 
 void CTandrelView::ExpandAll() {
   QToolTip::hideText();
-  LinkLists(false);
-  lists_[0]->Model().ExpandAll();
-  lists_[1]->Model().ExpandAll();
-  LinkLists(true);
+  pair_->ChangeBoth([](CLayersListModel& list) { list.ExpandAll(); });
 }
 
 void CTandrelView::CollapseAll() {
   QToolTip::hideText();
-  LinkLists(false);
-  lists_[0]->Model().CollapseAll();
-  lists_[1]->Model().CollapseAll();
-  LinkLists(true);
+  pair_->ChangeBoth([](CLayersListModel& list) { list.CollapseAll(); });
 }
 
 void CTandrelView::AddToHistory(int side, const std::string& name) {
@@ -354,7 +340,9 @@ void CTandrelView::AddToHistory(int side, const std::string& name) {
 
 void CTandrelView::LoadFromNameBox(int side) {
   const std::string text = nameBoxes_[side]->TypedName();
+  if (loading_) return;
   if (host_) host_->OpenSide(side, text.empty() ? nullptr : &text);
+  nameTyped_[side] = false;
   loadButtons_[side]->setEnabled(false);
 }
 
@@ -370,7 +358,7 @@ void CTandrelView::UpdateButtons() {
   const std::optional<ImageEditor> editor = ChooseImageEditor(settings_, DesktopFolders::FromEnvironment());
   const QString tip = QString::fromStdString(EditorButtonTip(editor, settings_.Path()));
   for (int side = 0; side < 2; ++side) {
-    loadButtons_[side]->setEnabled(loadButtons_[side]->isEnabled() && !loading_);
+    loadButtons_[side]->setEnabled(nameTyped_[side] && !loading_);
     browseButtons_[side]->setEnabled(!loading_);
     const int command = side == 0 ? kCmdPhotoshopLeft : kCmdPhotoshopRight;
     photoshopButtons_[side]->setEnabled(GetCommandState(command, inputs).enabled && editor.has_value());
@@ -379,34 +367,17 @@ void CTandrelView::UpdateButtons() {
 }
 
 void CTandrelView::OnListSelectionChanged() {
-  navigator_->UpdateDifferenceNeighbours();
+  pair_->Navigator().UpdateDifferenceNeighbours();
   OutlineSelectedLayers();
   emit stateChanged();
 }
 
 bool CTandrelView::ListsShowCurrentDocuments() const {
-  const CLayersListModel& left = lists_[0]->Model();
-  return left.OwnDocument() == doc_.GetSideDocument(0) && left.OtherDocument() == doc_.GetSideDocument(1);
+  return pair_->Shows(doc_.GetSideDocument(0), doc_.GetSideDocument(1));
 }
 
-const QString& CTandrelView::SelectedRowChanges() {
-  int32_t selected = lists_[0]->Model().Window().CurSel();
-  if (selected < 0) selected = lists_[1]->Model().Window().CurSel();
-  const std::array<const void*, 4> key{lists_[0]->Model().GetVisibleRow(selected),
-                                       lists_[1]->Model().GetVisibleRow(selected), doc_.GetSideDocument(0),
-                                       doc_.GetSideDocument(1)};
-  if (explained_.valid && explained_.key == key) return explained_.text;
-  if (!ListsShowCurrentDocuments()) {
-    explained_.valid = false;
-    explained_.text.clear();
-    return explained_.text;
-  }
-  explained_.valid = true;
-  explained_.key = key;
-  explained_.text = selected < 0 ? QString()
-                                 : QString::fromStdString(JoinChangeLines(
-                                       ExplainVisibleRow(lists_[0]->Model(), selected), "; "));
-  return explained_.text;
+QString CTandrelView::SelectedRowChanges() {
+  return QString::fromStdString(pair_->SelectedRowChanges(doc_.GetSideDocument(0), doc_.GetSideDocument(1)));
 }
 
 void CTandrelView::ReportNavigation(NavigationResult result, int step, bool searchingText) {
@@ -414,40 +385,28 @@ void CTandrelView::ReportNavigation(NavigationResult result, int step, bool sear
   if (!note.empty() && host_) host_->ShowNote(QString::fromStdString(note));
 }
 
-void CTandrelView::GoToDifference(int step) {
-  ReportNavigation(navigator_->GoToDifference(step), step, false);
+void CTandrelView::ShowStep(NavigationResult result, int step, bool searchingText) {
+  ReportNavigation(result, step, searchingText);
   OutlineSelectedLayers();  // the steps select without the lists' own signal
   emit stateChanged();
 }
 
-void CTandrelView::FindNext() {
-  ReportNavigation(navigator_->FindNext(), +1, true);
-  OutlineSelectedLayers();  // the steps select without the lists' own signal
-  emit stateChanged();
-}
+void CTandrelView::GoToDifference(int step) { ShowStep(pair_->Navigator().GoToDifference(step), step, false); }
 
-void CTandrelView::FindPrevious() {
-  ReportNavigation(navigator_->FindPrevious(), -1, true);
-  OutlineSelectedLayers();  // the steps select without the lists' own signal
-  emit stateChanged();
-}
+void CTandrelView::FindNext() { ShowStep(pair_->Navigator().FindNext(), +1, true); }
 
-void CTandrelView::FindAgain() {
-  ReportNavigation(navigator_->FindAgain(), +1, true);
-  OutlineSelectedLayers();  // the steps select without the lists' own signal
-  emit stateChanged();
-}
+void CTandrelView::FindPrevious() { ShowStep(pair_->Navigator().FindPrevious(), -1, true); }
+
+void CTandrelView::FindAgain() { ShowStep(pair_->Navigator().FindAgain(), +1, true); }
 
 void CTandrelView::FindTextChanged() {
-  const NavigationResult result = navigator_->FindTextChanged(host_ ? host_->GetFindText() : std::string());
-  // While typing only "not found" is worth a note; empty text finds nothing by design.
-  if (result == NavigationResult::kNone && !navigator_->Text().empty()) ReportNavigation(result, +1, true);
-  OutlineSelectedLayers();  // the steps select without the lists' own signal
-  emit stateChanged();
+  const NavigationResult result = pair_->Navigator().FindTextChanged(host_ ? host_->GetFindText() : std::string());
+  // While typing only "not found" is worth a note.
+  ShowStep(result == NavigationResult::kNone ? result : NavigationResult::kIdle, +1, true);
 }
 
 void CTandrelView::RefindText() {
-  navigator_->FindTextChanged(host_ ? host_->GetFindText() : std::string());
+  pair_->Navigator().FindTextChanged(host_ ? host_->GetFindText() : std::string());
   emit stateChanged();
 }
 
@@ -464,12 +423,16 @@ ViewCommandInputs CTandrelView::CommandInputs() const {
   v.loaded[0] = SideLoaded(0);
   v.loaded[1] = SideLoaded(1);
   v.filterMask = filterMask_;
-  v.hasNextDifference = navigator_->NextDifference() >= 0;
-  v.hasPreviousDifference = navigator_->PreviousDifference() >= 0;
-  v.hasNextMatch = !navigator_->NextMatch().IsNone();
-  v.hasPreviousMatch = !navigator_->PreviousMatch().IsNone();
+  const CLayersNavigator& navigator = pair_->Navigator();
+  v.hasNextDifference = navigator.NextDifference() >= 0;
+  v.hasPreviousDifference = navigator.PreviousDifference() >= 0;
+  v.hasNextMatch = !navigator.NextMatch().IsNone();
+  v.hasPreviousMatch = !navigator.PreviousMatch().IsNone();
   v.leftPreviewTool = previews_[0]->Model().Tool();
-  v.countAppearance = lists_[0]->Model().ComparisonOptionsSet().countAppearance;
+  v.countAppearance = pair_->ComparisonOptionsToBuild().countAppearance;
+  v.sideBySideOutlines = pixelView_.SideBySideOutlines();
+  v.pixelMode = static_cast<int32_t>(pixelView_.Mode());
+  v.hasRegions = !pixelView_.Regions().empty();
   return v;
 }
 

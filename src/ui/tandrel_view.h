@@ -14,7 +14,7 @@
 #include "compare/comparison_options.h"
 #include "compare/composite_difference.h"
 #include "views/command_states.h"
-#include "views/layers_navigator.h"
+#include "views/layers_list_pair.h"
 #include "views/pane_layout.h"
 #include "views/pixel_view_model.h"
 #include "platform/settings_store.h"
@@ -114,11 +114,11 @@ class CTandrelView : public QWidget {
   QToolButton& BrowseButton(int side) const { return *browseButtons_[side]; }
   QToolButton& PhotoshopButton(int side) const { return *photoshopButtons_[side]; }
   QToolButton& ToolButton(int tool) const { return *toolButtons_[tool - 1]; }
-  const CLayersNavigator& Navigator() const { return *navigator_; }
+  const CLayersNavigator& Navigator() const { return pair_->Navigator(); }
   // The selected row's changes on one line ("rect: moved +1, 0; ..."), the
   // counted ones first; empty without a selection or without changes. Worked
   // out only when the selected row is another than last time.
-  const QString& SelectedRowChanges();
+  QString SelectedRowChanges();
   // The previews' zoom for the status bar ("50%", "50% | 25%"); empty without images.
   QString ZoomText() const;
 
@@ -126,6 +126,8 @@ class CTandrelView : public QWidget {
   // The mode, remembered in the settings; its settings; stepping through the
   // changed regions (centred in both previews, filling about half the view).
   void SetPixelMode(PixelViewMode mode);
+  // Whether Side by side outlines the changed regions (remembered).
+  void SetSideBySideOutlines(bool on);
   void SetDifferenceThreshold(int threshold);
   void SetOnionOpacity(int percent);
   void SetBlinkRate(int perSecond);
@@ -150,11 +152,12 @@ class CTandrelView : public QWidget {
   void RefindText();
   // Tells the host how a navigation step went (nothing for a plain move).
   void ReportNavigation(NavigationResult result, int step, bool searchingText);
+  // After any difference or find step: its note, the previews' outlines, the commands.
+  void ShowStep(NavigationResult result, int step, bool searchingText);
   void LoadFromNameBox(int side);
   void RestoreLoadedName(int side);
   void OnListSelectionChanged();
   bool SideLoaded(int side) const;
-  void LinkLists(bool on);
   // False while a side holds a document the lists were not built from.
   bool ListsShowCurrentDocuments() const;
   void InitPixelView();
@@ -184,6 +187,9 @@ class CTandrelView : public QWidget {
   std::array<QToolButton*, 5> toolButtons_{};
   std::array<CNameBox*, 2> nameBoxes_{};
   std::array<QToolButton*, 2> loadButtons_{};
+  // A name was typed into the side's box and not yet loaded: its Load button
+  // is enabled whenever no load runs.
+  std::array<bool, 2> nameTyped_{};
   std::array<QToolButton*, 2> browseButtons_{};
   std::array<QToolButton*, 2> photoshopButtons_{};
   uint32_t filterMask_ = 31;
@@ -193,13 +199,9 @@ class CTandrelView : public QWidget {
   bool pixelsCompared_ = false;
   QTimer* blinkTimer_ = nullptr;
   std::array<const void*, 2> revealedRows_{};  // the rows whose layers were last scrolled to
-  std::unique_ptr<CLayersNavigator> navigator_;
-  // What SelectedRowChanges last explained: the two rows and documents.
-  struct ExplainedRow {
-    bool valid = false;
-    std::array<const void*, 4> key{};
-    QString text;
-  } explained_;
+  // Both lists' models, their link, the navigator, the comparison options and
+  // the selected row's explanation.
+  std::unique_ptr<CLayersListPair> pair_;
 };
 
 }  // namespace tandrel

@@ -14,6 +14,7 @@
 #include "ui/render.h"
 #include "ui/tandrel_doc.h"
 #include "ui/tandrel_view.h"
+#include "views/layers_list_pair.h"
 
 namespace tandrel {
 
@@ -51,6 +52,13 @@ void CTandrelView::SetPixelMode(PixelViewMode mode) {
   LayoutPanes();
   EqualizePreviewScales();
   SyncPreviewFrom(previews_[0]->ControlId());
+  for (CRender* preview : previews_) preview->PixelViewChanged();
+  emit stateChanged();
+}
+
+void CTandrelView::SetSideBySideOutlines(bool on) {
+  pixelView_.SetSideBySideOutlines(on);
+  pixelView_.SaveMode(settings_);
   for (CRender* preview : previews_) preview->PixelViewChanged();
   emit stateChanged();
 }
@@ -105,8 +113,7 @@ void CTandrelView::PlacePixelPreviews(const ComparisonPanes& panes) {
 }
 
 void CTandrelView::OutlineSelectedLayers() {
-  int32_t selected = lists_[0]->Model().Window().CurSel();
-  if (selected < 0) selected = lists_[1]->Model().Window().CurSel();
+  const int32_t selected = pair_->SelectedVisibleRow();
   const bool current = ListsShowCurrentDocuments();
   std::array<PsdRect, 2> rects;
   std::array<const void*, 2> rows{};

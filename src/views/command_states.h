@@ -1,7 +1,8 @@
 #pragma once
 // Which commands of the comparison window are enabled and checked, decided
-// from the view's state alone. The window applies the answer to every menu
-// item, toolbar button and view button after each change of that state.
+// from the view's state alone by each command's rule in the command table
+// (command_table.cpp). The window applies the answer to every menu item,
+// toolbar button and view button after each change of that state.
 #include <cstdint>
 
 namespace tandrel {
@@ -49,6 +50,15 @@ enum CommandId : int32_t {
   kCmdHelpTopics = 32844,
   kCmdBarSwapSides = 32846,
   kCmdCountAppearance = 32847,
+  kCmdSideBySideOutlines = 32848,
+  kCmdModeSideBySide = 32849,  // .. 32853: the pixel views, in PixelViewMode's order
+  kCmdModeDifference = 32850,
+  kCmdModeSwipe = 32851,
+  kCmdModeOnionSkin = 32852,
+  kCmdModeBlink = 32853,
+  kCmdNextRegion = 32854,
+  kCmdPreviousRegion = 32855,
+  kCmdSaveReport = 32856,
   kCmdFindBox = 57636,
   kCmdAbout = 57664,
   kCmdExit = 57665,
@@ -64,6 +74,9 @@ struct ViewCommandInputs {
   int32_t leftPreviewTool = 5;
   bool loading = false;  // a new pair is being loaded
   bool countAppearance = false;  // the comparison counts appearance changes
+  bool sideBySideOutlines = false;  // Side by side outlines the changed regions
+  int32_t pixelMode = 1;  // PixelViewMode: 1 side by side .. 5 blink
+  bool hasRegions = false;  // the composites differ in some changed region
 };
 
 struct CommandState {

@@ -33,15 +33,10 @@ class PaintedName {
 };
 
 // A record's name: its Unicode name where that says more than the
-// single-byte one. The search highlights offsets of the single-byte name,
-// which do not carry over, so a highlighted Unicode name shows unmarked.
+// single-byte one, with the search's highlight.
 void DrawName(ICanvas& canvas, const PsdRect& r, const CPSDLayer& record, uint32_t rgb, const NameHighlight& highlight) {
-  if (!record.unicodeName.empty()) {
-    canvas.DrawUtf8Text(r, record.unicodeName, rgb);
-    return;
-  }
   const PaintedName name(record);
-  DrawRowName(canvas, r, name.View(), rgb, highlight);
+  DrawRecordName(canvas, r, name.View(), record.unicodeName, rgb, highlight);
 }
 
 int32_t Indent(const CLayerItem& row) { return row.depth * kIndentStep; }

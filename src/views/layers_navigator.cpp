@@ -100,7 +100,7 @@ void CLayersNavigator::UpdateDifferenceNeighbours() {
 }
 
 NavigationResult CLayersNavigator::GoToDifference(int32_t step) {
-  if (left_.Window().Count() == 0) return NavigationResult::kNone;
+  if (left_.Window().Count() == 0) return NavigationResult::kIdle;
   const int32_t move = step > 0 ? 1 : -1;
   const int32_t b = left_.SelectedRowIndex();
   int32_t c = FindShownDifference(b, move);
@@ -131,7 +131,7 @@ TextMatch CLayersNavigator::FindText(int32_t n, int32_t a, int32_t step, std::st
   const int32_t count = static_cast<int32_t>(left_.AllRows().size());
   for (; n >= 0 && n < count; n += move, a = move > 0 ? 0 : kFromNameEnd) {
     const CLayerItem& leftRow = *left_.GetRow(n);
-    if (!IsNamedRow(leftRow) || !PassesFilterWithAncestors(leftRow)) continue;
+    if (!IsNamedRow(leftRow) || !leftRow.passesFilter) continue;
     const CLayerItem* rightRow = right_.GetRow(n);
     const SearchName leftName(leftRow.ownRecord);
     const SearchName rightName(rightRow ? rightRow->ownRecord : nullptr);
@@ -203,7 +203,7 @@ NavigationResult CLayersNavigator::FindTextChanged(std::string_view text) {
   if (text_.empty()) {
     current_ = previous_ = next_ = {};
     MoveHighlight(old);
-    return NavigationResult::kNone;
+    return NavigationResult::kIdle;
   }
   const int32_t from = left_.SelectedRowIndex();
   current_ = FindText(from, 0, +1, text_);
@@ -225,7 +225,7 @@ NavigationResult CLayersNavigator::FindNext() { return MoveToMatch(next_, +1); }
 NavigationResult CLayersNavigator::FindPrevious() { return MoveToMatch(previous_, -1); }
 
 NavigationResult CLayersNavigator::MoveToMatch(TextMatch target, int32_t step) {
-  if (text_.empty()) return NavigationResult::kNone;
+  if (text_.empty()) return NavigationResult::kIdle;
   if (target.IsNone()) return current_.IsNone() ? NavigationResult::kNone : NavigationResult::kStayed;
   const auto place = [](const TextMatch& m) { return std::make_pair(m.row, m.position); };
   const bool wrapped =
@@ -239,7 +239,7 @@ NavigationResult CLayersNavigator::MoveToMatch(TextMatch target, int32_t step) {
 }
 
 NavigationResult CLayersNavigator::FindAgain() {
-  if (text_.empty()) return NavigationResult::kNone;
+  if (text_.empty()) return NavigationResult::kIdle;
   if (!current_.IsNone()) return FindNext();
   // The current match went (a rebuild, a filter): start again at the top.
   const TextMatch old = current_;
@@ -268,7 +268,8 @@ std::string NavigationNote(NavigationResult result, int32_t step, bool searching
     case NavigationResult::kWrapped: return step > 0 ? "Search passed the end" : "Search passed the start";
     case NavigationResult::kStayed: return searchingText ? "No other match" : "No other difference";
     case NavigationResult::kNone: return searchingText ? "Not found" : "No differences";
-    case NavigationResult::kMoved: break;
+    case NavigationResult::kMoved:
+    case NavigationResult::kIdle: break;
   }
   return {};
 }

@@ -28,6 +28,7 @@ enum class NavigationResult {
   kWrapped,  // past the end (or the start) to the first (last) target
   kStayed,   // the only target is the current place
   kNone,     // there is no target at all
+  kIdle,     // nothing to search: no search text, or no rows
 };
 
 // The status bar's note after a step ("Search passed the end"); empty after
@@ -59,6 +60,8 @@ class CLayersNavigator {
 
   // Searches the layer and group names of both lists from row n at byte a,
   // forward (step > 0) or backward (step <= 0); byte-wise, case-sensitive.
+  // A row is searched when it passes the filter itself, even where a
+  // filtered ancestor hides it (it is then highlighted but not selected).
   TextMatch FindText(int32_t n, int32_t a, int32_t step, std::string_view text) const;
   // The find box's text changed (also after every rebuild): finds the first
   // match at or below the selected row, or wraps to the first of all.

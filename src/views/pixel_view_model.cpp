@@ -31,10 +31,14 @@ PixelViewMode CPixelViewModel::ModeFrom(int64_t number) {
 void CPixelViewModel::LoadMode(const CSettingsStore& store) {
   uint32_t number = 0;
   mode_ = store.ReadDWord(kSettingPixelViewMode, number) ? ModeFrom(number) : PixelViewMode::kSideBySide;
+  uint32_t outlines = 0;
+  sideBySideOutlines_ = store.ReadDWord(kSettingSideBySideOutlines, outlines) && outlines == 1;
 }
 
 bool CPixelViewModel::SaveMode(CSettingsStore& store) const {
-  return store.WriteDWord(kSettingPixelViewMode, uint32_t(mode_));
+  const CSettingsStore::Batch batch(store);
+  const bool mode = store.WriteDWord(kSettingPixelViewMode, uint32_t(mode_));
+  return store.WriteDWord(kSettingSideBySideOutlines, sideBySideOutlines_ ? 1 : 0) && mode;
 }
 
 void CPixelViewModel::SetSwipeShare(double share) {

@@ -23,6 +23,8 @@ enum class PixelViewMode : int32_t {
 
 // The settings value that remembers the mode.
 inline constexpr const char* kSettingPixelViewMode = "PixelViewMode";
+// The settings value that remembers whether Side by side outlines the changed regions.
+inline constexpr const char* kSettingSideBySideOutlines = "SideBySideOutlines";
 
 // Where a region is shown: its centre, at a zoom that makes it fill about
 // half of the view.
@@ -49,8 +51,16 @@ class CPixelViewModel {
   // Swipe, onion skin and blink draw both documents in one preview.
   bool OnePreview() const { return mode_ == PixelViewMode::kSwipe || mode_ == PixelViewMode::kOnionSkin || mode_ == PixelViewMode::kBlink; }
 
+  // The mode and the Side by side outlines, as remembered.
   void LoadMode(const CSettingsStore& store);
   bool SaveMode(CSettingsStore& store) const;
+
+  // Whether the previews outline the changed regions: always in the modes
+  // that compare pixels, in Side by side only when asked for (off by
+  // default, so that the previews show the documents as they are).
+  bool OutlinesRegions() const { return mode_ != PixelViewMode::kSideBySide || sideBySideOutlines_; }
+  void SetSideBySideOutlines(bool on) { sideBySideOutlines_ = on; }
+  bool SideBySideOutlines() const { return sideBySideOutlines_; }
 
   // Swipe: the divider as a share of the preview's width (0 .. 1).
   void SetSwipeShare(double share);
@@ -91,6 +101,7 @@ class CPixelViewModel {
 
  private:
   PixelViewMode mode_ = PixelViewMode::kSideBySide;
+  bool sideBySideOutlines_ = false;
   double swipeShare_ = 0.5;
   int onionOpacity_ = kDefaultOnionOpacity;
   int blinkRate_ = kDefaultBlinkRate;

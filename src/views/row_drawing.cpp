@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "compare/layer_item.h"
 #include "imaging/canvas.h"
@@ -100,6 +101,38 @@ void DrawSelectionMark(ICanvas& canvas, const DrawItemInfo& item) {
   canvas.DrawLine(inRight, in, inRight, inBottom, colors.highlightText);
 }
 
+namespace {
+
+// Draws name in three runs, the middle one (bytes start .. end) white on
+// navy; utf8 says how the canvas reads the bytes.
+void DrawHighlightedRuns(ICanvas& canvas, const PsdRect& r, std::string_view name, size_t start, size_t end,
+                         uint32_t rgb, bool utf8) {
+  const std::string_view runs[3] = {name.substr(0, start), name.substr(start, end - start), name.substr(end)};
+  PsdRect runRect = r;
+  for (int i = 0; i < 3; ++i) {
+    if (runs[i].empty()) continue;
+    const std::optional<uint32_t> background = i == 1 ? std::optional<uint32_t>(kNameHighlightColor) : std::nullopt;
+    const uint32_t color = i == 1 ? kWhite : rgb;
+    if (utf8)
+      canvas.DrawUtf8Text(runRect, runs[i], color, background);
+    else
+      canvas.DrawText(runRect, runs[i], color, background);
+    const int32_t width = utf8 ? canvas.Utf8TextWidth(runs[i]) : canvas.TextWidth(runs[i]);
+    runRect.left = static_cast<int32_t>(std::min<int64_t>(int64_t{runRect.left} + width, r.right));
+  }
+}
+
+// Length of the UTF-8 sequence a lead byte starts, 0 for a byte that starts none.
+size_t Utf8SequenceLength(uint8_t lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 0;
+}
+
+}  // namespace
+
 void DrawRowName(ICanvas& canvas, const PsdRect& r, std::string_view name, uint32_t rgb,
                  const NameHighlight& highlight) {
   if (highlight.start < 0) {
@@ -110,16 +143,48 @@ void DrawRowName(ICanvas& canvas, const PsdRect& r, std::string_view name, uint3
   // that a shorter name can never be read past its end.
   const size_t start = std::min(name.size(), static_cast<size_t>(highlight.start));
   const size_t length = std::min(name.size() - start, static_cast<size_t>(std::max(highlight.length, 0)));
-  const std::string_view runs[3] = {name.substr(0, start), name.substr(start, length), name.substr(start + length)};
-  PsdRect runRect = r;
-  for (int i = 0; i < 3; ++i) {
-    if (runs[i].empty()) continue;
-    if (i == 1)
-      canvas.DrawText(runRect, runs[i], kWhite, kNameHighlightColor);
-    else
-      canvas.DrawText(runRect, runs[i], rgb);
-    runRect.left = static_cast<int32_t>(std::min<int64_t>(int64_t{runRect.left} + canvas.TextWidth(runs[i]), r.right));
+  DrawHighlightedRuns(canvas, r, name, start, start + length, rgb, false);
+}
+
+std::vector<size_t> CorrespondingCharacterOffsets(std::string_view singleByte, std::string_view utf8) {
+  std::vector<size_t> offsets;
+  offsets.reserve(singleByte.size() + 1);
+  size_t at = 0;
+  for (const char byte : singleByte) {
+    if (at >= utf8.size()) return {};
+    const size_t length = Utf8SequenceLength(static_cast<uint8_t>(utf8[at]));
+    if (length == 0 || at + length > utf8.size()) return {};
+    // An ASCII byte stands for itself; any other byte for one character
+    // outside ASCII (the code pages differ in which).
+    const bool ascii = static_cast<uint8_t>(byte) < 0x80;
+    if (ascii ? (length != 1 || utf8[at] != byte) : length == 1) return {};
+    offsets.push_back(at);
+    at += length;
   }
+  if (at != utf8.size()) return {};
+  offsets.push_back(at);
+  return offsets;
+}
+
+void DrawRecordName(ICanvas& canvas, const PsdRect& r, std::string_view singleByte, std::string_view utf8,
+                    uint32_t rgb, const NameHighlight& highlight) {
+  if (utf8.empty()) {
+    DrawRowName(canvas, r, singleByte, rgb, highlight);
+    return;
+  }
+  if (highlight.start < 0) {
+    canvas.DrawUtf8Text(r, utf8, rgb);
+    return;
+  }
+  const std::vector<size_t> offsets = CorrespondingCharacterOffsets(singleByte, utf8);
+  if (offsets.empty()) {
+    DrawRowName(canvas, r, singleByte, rgb, highlight);
+    return;
+  }
+  const size_t characters = offsets.size() - 1;
+  const size_t start = std::min(characters, static_cast<size_t>(highlight.start));
+  const size_t end = std::min(characters, start + static_cast<size_t>(std::max(highlight.length, 0)));
+  DrawHighlightedRuns(canvas, r, utf8, offsets[start], offsets[end], rgb, true);
 }
 
 }  // namespace tandrel

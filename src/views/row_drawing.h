@@ -4,6 +4,7 @@
 // separators and the name with its highlight.
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "psd/psd_rect.h"
 
@@ -81,6 +82,18 @@ inline int32_t CentredTop(const PsdRect& item, int32_t elementHeight) {
 // white on navy between the parts before and after it.
 void DrawRowName(ICanvas& canvas, const PsdRect& r, std::string_view name, uint32_t rgb,
                  const NameHighlight& highlight);
+
+// A record's name, shown from its Unicode (UTF-8) form where it has one. The
+// search's highlight counts bytes of the single-byte name: it is carried over
+// where the two names correspond character for character (one character per
+// byte, the ASCII ones equal); elsewhere the single-byte name is shown while
+// it is highlighted, so the highlight never goes missing.
+void DrawRecordName(ICanvas& canvas, const PsdRect& r, std::string_view singleByte, std::string_view utf8,
+                    uint32_t rgb, const NameHighlight& highlight);
+
+// The UTF-8 byte offsets of each character of utf8 and its end, when utf8
+// corresponds to singleByte character for character; empty otherwise.
+std::vector<size_t> CorrespondingCharacterOffsets(std::string_view singleByte, std::string_view utf8);
 
 // The uncounted-changes mark, a small diamond left of the effects icons, when
 // the row has one; returns the x where the row's name must end.

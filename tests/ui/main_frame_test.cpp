@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
@@ -25,6 +26,7 @@
 #include <functional>
 #include <thread>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -370,7 +372,8 @@ TEST_F(WindowTest, AnUnparsableRewriteKeepsTheOldDocumentAndItsLists) {
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_EQ(errors_[0], "Open file|Unable to open \n'" + right_ + "'");
   EXPECT_EQ(frame_->Doc().GetSideDocument(1), rightDoc);
-  EXPECT_EQ(frame_->RebuildCount(), rebuilds);  // nothing changed: the lists stay as they were
+  EXPECT_EQ(frame_->RebuildCount(), rebuilds + 1);  // the comparison is made again all the same
+  EXPECT_EQ(View().List(1).Model().OwnDocument(), rightDoc);
   EXPECT_TRUE(View().Preview(1).Model().HasImage());
 }
 
@@ -411,7 +414,7 @@ TEST_F(WindowTest, APlaneBrokenDeepInAZipStreamKeepsTheSideShown) {
     EXPECT_EQ(details[0], expected);
     EXPECT_EQ(frame_->Doc().GetSideDocument(1), shownRight);
     EXPECT_EQ(frame_->Doc().GetSideDocument(0) != shownLeft, withNewLeft);
-    EXPECT_EQ(frame_->RebuildCount(), rebuilds + (withNewLeft ? 1 : 0));
+    EXPECT_EQ(frame_->RebuildCount(), rebuilds + 1);  // a failed refresh makes the comparison again too
     for (const auto& row : View().List(1).Model().AllRows()) {
       if (!row->ownRecord) continue;
       EXPECT_EQ(row->ownRecord->document, shownRight);
@@ -537,7 +540,7 @@ TEST_F(SlowLoadTest, TheWindowAnswersWhileAPairLoads) {
 
   for (int id : {kCmdSwapSides, kCmdRefresh, kCmdSelectLeftFile}) EXPECT_FALSE(Enabled(id)) << id;
   EXPECT_FALSE(View().BrowseButton(0).isEnabled());
-  EXPECT_FALSE(View().NameBox(1).isEnabled());
+  EXPECT_TRUE(View().NameBox(1).IsLocked());
   QTest::keyClick(&View().List(0), Qt::Key_W, Qt::ControlModifier);  // Swap sides, by its key
   EXPECT_EQ(frame_->Doc().GetSideDocument(0), shownLeft);
   EXPECT_FALSE(frame_->OpenSide(0, &left_));
@@ -551,7 +554,51 @@ TEST_F(SlowLoadTest, TheWindowAnswersWhileAPairLoads) {
   EXPECT_EQ(View().Strip(0).Title(), "right.psd");
   EXPECT_FALSE(frame_->CancelButton().isVisible());
   EXPECT_TRUE(Enabled(kCmdSwapSides));
-  EXPECT_TRUE(View().NameBox(1).isEnabled());
+  EXPECT_FALSE(View().NameBox(1).IsLocked());
+}
+
+// A name typed into one side's box outlives a load of the other side: the
+// boxes take no new name meanwhile, but keep their text, the Load button
+// comes back, and the keyboard focus stays where it was, also in the box
+// whose Enter started the load.
+TEST_F(SlowLoadTest, ATypedNameAndTheFocusOutliveALoad) {
+  QLineEdit* edit = View().NameBox(0).lineEdit();
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, "typed.psd");
+  ASSERT_TRUE(View().LoadButton(0).isEnabled());
+  SetMTime(right_, 30);
+  QTest::keyClick(edit, Qt::Key_F5);  // the name box is in the view: F5 refreshes
+  ASSERT_TRUE(frame_->IsLoading());
+  QTest::qWait(20);
+  EXPECT_TRUE(View().NameBox(0).IsLocked());
+  EXPECT_TRUE(edit->isReadOnly());
+  EXPECT_FALSE(View().LoadButton(0).isEnabled());
+  EXPECT_EQ(edit->text(), "typed.psd");
+  EXPECT_TRUE(edit->hasFocus());
+  QTest::keyClick(edit, Qt::Key_Return);  // refused while the load runs
+  gateOpen_ = true;
+  WaitUntilTheLoadEnds(*frame_);
+  EXPECT_EQ(edit->text(), "typed.psd");
+  EXPECT_TRUE(View().LoadButton(0).isEnabled());
+  EXPECT_FALSE(edit->isReadOnly());
+  std::string path;
+  ASSERT_TRUE(frame_->Doc().GetSidePath(0, path));
+  EXPECT_EQ(path, left_);
+
+  // A load started from the right box by Enter keeps the focus there.
+  gateOpen_ = false;
+  QLineEdit* right = View().NameBox(1).lineEdit();
+  right->setFocus();
+  right->setText(QString::fromStdString(left_));
+  QTest::keyClick(right, Qt::Key_Return);
+  ASSERT_TRUE(frame_->IsLoading());
+  QTest::qWait(20);
+  EXPECT_TRUE(right->hasFocus());
+  EXPECT_FALSE(frame_->FindBox().hasFocus());
+  gateOpen_ = true;
+  WaitUntilTheLoadEnds(*frame_);
+  EXPECT_EQ(edit->text(), "typed.psd");
 }
 
 // Cancel (the button or Escape) and a file that cannot be opened leave the
@@ -919,6 +966,67 @@ TEST_F(WindowTest, MenusAndToolTipsCarryTheirTexts) {
   EXPECT_EQ(titles, (QStringList{"&File", "Search", "View", "Preview", "&Help"}));
   EXPECT_EQ(View().LoadButton(1).toolTip(), "Load file");
   EXPECT_EQ(View().ToolButton(5).toolTip(), "Fit image");
+}
+
+// Every menu's access letters are its own: a letter pressed in an open menu
+// runs its one item. The letters of the original items stay theirs.
+TEST_F(WindowTest, EachMenusAccessLettersAreUnique) {
+  for (QAction* title : frame_->menuBar()->actions()) {
+    QMenu* menu = title->menu();
+    ASSERT_NE(menu, nullptr);
+    std::map<QChar, QString> taken;
+    for (const QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      const QString text = action->text().section('\t', 0, 0);
+      for (qsizetype i = text.indexOf('&'); i >= 0 && i + 1 < text.size(); i = text.indexOf('&', i + 2)) {
+        if (text[i + 1] == '&') continue;
+        const QChar letter = text[i + 1].toLower();
+        EXPECT_FALSE(taken.count(letter)) << title->text().toStdString() << ": '" << QString(letter).toStdString()
+                                          << "' of " << text.toStdString() << " and " << taken[letter].toStdString();
+        taken[letter] = text;
+      }
+    }
+  }
+  const std::pair<int, char> kept[] = {{kCmdSelectLeftFile, 'l'}, {kCmdSelectRightFile, 'r'}, {kCmdExit, 'x'},
+                                       {kCmdNextDifference, 'n'}, {kCmdPreviousDifference, 'p'}, {kCmdFindText, 'f'},
+                                       {kCmdCollapseAll, 'o'},    {kCmdExpandAll, 'e'},           {kCmdSwapSides, 'w'},
+                                       {kCmdFilterAll, 'a'},      {kCmdFilterDifferences, 'd'},   {kCmdFilterMatches, 'm'}};
+  for (const auto& [id, letter] : kept) {
+    const QString text = frame_->Action(id)->text();
+    const qsizetype at = text.indexOf('&');
+    ASSERT_GE(at, 0) << id;
+    EXPECT_EQ(text[at + 1].toLower(), QChar(letter)) << text.toStdString();
+  }
+}
+
+// A second start brings the window to the front without restoring it when
+// the user minimised it.
+TEST_F(WindowTest, BringingToTheFrontLeavesAMinimisedWindowMinimised) {
+  frame_->showMinimized();
+  QApplication::processEvents();
+  ASSERT_TRUE(frame_->isMinimized());
+  frame_->BringToFront();
+  QApplication::processEvents();
+  EXPECT_TRUE(frame_->isMinimized());
+  EXPECT_TRUE(frame_->windowState().testFlag(Qt::WindowMinimized));
+}
+
+// With an empty find box Find text and Find next, and with no file Next
+// difference, do nothing and say nothing.
+TEST_F(WindowTest, FindWithoutTextAndStepsWithoutFilesSayNothing) {
+  View().List(0).setFocus();
+  QTest::keyClick(&View().List(0), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(frame_->statusBar()->currentMessage(), "");
+  ASSERT_TRUE(Open(0, left_));
+  ASSERT_TRUE(Open(1, right_));
+  for (const auto& [key, modifiers] : {std::pair{Qt::Key_F, Qt::ControlModifier}, std::pair{Qt::Key_F3, Qt::NoModifier},
+                                       std::pair{Qt::Key_F4, Qt::NoModifier}}) {
+    QTest::keyClick(&View().List(0), key, modifiers);
+    EXPECT_EQ(frame_->statusBar()->currentMessage(), "") << key;
+    EXPECT_EQ(View().List(0).Model().SelectedRowIndex(), -1) << key;
+  }
+  QTest::keyClicks(&frame_->FindBox(), "zebra");
+  EXPECT_EQ(frame_->statusBar()->currentMessage(), "Not found");
 }
 
 TEST_F(WindowTest, OpenInPhotoshopStartsTheConfiguredEditorWithTheSideFile) {

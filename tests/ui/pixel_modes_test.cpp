@@ -3,6 +3,7 @@
 // stepping to a changed region, the status text and the remembered mode.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <memory>
 
 #include "fixtures/psd_builder.h"
+#include "imaging/difference_picture.h"
+#include "views/command_states.h"
 #include "ui/layers_list_box.h"
 #include "ui/main_frame.h"
 #include "ui/render.h"
@@ -246,6 +249,35 @@ TEST_F(PixelModesTest, F7CentresTheNextRegionZoomedInBothPreviews) {
   const PreviewPoint centre = model.ImageAt(model.ViewWidth() / 2, model.ViewHeight() / 2);
   EXPECT_NEAR(centre.x, 350, 1);
   EXPECT_NEAR(centre.y, 250, 1);
+}
+
+// Side by side shows the documents without the changed regions' blue
+// outlines until the View menu's toggle asks for them (and remembers it);
+// the other pixel views outline them always.
+TEST_F(PixelModesTest, SideBySideOutlinesChangedRegionsOnlyWhenAskedFor) {
+  OpenPair(Plain(kGrey), Plain(kGrey, {{QPoint(200, 150), kRed}}));
+  ASSERT_EQ(View().Difference().Regions().size(), 1u);
+  const QRgb blue = qRgb(kRegionOutlineColor[2], kRegionOutlineColor[1], kRegionOutlineColor[0]);
+  auto outlined = [&](int side) { return CountColour(View().Preview(side).grab().toImage(), blue) > 0; };
+  ASSERT_EQ(View().PixelView().Mode(), PixelViewMode::kSideBySide);
+  EXPECT_FALSE(outlined(0));
+  EXPECT_FALSE(outlined(1));
+
+  QAction* toggle = frame_->Action(kCmdSideBySideOutlines);
+  ASSERT_NE(toggle, nullptr);
+  EXPECT_FALSE(toggle->isChecked());
+  toggle->trigger();
+  EXPECT_TRUE(toggle->isChecked());
+  EXPECT_TRUE(outlined(0));
+  EXPECT_TRUE(outlined(1));
+  uint32_t stored = 0;
+  ASSERT_TRUE(store_->ReadDWord(kSettingSideBySideOutlines, stored));
+  EXPECT_EQ(stored, 1u);
+
+  toggle->trigger();
+  EXPECT_FALSE(outlined(0));
+  View().SetPixelMode(PixelViewMode::kDifference);
+  EXPECT_TRUE(outlined(0)) << "the difference view outlines the regions whatever the toggle says";
 }
 
 TEST_F(PixelModesTest, SelectingALayerOutlinesItsRectangleOnEachSide) {

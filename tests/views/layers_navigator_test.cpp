@@ -148,16 +148,25 @@ TEST(FindText, TypingStartsAtTheSelectedRowOrWraps) {
   EXPECT_EQ(c.LeftSelected(), 3);
 }
 
-TEST(FindText, SkipsNamesTheFilterHides) {
-  Comparison c("G(Apple) Apple2", "G(Apple) Apple2");
-  c.rightDoc->Find("G")->flags |= 0x02;  // G differs: Only matches hides it with Apple
+// A row is searched when it passes the filter itself: one hidden only
+// because a group above it is filtered out is found (and highlighted, though
+// it cannot be selected); one that fails the filter itself is not.
+TEST(FindText, SearchesTheRowsThatPassTheFilterThemselves) {
+  Comparison c("G(Apple) Apple2 Apple3", "G(Apple) Apple2 Apple3");
+  c.rightDoc->Find("G")->flags |= 0x02;       // G differs: Only matches hides it with Apple
+  c.rightDoc->Find("Apple3")->flags |= 0x02;  // Apple3 differs: Only matches hides it
   c.Build();
   c.lists.left.SetFilter(kFilterMatches);
   c.lists.right.SetFilter(kFilterMatches);
   c.nav.FindTextChanged("Apple");
-  EXPECT_EQ(c.nav.CurrentMatch().row, 2);
-  EXPECT_TRUE(c.nav.PreviousMatch().IsNone());
+  EXPECT_EQ(c.nav.CurrentMatch().row, 1);
+  EXPECT_EQ(HighlightOf(c.lists.left, 1), std::make_pair(0, 5));
+  EXPECT_EQ(c.LeftSelected(), -1) << "a row the filter hides cannot be selected";
+  EXPECT_EQ(c.nav.NextMatch().row, 2);
+  EXPECT_EQ(c.nav.PreviousMatch().row, 2) << "Apple3 is not searched";
+  EXPECT_EQ(c.nav.FindNext(), NavigationResult::kMoved);
   EXPECT_EQ(c.LeftSelected(), 2);
+  EXPECT_EQ(c.RightSelected(), 2);
 
   c.lists.left.SetFilter(kFilterAll);
   c.lists.right.SetFilter(kFilterAll);
@@ -165,8 +174,28 @@ TEST(FindText, SkipsNamesTheFilterHides) {
   c.lists.right.CollapseAll();
   c.nav.FindTextChanged("Apple");  // rows inside folded groups are searched and revealed
   EXPECT_EQ(c.nav.CurrentMatch().row, 1);
-  EXPECT_EQ(Shown(c.lists.right), (std::vector<std::string>{"G/", "Apple", "Apple2"}));
+  EXPECT_EQ(Shown(c.lists.right), (std::vector<std::string>{"G/", "Apple", "Apple2", "Apple3"}));
   EXPECT_EQ(c.RightSelected(), 1);
+}
+
+// With no search text, or no rows to step through, the commands do nothing
+// and say nothing.
+TEST(Navigation, WithoutTextOrRowsNothingHappens) {
+  using R = NavigationResult;
+  Comparison c("A B", "A B");
+  c.rightDoc->Find("B")->flags |= 0x02;
+  c.Build();
+  EXPECT_EQ(c.nav.FindTextChanged(""), R::kIdle);
+  for (const auto step : {&CLayersNavigator::FindNext, &CLayersNavigator::FindPrevious, &CLayersNavigator::FindAgain}) {
+    EXPECT_EQ((c.nav.*step)(), R::kIdle);
+    EXPECT_EQ(c.LeftSelected(), -1);
+  }
+  Comparison empty("", "");
+  empty.Build();
+  for (const int32_t step : {+1, -1}) EXPECT_EQ(empty.nav.GoToDifference(step), R::kIdle);
+  EXPECT_EQ(NavigationNote(R::kIdle, +1, true), "");
+  EXPECT_EQ(NavigationNote(R::kIdle, +1, false), "");
+  EXPECT_EQ(NavigationNote(R::kNone, +1, true), "Not found") << "text that matches nothing is said";
 }
 
 TEST(GoToDifference, WrapsPastEitherEnd) {

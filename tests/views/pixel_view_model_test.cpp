@@ -45,6 +45,35 @@ TEST(PixelViewModel, ModeIsRememberedInTheSettings) {
   std::filesystem::remove(path);
 }
 
+// Side by side shows the documents as they are: its changed-region outlines
+// are off until asked for, and remembered; the other modes always outline.
+TEST(PixelViewModel, SideBySideOutlinesRegionsOnlyWhenAskedAndRemembersIt) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("tandrel-outlines-" + std::to_string(::getpid()) + ".ini"))
+                               .string();
+  CSettingsStore store(path);
+  CPixelViewModel model;
+  model.LoadMode(store);
+  const PixelViewMode modes[] = {PixelViewMode::kSideBySide, PixelViewMode::kDifference, PixelViewMode::kSwipe,
+                                 PixelViewMode::kOnionSkin, PixelViewMode::kBlink};
+  for (const bool asked : {false, true}) {
+    model.SetSideBySideOutlines(asked);
+    for (const PixelViewMode mode : modes) {
+      model.SetMode(mode);
+      EXPECT_EQ(model.OutlinesRegions(), mode != PixelViewMode::kSideBySide || asked) << int(mode) << asked;
+    }
+  }
+  ASSERT_TRUE(model.SaveMode(store));
+  CPixelViewModel again;
+  again.LoadMode(store);
+  EXPECT_TRUE(again.SideBySideOutlines());
+  model.SetSideBySideOutlines(false);
+  ASSERT_TRUE(model.SaveMode(store));
+  again.LoadMode(store);
+  EXPECT_FALSE(again.SideBySideOutlines());
+  std::filesystem::remove(path);
+}
+
 TEST(PixelViewModel, SwipeDividerFollowsTheDragWithinTheView) {
   CPixelViewModel model;
   EXPECT_EQ(model.SwipeColumn(801), 401);  // the middle by default

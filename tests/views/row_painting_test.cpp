@@ -306,6 +306,55 @@ TEST(RowPainting, HighlightIsDrawnInThreeRuns) {
   }
 }
 
+// The search highlights bytes of the stored single-byte name. Where the
+// Unicode name shown corresponds to it character for character (an accented
+// Western name read as Windows-1251 bytes, for one), the same characters are
+// marked in the Unicode name; elsewhere the stored name shows while marked.
+TEST(RowPainting, AHighlightOnAUnicodeNameMarksTheSameCharactersOrShowsTheStoredName) {
+  struct Case {
+    const char* stored;
+    const char* unicode;
+    int32_t start, length;
+    Calls texts;
+  } cases[] = {
+      {"Caf\xE9 noir", "Caf\xC3\xA9 noir", 2, 3,
+       {"Utf8Text 67,2,300,21 #000000 'Ca'", "Utf8Text 79,2,300,21 #FFFFFF on #000080 'f\xC3\xA9 '",
+        "Utf8Text 97,2,300,21 #000000 'noir'"}},
+      {"\xC4\xE0\xED\xED\xFB\xE5", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE5\xAD\x97\xE5\xB9\x95\xE5\x8F\xB0", 0, 2,
+       {"Utf8Text 67,2,300,21 #FFFFFF on #000080 '\xE6\x97\xA5\xE6\x9C\xAC'",
+        "Utf8Text 79,2,300,21 #000000 '\xE8\xAA\x9E\xE5\xAD\x97\xE5\xB9\x95\xE5\x8F\xB0'"}},
+      // Five bytes, four characters: the stored name shows while marked.
+      {"Logo?", "Logo \xF0\x9F\x98\x80", 1, 2,
+       {"Text 67,2,300,21 #000000 'L'", "Text 73,2,300,21 #FFFFFF on #000080 'og'", "Text 85,2,300,21 #000000 'o?'"}},
+      // An ASCII character that differs: no correspondence.
+      {"Sky?", "Sea\xC3\xA9", 0, 1,
+       {"Text 67,2,300,21 #FFFFFF on #000080 'S'", "Text 73,2,300,21 #000000 'ky?'"}},
+      // Not marked: the Unicode name, whatever it is.
+      {"Logo?", "Logo \xF0\x9F\x98\x80", -1, 0, {"Utf8Text 67,2,300,21 #000000 'Logo \xF0\x9F\x98\x80'"}},
+  };
+  for (const Case& c : cases) {
+    TestDocument doc;
+    CPSDLayer* group = doc.AddGroup(c.stored);
+    group->unicodeName = c.unicode;
+    auto row = MakeRow<CLayerItem_Folder>(0, kNone, group);
+    ASSERT_TRUE(row->SetHighlight(c.start, c.length));
+    const Calls calls = Paint(*row);
+    EXPECT_EQ(Calls(calls.end() - static_cast<std::ptrdiff_t>(c.texts.size()), calls.end()), c.texts) << c.stored;
+  }
+}
+
+TEST(RowPainting, CharacterOffsetsOfCorrespondingNames) {
+  using Offsets = std::vector<size_t>;
+  EXPECT_EQ(CorrespondingCharacterOffsets("a\xE9" "b", "a\xC3\xA9" "b"), (Offsets{0, 1, 3, 4}));
+  EXPECT_EQ(CorrespondingCharacterOffsets("", ""), (Offsets{0}));
+  EXPECT_TRUE(CorrespondingCharacterOffsets("ab", "abc").empty()) << "more characters";
+  EXPECT_TRUE(CorrespondingCharacterOffsets("abc", "ab").empty()) << "fewer characters";
+  EXPECT_TRUE(CorrespondingCharacterOffsets("a\xE9", "ab").empty()) << "an ASCII character for a byte above 127";
+  EXPECT_TRUE(CorrespondingCharacterOffsets("ab", "a\xC3\xA9").empty()) << "a byte below 128 that differs";
+  EXPECT_TRUE(CorrespondingCharacterOffsets("a\xE9", "a\xC3").empty()) << "a cut-off sequence";
+  EXPECT_TRUE(CorrespondingCharacterOffsets("a\xE9", "a\x80").empty()) << "a stray continuation byte";
+}
+
 TEST(RowPainting, LongestNameIsPaintedWhole) {
   TestDocument doc;
   const std::string longest(CPSDLayer::kMaxNameLength, 'n');
