@@ -33,7 +33,9 @@ class LargeStore {
     CSettingsStore store(Path());
     std::vector<CSettingsStore::Change> changes;
     for (size_t n = 0; n < kHistoryValues; ++n) {
-      std::string name = "/home/user/projects/" + std::string(230, 'x') + "/art" + std::to_string(n) + ".psd";
+      // The longest name a history entry holds: 259 bytes.
+      const std::string file = "/art" + std::to_string(n) + ".psd";
+      std::string name = "/home/user/projects/" + std::string(kSettingNameCapacity - 1 - 20 - file.size(), 'x') + file;
       changes.push_back({"LeftName" + std::to_string(n),
                          CSettingsStore::Value{CSettingsStore::ValueType::kString, std::move(name), 0}});
     }
@@ -92,6 +94,49 @@ void BM_RecordOpenedFile(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_RecordOpenedFile)->Unit(benchmark::kMillisecond);
+
+// What opening a pair in the window does with its settings: both sides'
+// histories and current names written in one batch, then the values the
+// window reads while it shows the pair. Argument: the extra lines the file
+// holds (0, or 150,000 values of about 100 bytes: 15.6 MB, under the 16 MB
+// the store reads). The file is parsed once; the reads after it come from
+// memory, so the large file costs what writing it costs.
+void BM_OpenAPair(benchmark::State& state) {
+  char pattern[] = "/tmp/tandrel-settings-bench-XXXXXX";
+  if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("no temporary folder");
+  const std::string folder = pattern, path = folder + "/Tandrel.conf";
+  {
+    CSettingsStore store(path);
+    std::vector<CSettingsStore::Change> changes;
+    for (int64_t n = 0; n < state.range(0); ++n)
+      changes.push_back({"Unused" + std::to_string(n),
+                         CSettingsStore::Value{CSettingsStore::ValueType::kString, std::string(80, 'v'), 0}});
+    store.Apply(changes);
+  }
+  CSettingsStore store(path);
+  std::error_code noFile;
+  const auto bytes = std::filesystem::file_size(path, noFile);
+  state.counters["file_KB"] = noFile ? 0.0 : double(bytes) / 1024.0;
+  for (auto _ : state) {
+    {
+      CSettingsStore::Batch batch(store);
+      for (int side = 0; side < 2; ++side) {
+        std::vector<std::string> history = LoadHistory(store, side);
+        const std::string name = "/home/user/" + std::to_string(side) + ".psd";
+        AddToHistory(history, name);
+        SaveHistory(store, side, history);
+        WriteCurrentFile(store, side, &name);
+      }
+    }
+    for (const char* name : {kSettingPhotoshopPath, kSettingAppPath, "PixelViewMode", "CountAppearance"}) {
+      std::string text;
+      benchmark::DoNotOptimize(store.ReadString(name, text));
+    }
+    benchmark::DoNotOptimize(LoadHistory(store, 0).size() + LoadHistory(store, 1).size());
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_OpenAPair)->Arg(0)->Arg(150000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tandrel

@@ -24,7 +24,15 @@ struct FileContent {
   FileState state = FileState::kMissing;
   SettingsEntries entries;
   std::string reason;  // kUnreadable: why
+  std::string damagedBytes;  // kDamaged: the file as it was read
+  CSettingsStore::FileIdentity identity;  // kGood, kDamaged: the file read
 };
+
+CSettingsStore::FileIdentity IdentityOf(const struct stat& info) {
+  return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino), static_cast<int64_t>(info.st_size),
+          static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+          static_cast<int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+}
 
 // Reads and parses the whole file. A file that cannot be read is reported as
 // such, never as missing: writing over it would lose it.
@@ -68,6 +76,8 @@ FileContent ReadFileContent(const std::string& path) {
   ParsedSettings parsed = ParseSettingsText(bytes);
   content.entries = std::move(parsed.entries);
   content.state = parsed.badLines ? FileState::kDamaged : FileState::kGood;
+  if (parsed.badLines) content.damagedBytes = std::move(bytes);
+  content.identity = IdentityOf(info);
   return content;
 }
 
@@ -91,19 +101,62 @@ void MakeParentFolders(const std::string& path) {
   }
 }
 
+bool FileHolds(const std::string& path, const std::string& bytes) {
+  std::string held;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) == bytes.size()) {
+    held.resize(bytes.size());
+    size_t done = 0;
+    while (done < held.size()) {
+      const ssize_t n = ::read(fd, held.data() + done, held.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    held.resize(done);
+  }
+  ::close(fd);
+  return held.size() == bytes.size() && held == bytes;
+}
+
 // Keeps the damaged file as "<file>.damaged", "<file>.damaged-2", ...: a name
-// no earlier copy has, so no damaged file ever replaces another. The original
-// stays in place (a second link) until the new file replaces it.
-bool KeepDamagedCopy(const std::string& path) {
+// no earlier copy has, so no damaged file ever replaces another; a content
+// already kept under one of those names is not kept again (a write that
+// keeps failing would otherwise leave a copy each time). The original stays
+// in place (a second link) until the new file replaces it.
+bool KeepDamagedCopy(const std::string& path, const std::string& bytes) {
   for (int n = 1; n < 10000; ++n) {
     const std::string aside = path + ".damaged" + (n == 1 ? std::string() : "-" + std::to_string(n));
     if (::link(path.c_str(), aside.c_str()) == 0) return true;
-    if (errno == EEXIST) continue;
+    if (errno == EEXIST) {
+      if (FileHolds(aside, bytes)) return true;
+      continue;
+    }
     // A file system without hard links: move it, never over another file.
     if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EEXIST) return false;
   }
   return false;
+}
+
+// The file that a write replaces: the settings file, or where it links to
+// (the link stays a link). A link whose target does not exist yet names the
+// file to create.
+std::string WriteTarget(const std::string& path) {
+  std::string target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+    std::string link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
+    const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+    if (n <= 0 || static_cast<size_t>(n) >= link.size()) return target;
+    link.resize(static_cast<size_t>(n));
+    if (link[0] == '/') target = link;
+    else target = target.substr(0, target.find_last_of('/') + 1) + link;
+  }
+  return target;
 }
 
 // Holds the advisory lock that serialises writers.
@@ -159,33 +212,55 @@ void CSettingsStore::NoteUnreadable(const std::string& reason) const {
                "). It is left as it is; settings changed now are kept only until the program ends.";
 }
 
-CSettingsStore::Values CSettingsStore::ReadAll() const {
-  Values values;
-  if (memory_) {
-    values = *memory_;
-  } else {
-    FileContent content = ReadFileContent(path_);
-    if (content.state == FileState::kUnreadable) {
-      NoteUnreadable(content.reason);
-    } else {
-      values = ToValues(std::move(content.entries));
-    }
+void CSettingsStore::NoteWriteFailure(const std::string& reason) const {
+  if (problem_.empty())
+    problem_ = "The settings could not be saved to '" + path_ + "' (" + reason +
+               "). Settings changed now are kept only until the program ends, unless a later save succeeds.";
+}
+
+bool CSettingsStore::CachedValuesFresh() const {
+  if (!cache_) return false;
+  struct stat info {};
+  if (::stat(path_.c_str(), &info) != 0) return cache_->missing && errno == ENOENT;
+  return !cache_->missing && IdentityOf(info) == cache_->identity;
+}
+
+const CSettingsStore::Values& CSettingsStore::BaseValues() const {
+  if (memory_) return *memory_;
+  if (CachedValuesFresh()) return cache_->values;
+  FileContent content = ReadFileContent(path_);
+  if (content.state == FileState::kUnreadable) {
+    NoteUnreadable(content.reason);
+    return *memory_;
   }
-  for (const Change& change : pending_) {
-    if (change.value) {
-      values.insert_or_assign(change.name, *change.value);
-    } else if (auto it = values.find(change.name); it != values.end()) {
-      values.erase(it);
+  cache_ = CachedFile{content.identity, ToValues(std::move(content.entries)), content.state == FileState::kMissing,
+                      content.state == FileState::kDamaged};
+  return cache_->values;
+}
+
+CSettingsStore::Values CSettingsStore::ReadAll() const {
+  Values values = BaseValues();
+  for (const std::vector<Change>* changes : {&unsaved_, &pending_}) {
+    for (const Change& change : *changes) {
+      if (change.value) {
+        values.insert_or_assign(change.name, *change.value);
+      } else if (auto it = values.find(change.name); it != values.end()) {
+        values.erase(it);
+      }
     }
   }
   return values;
 }
 
 std::optional<CSettingsStore::Value> CSettingsStore::Read(std::string_view name) const {
-  Values values = ReadAll();
+  // The latest change of the name wins: an open batch's, then an unsaved write's.
+  for (const std::vector<Change>* changes : {&pending_, &unsaved_})
+    for (auto change = changes->rbegin(); change != changes->rend(); ++change)
+      if (change->name == name) return change->value;
+  const Values& values = BaseValues();
   const auto it = values.find(name);
   if (it == values.end()) return std::nullopt;
-  return std::move(it->second);
+  return it->second;
 }
 
 bool CSettingsStore::ReadString(std::string_view name, std::string& out, size_t capacity) const {
@@ -229,36 +304,71 @@ bool CSettingsStore::Apply(const std::vector<Change>& changes) {
   return Replace(changes);
 }
 
-bool CSettingsStore::Replace(const std::vector<Change>& changes) {
-  if (changes.empty()) return true;
+bool CSettingsStore::Replace(const std::vector<Change>& newChanges) {
+  if (newChanges.empty()) return true;
   if (memory_) {
     SettingsEntries entries(memory_->begin(), memory_->end());
-    ApplySettingsChanges(entries, changes);
+    ApplySettingsChanges(entries, newChanges);
     *memory_ = ToValues(std::move(entries));
     return true;
   }
+  // Changes an earlier write could not save go with this one.
+  std::vector<Change> changes = std::move(unsaved_);
+  unsaved_.clear();
+  changes.insert(changes.end(), newChanges.begin(), newChanges.end());
+  const auto failed = [&](const std::string& reason) {
+    NoteWriteFailure(reason);
+    unsaved_ = std::move(changes);
+    return false;
+  };
+
   MakeParentFolders(path_);
   WriteLock lock(path_);
-  if (!lock.Held()) return false;
+  if (!lock.Held()) return failed(std::strerror(errno));
 
-  FileContent content = ReadFileContent(path_);
+  const std::string target = WriteTarget(path_);
+  // A damaged file is read again for its bytes, to keep them aside.
+  FileContent content;
+  if (CachedValuesFresh() && !cache_->damaged) {
+    content.state = cache_->missing ? FileState::kMissing : FileState::kGood;
+    content.entries.assign(cache_->values.begin(), cache_->values.end());
+  } else {
+    content = ReadFileContent(path_);
+  }
   if (content.state == FileState::kUnreadable) {
     NoteUnreadable(content.reason);
     return Replace(changes);  // into memory
   }
   // Keep what could not be read for the user rather than drop it.
-  if (content.state == FileState::kDamaged && !KeepDamagedCopy(path_)) return false;
+  if (content.state == FileState::kDamaged && !KeepDamagedCopy(target, content.damagedBytes))
+    return failed("the damaged file could not be kept aside: " + std::string(std::strerror(errno)));
   ApplySettingsChanges(content.entries, changes);
   const std::string bytes = FormatSettingsText(content.entries);
 
-  std::string temp = path_ + ".XXXXXX";
+  std::string temp = target + ".XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return failed(std::strerror(errno));
   bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = std::rename(temp.c_str(), path_.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  int error = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    cache_.reset();
+    return failed(std::strerror(error));
+  }
+  // Writers hold the lock, so the file found now is the one just written.
+  struct stat info {};
+  if (::stat(path_.c_str(), &info) == 0)
+    cache_ = CachedFile{IdentityOf(info), ToValues(std::move(content.entries)), false, false};
+  else cache_.reset();
+  return true;
 }
 
 CSettingsStore::Batch::Batch(CSettingsStore& store) : store_(store) { ++store_.batchDepth_; }

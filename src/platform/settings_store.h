@@ -3,14 +3,17 @@
 // string, a 32-bit number, or a value with no data) kept in one file,
 // $XDG_CONFIG_HOME/Quenwick/Tandrel.conf (default ~/.config/...).
 //
-// Nothing is cached between calls: every read opens, parses and closes the
-// file. Writes go to a temporary file that replaces the old one, under an
-// advisory lock, so concurrent processes never see half a file. A Batch
-// gathers the writes of one user action into one such replacement.
+// A read parses the file only when it changed since the store last read or
+// wrote it (its inode, size and times say so); otherwise the values come from
+// memory. Writes go to a temporary file that replaces the old one (or, where
+// the settings file is a link, its target), under an advisory lock, so
+// concurrent processes never see half a file. A Batch gathers the writes of
+// one user action into one such replacement. A write that fails is said once
+// (TakeProblem); its changes stay readable and go with the next write.
 //
 // What the file holds is never lost: a line that cannot be parsed loses that
 // line only (the next write keeps the damaged original beside it, under a
-// name of its own each time); a file that exists but cannot be read (no
+// name of its own for each damaged content); a file that exists but cannot be read (no
 // permission, a read error) is never replaced: the store says so once
 // (TakeProblem) and keeps the values written from then on in memory. A
 // missing file reads as empty. No call throws.
@@ -33,6 +36,12 @@ class CSettingsStore {
     uint32_t number = 0;  // kDWord
   };
   using Values = std::map<std::string, Value, std::less<>>;
+  // What tells one version of the settings file from another.
+  struct FileIdentity {
+    uint64_t device = 0, inode = 0;
+    int64_t size = -1, modifiedNs = 0, changedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+  };
   // One write: a value to set, or none to delete the name.
   struct Change {
     std::string name;
@@ -82,18 +91,32 @@ class CSettingsStore {
     CSettingsStore& store_;
   };
 
-  // A sentence for the user the first time the file could not be read
-  // (afterwards, and when all is well, empty).
+  // A sentence for the user the first time the file could not be read or
+  // written (afterwards, and when all is well, empty).
   std::string TakeProblem();
 
  private:
   bool Write(std::string_view name, std::optional<Value> value);
   bool Replace(const std::vector<Change>& changes);
   void NoteUnreadable(const std::string& reason) const;
+  void NoteWriteFailure(const std::string& reason) const;
+  // The values of the file (or of memory, once the file was unreadable),
+  // parsed again only when the file is not the one last read or written.
+  const Values& BaseValues() const;
+  bool CachedValuesFresh() const;
+  struct CachedFile {
+    FileIdentity identity;
+    Values values;
+    bool missing = false;  // no file: values empty
+    bool damaged = false;  // lines were lost: the next write keeps the file aside
+  };
 
   std::string path_;
   int batchDepth_ = 0;
   std::vector<Change> pending_;
+  // Changes whose write failed: read as set, written with the next write.
+  std::vector<Change> unsaved_;
+  mutable std::optional<CachedFile> cache_;
   // Set once the file was found unreadable: from then on the values live here.
   mutable std::optional<Values> memory_;
   mutable std::string problem_;

@@ -13,13 +13,9 @@ std::string HistoryName(int side, size_t index) {
   return std::string(CurrentFileName(side)) + std::to_string(index);
 }
 
-// Entry n of a side's history as LoadHistory takes it; nullptr where the list ends.
-const std::string* HistoryEntry(const CSettingsStore::Values& values, int side, size_t n) {
-  const auto it = values.find(HistoryName(side, n));
-  if (it == values.end() || it->second.type != CSettingsStore::ValueType::kString ||
-      it->second.text.size() + 1 > kSettingNameCapacity)
-    return nullptr;
-  return &it->second.text;
+// Entry n of a side's history as LoadHistory takes it; false where the list ends.
+bool HistoryEntry(const CSettingsStore& store, int side, size_t n, std::string& entry) {
+  return store.ReadString(HistoryName(side, n), entry, kSettingNameCapacity);
 }
 
 }  // namespace
@@ -37,8 +33,8 @@ void WriteCurrentFile(CSettingsStore& store, int side, const std::string* fullNa
 std::vector<std::string> LoadHistory(const CSettingsStore& store, int side) {
   std::vector<std::string> entries;
   if (CurrentFileName(side) == nullptr) return entries;
-  const CSettingsStore::Values values = store.ReadAll();
-  while (const std::string* entry = HistoryEntry(values, side, entries.size())) entries.push_back(*entry);
+  std::string entry;
+  while (HistoryEntry(store, side, entries.size(), entry)) entries.push_back(std::move(entry));
   return entries;
 }
 
@@ -48,8 +44,8 @@ void SaveHistory(CSettingsStore& store, int side, const std::vector<std::string>
   for (size_t n = 0; n < entries.size(); ++n)
     changes.push_back({HistoryName(side, n), CSettingsStore::Value{CSettingsStore::ValueType::kString, entries[n], 0}});
   // The old entries behind the new ones, up to the first gap, go.
-  const CSettingsStore::Values values = store.ReadAll();
-  for (size_t n = entries.size(); HistoryEntry(values, side, n) != nullptr; ++n)
+  std::string entry;
+  for (size_t n = entries.size(); HistoryEntry(store, side, n, entry); ++n)
     changes.push_back({HistoryName(side, n), std::nullopt});
   store.Apply(changes);
 }

@@ -2,9 +2,11 @@
 #include "platform/tandrel_settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -181,18 +183,91 @@ TEST_F(SettingsStoreTest, ABatchWritesOnceWhenItEnds) {
   EXPECT_TRUE(again.ReadDWord("SplitterPos", number));
 }
 
-TEST_F(SettingsStoreTest, AStoreThatCannotBeWrittenFailsQuietly) {
-  fs::create_directories(dir_ + "/Quenwick");
-  ::chmod((dir_ + "/Quenwick").c_str(), 0500);
-  CSettingsStore store(path_);
-  if (::geteuid() != 0) {  // root writes anyway
-    EXPECT_FALSE(store.WriteString("LeftName", "x"));
+// Writes fail here as on a full disk: files may not grow past a few bytes.
+class FullDisk {
+ public:
+  FullDisk() {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved_;
+    tiny.rlim_cur = 8;
+    ::setrlimit(RLIMIT_FSIZE, &tiny);
   }
-  ::chmod((dir_ + "/Quenwick").c_str(), 0700);
+  ~FullDisk() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, signal_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*signal_)(int) = nullptr;
+};
+
+// A write that fails is said once; its changes stay readable and go with the
+// next write that succeeds; a damaged file met each time is kept aside once.
+TEST_F(SettingsStoreTest, AFailedWriteIsSaidOnceAndItsChangesWaitForTheNext) {
+  fs::create_directories(fs::path(path_).parent_path());
+  const std::string damaged = "LeftName0=s:/a.psd\nthis line is not a value\n";
+  std::ofstream(path_, std::ios::binary) << damaged;
+  CSettingsStore store(path_);
+  {
+    const FullDisk full;
+    for (int n = 0; n < 5; ++n) EXPECT_FALSE(store.WriteString("LeftName" + std::to_string(n + 1), "/b.psd"));
+  }
+  const std::string problem = store.TakeProblem();
+  EXPECT_NE(problem.find("could not be saved"), std::string::npos) << problem;
+  EXPECT_EQ(store.TakeProblem(), "") << "said once";
+  EXPECT_EQ(LoadHistory(store, 0).size(), 6u) << "the unsaved values read as set";
+  EXPECT_EQ(FileText(), damaged) << "the file is left as it was";
+  size_t copies = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(path_).parent_path()))
+    copies += entry.path().filename().string().find(".damaged") != std::string::npos;
+  EXPECT_EQ(copies, 1u) << "one copy of one damaged content";
+
+  ASSERT_TRUE(store.WriteString("RightName0", "/r.psd"));
+  CSettingsStore again(path_);
+  EXPECT_EQ(LoadHistory(again, 0).size(), 6u) << "the waiting values were written too";
+  EXPECT_EQ(LoadHistory(again, 1), std::vector<std::string>{"/r.psd"});
   CSettingsStore nowhere("");
   EXPECT_FALSE(nowhere.WriteString("LeftName", "x"));
   std::string out;
   EXPECT_FALSE(nowhere.ReadString("LeftName", out));
+}
+
+// A settings file that links elsewhere stays a link; its target takes the values.
+TEST_F(SettingsStoreTest, ALinkedFileIsWrittenThroughItsLink) {
+  fs::create_directories(fs::path(path_).parent_path());
+  fs::create_directories(dir_ + "/dotfiles");
+  const std::string target = dir_ + "/dotfiles/tandrel.conf";
+  std::ofstream(target) << "AppPath=s:/usr/bin/tandrel\n";
+  fs::create_symlink("../dotfiles/tandrel.conf", path_);
+  CSettingsStore store(path_);
+  ASSERT_TRUE(store.WriteString("LeftName0", "/a.psd"));
+  EXPECT_TRUE(fs::is_symlink(path_));
+  std::ifstream in(target);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("LeftName0=s:/a.psd"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("AppPath"), std::string::npos) << text.str();
+}
+
+// Values come from memory only while the file is the one last read: another
+// writer's replacement and an edit in place are both read anew.
+TEST_F(SettingsStoreTest, AChangedFileIsReadAgain) {
+  CSettingsStore reader(path_), writer(path_);
+  ASSERT_TRUE(writer.WriteString("AppPath", "/usr/bin/one"));
+  std::string out;
+  ASSERT_TRUE(reader.ReadString("AppPath", out));
+  EXPECT_EQ(out, "/usr/bin/one");
+  ASSERT_TRUE(writer.WriteString("AppPath", "/usr/bin/two"));
+  ASSERT_TRUE(reader.ReadString("AppPath", out));
+  EXPECT_EQ(out, "/usr/bin/two");
+  // File times advance by clock ticks: an edit within the tick of the last
+  // write would look unchanged, which no person's edit is.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  std::ofstream(path_, std::ios::binary) << "AppPath=s:/usr/bin/six\n";  // the same file, rewritten
+  ASSERT_TRUE(reader.ReadString("AppPath", out));
+  EXPECT_EQ(out, "/usr/bin/six");
 }
 
 TEST_F(SettingsStoreTest, ConcurrentWritersLoseNoValue) {
