@@ -262,22 +262,6 @@ int WriteComparison(OutputSink& out, const DocumentComparison& comparison, const
   return ComparisonExitStatus(comparison);
 }
 
-bool CompareOrReport(const CPSDDocument& left, const std::string& leftPath, const CPSDDocument& right,
-                     const std::string& rightPath, DocumentComparison& comparison, CVerdictMemo* memo) {
-  if (CompareDocuments(left, right, comparison, memo)) return true;
-  std::fprintf(stderr, "tandrel-diff: out of memory comparing '%s' and '%s'\n", CleanTerminalText(leftPath).c_str(),
-               CleanTerminalText(rightPath).c_str());
-  return false;
-}
-
-int RunComparison(OutputSink& out, const CPSDDocument& left, const std::string& leftPath, const CPSDDocument& right,
-                  const std::string& rightPath, const CliOptions& options, int columns, const PixelFindings* pixels) {
-  DocumentComparison comparison;
-  comparison.options = ComparisonOptionsOf(options);
-  if (!CompareOrReport(left, leftPath, right, rightPath, comparison)) return 2;
-  return WriteComparison(out, comparison, left, leftPath, right, rightPath, options, columns, pixels);
-}
-
 int TerminalColumns() {
   if (!isatty(STDOUT_FILENO)) return 0;
   if (const char* env = std::getenv("COLUMNS")) {

@@ -7,12 +7,13 @@
 #include <filesystem>
 #include <mutex>
 #include <new>
+#include <utility>
 
 #include "compare_output.h"
 #include "html_report.h"
 #include "html_text.h"
 #include "json_writer.h"
-#include "loaded_file.h"
+#include "pipeline/pair_pipeline.h"
 #include "platform/worker_pool.h"
 #include "terminal_text.h"
 
@@ -52,22 +53,30 @@ void ComparePair(const std::string& leftDir, const std::string& rightDir, const 
                  const ComparisonOptions& options, DocumentResult& result, std::string& writeError) {
   const std::string leftPath = (fs::path(leftDir) / result.relativePath).string();
   const std::string rightPath = (fs::path(rightDir) / result.relativePath).string();
-  std::string leftReason, rightReason;
-  const std::unique_ptr<LoadedFile> left = LoadFile(leftPath, leftReason);
-  const std::unique_ptr<LoadedFile> right = LoadFile(rightPath, rightReason);
-  if (!left || !right) {
+  PipelineSettings settings;
+  settings.options = options;
+  settings.bothOrNothing = true;
+  settings.difference = false;  // the reports of folder pairs show no difference picture
+  CPairPipeline pipeline({LoadRequest(leftPath), LoadRequest(rightPath)}, settings);
+  pipeline.LoadAndCompare();
+  const std::string& leftReason = pipeline.Side(0).error;
+  const std::string& rightReason = pipeline.Side(1).error;
+  if (!leftReason.empty() || !rightReason.empty()) {
     result.outcome = DocumentOutcome::kFailed;
-    if (!left) result.reason = "left: " + leftReason;
-    if (!right) result.reason += (left ? "" : "; ") + std::string("right: ") + rightReason;
+    if (!leftReason.empty()) result.reason = "left: " + leftReason;
+    if (!rightReason.empty())
+      result.reason += (leftReason.empty() ? "" : "; ") + std::string("right: ") + rightReason;
     return;
   }
-  DocumentComparison comparison;
-  comparison.options = options;
-  if (!CompareDocuments(*left->document, *right->document, comparison)) {
+  if (!pipeline.RowsBuilt()) {
     result.outcome = DocumentOutcome::kFailed;
     result.reason = "out of memory comparing the two files";
     return;
   }
+  DocumentComparison comparison;
+  comparison.options = options;
+  comparison.left = std::move(pipeline.Rows(0));
+  comparison.right = std::move(pipeline.Rows(1));
   result.differingRows = DifferingRowCount(comparison);
   result.outcome = result.differingRows == 0 ? DocumentOutcome::kSame : DocumentOutcome::kDiffers;
   if (!htmlDir || result.outcome != DocumentOutcome::kDiffers) return;
@@ -79,8 +88,9 @@ void ComparePair(const std::string& leftDir, const std::string& rightDir, const 
     writeError = "cannot create '" + CleanTerminalText(reportPath.parent_path().string()) + "': " + ec.message();
     return;
   }
-  WriteHtmlReportFile(reportPath.string(), {*left->document, leftPath}, {*right->document, rightPath}, comparison,
-                      writeError);
+  pipeline.MakeComposites();
+  WriteHtmlReportFile(reportPath.string(), {*pipeline.ResultDocument(0), leftPath, pipeline.CompositeImage(0)},
+                      {*pipeline.ResultDocument(1), rightPath, pipeline.CompositeImage(1)}, comparison, writeError);
 }
 
 }  // namespace
