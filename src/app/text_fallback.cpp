@@ -17,7 +17,8 @@ namespace tandrel {
 namespace {
 
 void ReportLoadFailure(const std::string& path, const std::string& reason) {
-  std::fprintf(stderr, "tandrel: cannot open '%s': %s\n", TerminalText(path).c_str(), TerminalText(reason).c_str());
+  std::fprintf(stderr, "tandrel: cannot open '%s': %s\n", CleanText(path, CleanFor::kLayerName).c_str(),
+               CleanText(reason, CleanFor::kLayerName).c_str());
 }
 
 std::unique_ptr<CPSDDocument> Load(const std::string& path) {

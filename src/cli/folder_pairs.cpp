@@ -16,6 +16,7 @@
 #include "pipeline/pair_pipeline.h"
 #include "platform/worker_pool.h"
 #include "terminal_text.h"
+#include "psd/text_encoding.h"
 
 namespace tandrel {
 
@@ -85,7 +86,8 @@ void ComparePair(const std::string& leftDir, const std::string& rightDir, const 
   std::error_code ec;
   fs::create_directories(reportPath.parent_path(), ec);
   if (ec) {
-    writeError = "cannot create '" + CleanTerminalText(reportPath.parent_path().string()) + "': " + ec.message();
+    writeError =
+        "cannot create '" + CleanText(reportPath.parent_path().string(), CleanFor::kTerminal) + "': " + ec.message();
     return;
   }
   pipeline.MakeComposites();
@@ -115,7 +117,7 @@ bool ListPsdFiles(const std::string& root, std::vector<std::string>& relativePat
       relativePaths.push_back(it->path().lexically_relative(root).generic_string());
   }
   if (ec) {
-    error = "cannot list '" + CleanTerminalText(root) + "': " + ec.message();
+    error = "cannot list '" + CleanText(root, CleanFor::kTerminal) + "': " + ec.message();
     return false;
   }
   std::sort(relativePaths.begin(), relativePaths.end());
@@ -193,10 +195,11 @@ void WriteFolderResults(OutputSink& out, const std::string& leftDir, const std::
   }
   for (const DocumentResult& result : results) {
     const std::string detail = ResultDetail(result);
-    std::string line = FitColumns(result.outcome == DocumentOutcome::kFailed ? "cannot open" : DocumentOutcomeName(result.outcome),
-                                  kStatusWidth) +
-                       CleanTerminalText(result.relativePath);
-    if (!detail.empty()) line += ": " + CleanTerminalText(detail);
+    std::string line =
+        FitColumns(result.outcome == DocumentOutcome::kFailed ? "cannot open" : DocumentOutcomeName(result.outcome),
+                   kStatusWidth) +
+        CleanText(result.relativePath, CleanFor::kTerminal);
+    if (!detail.empty()) line += ": " + CleanText(detail, CleanFor::kTerminal);
     out.Write(line + "\n");
   }
   out.Write(CountText(results.size(), "document", "documents") + ": " + std::to_string(counts[0]) + " same, " +
@@ -209,18 +212,18 @@ bool WriteFolderIndex(const std::string& htmlDir, const std::string& leftDir, co
   std::error_code ec;
   fs::create_directories(htmlDir, ec);
   if (ec) {
-    error = "cannot create '" + CleanTerminalText(htmlDir) + "': " + ec.message();
+    error = "cannot create '" + CleanText(htmlDir, CleanFor::kTerminal) + "': " + ec.message();
     return false;
   }
   const std::string path = (fs::path(htmlDir) / "index.html").string();
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) {
-    error = "cannot write '" + CleanTerminalText(path) + "': " + std::strerror(errno);
+    error = "cannot write '" + CleanText(path, CleanFor::kTerminal) + "': " + std::strerror(errno);
     return false;
   }
   bool ok;
   {
-    OutputSink out(file, "'" + CleanTerminalText(path) + "'");
+    OutputSink out(file, "'" + CleanText(path, CleanFor::kTerminal) + "'");
     out.Write(
         "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
@@ -243,7 +246,7 @@ bool WriteFolderIndex(const std::string& htmlDir, const std::string& leftDir, co
     ok = out.Finish(error);
   }
   if (std::fclose(file) != 0 && ok) {
-    error = "cannot write '" + CleanTerminalText(path) + "': " + std::strerror(errno);
+    error = "cannot write '" + CleanText(path, CleanFor::kTerminal) + "': " + std::strerror(errno);
     ok = false;
   }
   return ok;

@@ -24,6 +24,7 @@
 #include "views/row_change_lines.h"
 #include "views/row_drawing.h"
 #include "views/row_filter.h"
+#include "psd/text_encoding.h"
 
 namespace tandrel {
 
@@ -273,7 +274,8 @@ void WriteHtmlReport(OutputSink& out, const ReportSide& left, const ReportSide& 
       "<label><input type=\"radio\" name=\"filter\" value=\"matches\"> Only matches</label></div>\n"
       "<table id=\"rows\"><colgroup><col class=\"st\"><col><col class=\"mk\"><col><col class=\"ch\"></colgroup>\n"
       "<thead><tr><th>status</th><th>");
-  out.Write(HtmlText(leftName) + "</th><th></th><th>" + HtmlText(rightName) + "</th><th>what changed</th></tr></thead>\n<tbody>\n");
+  out.Write(HtmlText(leftName) + "</th><th></th><th>" + HtmlText(rightName) +
+            "</th><th>what changed</th></tr></thead>\n<tbody>\n");
   WriteRows(out, left, right, comparison, leftThumbs, rightThumbs);
   out.Write("</tbody></table>\n<script>\n");
   out.Write(kReportScript);
@@ -283,7 +285,7 @@ void WriteHtmlReport(OutputSink& out, const ReportSide& left, const ReportSide& 
 bool WriteHtmlReportFile(const std::string& reportPath, const ReportSide& left, const ReportSide& right,
                          const DocumentComparison& comparison, std::string& error, const PixelFindings* pixels) {
   std::string quoted = "'";
-  quoted += CleanTerminalText(reportPath);
+  quoted += CleanText(reportPath, CleanFor::kTerminal);
   quoted += '\'';
   for (const ReportSide* side : {&left, &right}) {
     std::error_code ec;

@@ -22,6 +22,7 @@
 #include "png_output.h"
 #include "psd/psd_document.h"
 #include "terminal_text.h"
+#include "psd/text_encoding.h"
 
 namespace tandrel {
 namespace {
@@ -34,7 +35,7 @@ void Report(const std::string& message) { std::fprintf(stderr, "tandrel-diff: %s
 
 void ReportLoadFailure(const std::string& path, const std::string& reason) {
   // The reason can hold a layer name from the file, the path anything.
-  Report("cannot open '" + CleanTerminalText(path) + "': " + CleanTerminalText(reason));
+  Report("cannot open '" + CleanText(path, CleanFor::kTerminal) + "': " + CleanText(reason, CleanFor::kTerminal));
 }
 
 std::unique_ptr<LoadedFile> LoadOrReport(const std::string& path) {
@@ -67,7 +68,8 @@ bool IsFolder(const std::string& path) {
 int RunFolders(const CliOptions& options) {
   std::string error;
   if (!CheckFolderOptions(options, error)) {
-    std::fprintf(stderr, "tandrel-diff: %s\nTry 'tandrel-diff --help'.\n", CleanTerminalText(error).c_str());
+    std::fprintf(stderr, "tandrel-diff: %s\nTry 'tandrel-diff --help'.\n",
+                 CleanText(error, CleanFor::kTerminal).c_str());
     return kExitUsage;
   }
   const std::string& leftDir = options.files[0];
@@ -95,7 +97,8 @@ int RunPair(OutputSink& out, const CliOptions& options) {
   CPairPipeline pipeline({InputRequest(leftPath), InputRequest(rightPath)}, settings);
   pipeline.LoadAndCompare();
   if (pipeline.RowsOutOfMemory())
-    Report("out of memory comparing '" + CleanTerminalText(leftPath) + "' and '" + CleanTerminalText(rightPath) + "'");
+    Report("out of memory comparing '" + CleanText(leftPath, CleanFor::kTerminal) + "' and '" +
+           CleanText(rightPath, CleanFor::kTerminal) + "'");
   // Nothing is written before both files are checked whole.
   for (int side = 0; side < 2; ++side)
     if (!pipeline.Side(side).error.empty()) ReportLoadFailure(options.files[size_t(side)], pipeline.Side(side).error);
@@ -127,8 +130,9 @@ int RunPair(OutputSink& out, const CliOptions& options) {
     Report(error);
     return kExitTrouble;
   }
-  if (options.pngGiven && !WritePngs(options.pngDir, {left, leftPath, leftComposite}, {right, rightPath, rightComposite},
-                                     comparison.left, comparison.right, error, &pixels)) {
+  if (options.pngGiven &&
+      !WritePngs(options.pngDir, {left, leftPath, leftComposite}, {right, rightPath, rightComposite}, comparison.left,
+                 comparison.right, error, &pixels)) {
     Finish(out, status);
     Report(error);
     return kExitTrouble;
@@ -170,7 +174,8 @@ int main(int argc, char** argv) {
   CliOptions options;
   std::string error;
   if (!ParseArguments(argc, argv, options, error)) {
-    std::fprintf(stderr, "tandrel-diff: %s\nTry 'tandrel-diff --help'.\n", CleanTerminalText(error).c_str());
+    std::fprintf(stderr, "tandrel-diff: %s\nTry 'tandrel-diff --help'.\n",
+                 CleanText(error, CleanFor::kTerminal).c_str());
     return kExitUsage;
   }
   if (options.help || options.version) {

@@ -16,6 +16,7 @@
 #include "psd/psd_layer.h"
 #include "terminal_text.h"
 #include "thumbnail_strip.h"
+#include "psd/text_encoding.h"
 
 namespace tandrel {
 
@@ -23,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quoted(const std::string& path) { return "'" + CleanTerminalText(path) + "'"; }
+std::string Quoted(const std::string& path) { return "'" + CleanText(path, CleanFor::kTerminal) + "'"; }
 
 void AppendToMemory(png_structp png, png_bytep data, png_size_t length) {
   auto* memory = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
@@ -39,8 +40,8 @@ void AppendToMemory(png_structp png, png_bytep data, png_size_t length) {
 
 // libpng reports errors by long jump; this keeps that jump in one frame
 // that holds no C++ object needing destruction after it.
-bool EncodeRows(png_structp png, png_infop info, std::FILE* file, std::vector<uint8_t>* memory, int32_t w, int32_t h, const PngRowSource& rows,
-                bool keepAlpha, uint8_t* converted) {
+bool EncodeRows(png_structp png, png_infop info, std::FILE* file, std::vector<uint8_t>* memory, int32_t w, int32_t h,
+                const PngRowSource& rows, bool keepAlpha, uint8_t* converted) {
   if (setjmp(png_jmpbuf(png))) return false;
   if (file)
     png_init_io(png, file);

@@ -101,15 +101,13 @@ std::string LayerBlendModeName(const char key[4]) {
   if (index >= 0) return BlendModeName(index);
   for (const KeyName& entry : kLayerOnlyBlendModes)
     if (std::memcmp(entry.key, key, 4) == 0) return entry.name;
-  return "\"" + PrintableKey(key) + "\"";
+  return "\"" + CleanText(std::string_view(key, 4), CleanFor::kFileCode) + "\"";
 }
 
 std::string PrintableCode(uint32_t code) {
   std::string text = CodeToString(code);
   while (!text.empty() && text.back() == '\0') text.pop_back();
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
-  return text;
+  return CleanText(text, CleanFor::kFileCode);
 }
 
 std::string ColorText(const EffectColor& color) {

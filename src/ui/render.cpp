@@ -17,6 +17,7 @@
 #include "compare/composite_difference.h"
 #include "imaging/dib_scaler.h"
 #include "imaging/difference_picture.h"
+#include "pipeline/difference_composer.h"
 #include "imaging/pixel_ops.h"
 #include "platform/worker_pool.h"
 #include "views/preview_pairing.h"
@@ -375,16 +376,12 @@ void CRender::PaintChangedPixels(QPainter& p, const PreviewPaintGeometry& g) {
   // the mask is shrunk by "any", never averaged.
   if (changed_.isNull() || changedSource_ != g.source || changedSize_ != QSize(w, h) ||
       changedThreshold_ != difference_->Threshold()) {
-    std::vector<uint8_t> mask(size_t(w) * size_t(h));
-    difference_->ReduceChanged(g.source, w, h, mask.data());
+    // The marks come from the one composer of the difference picture; the
+    // layer is clear elsewhere, so that the grey shows through.
     QImage layer(w, h, QImage::Format_ARGB32_Premultiplied);
     if (layer.isNull()) return;
-    const uint32_t red = qRgba(kChangedPixelColor[2], kChangedPixelColor[1], kChangedPixelColor[0], 255);
-    for (int32_t y = 0; y < h; ++y) {
-      auto* line = reinterpret_cast<uint32_t*>(layer.scanLine(y));
-      const uint8_t* m = mask.data() + size_t(y) * size_t(w);
-      for (int32_t x = 0; x < w; ++x) line[x] = m[x] ? red : 0u;
-    }
+    layer.fill(0);
+    MarkChangedPixels(*difference_, g.source, w, h, layer.bits(), layer.bytesPerLine());
     changed_ = std::move(layer);
     changedSource_ = g.source;
     changedSize_ = QSize(w, h);

@@ -16,7 +16,7 @@ TEST(TextEncodingTest, Windows1251NamesBecomeUtf8) {
 }
 
 TEST(TextEncodingTest, TerminalTextHidesControlCharacters) {
-  EXPECT_EQ(TerminalText("\x1b[2J\x07Name\x7F\xC0"), "?[2J?Name?А");
+  EXPECT_EQ(CleanText("\x1b[2J\x07Name\x7F\xC0", CleanFor::kLayerName), "?[2J?Name?А");
 }
 
 TEST(TextEncodingTest, InvalidUtf8IsReplaced) {
