@@ -24,7 +24,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quoted(const std::string& path) { return "'" + CleanText(path, CleanFor::kTerminal) + "'"; }
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a literal
+// added to a temporary string here.
+std::string Quoted(const std::string& path) {
+  std::string quoted = "'";
+  quoted += CleanText(path, CleanFor::kTerminal);
+  quoted += '\'';
+  return quoted;
+}
 
 void AppendToMemory(png_structp png, png_bytep data, png_size_t length) {
   auto* memory = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));

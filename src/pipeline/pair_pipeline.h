@@ -31,13 +31,13 @@ struct SideRequest {
   enum class Action { kKeep, kLoad, kUnload };
   Action action = Action::kKeep;
   std::string name;  // kLoad: the file's full name
+  // kKeep, or a load that fails: the side's document now (may be none). It
+  // must stay loaded, unchanged, until the run has ended.
+  const CPSDDocument* current = nullptr;
   // kLoad from somewhere other than a file (standard input): gives the
   // file's bytes, or false with the reason. The bytes are kept with the
   // document.
   std::function<bool(std::vector<uint8_t>& bytes, std::string& reason)> readBytes;
-  // kKeep, or a load that fails: the side's document now (may be none). It
-  // must stay loaded, unchanged, until the run has ended.
-  const CPSDDocument* current = nullptr;
 };
 
 // Loads the file `name`.
