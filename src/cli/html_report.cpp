@@ -17,6 +17,7 @@
 #include "platform/file_time.h"
 #include "pixel_output.h"
 #include "png_output.h"
+#include "psd/text_encoding.h"
 #include "report_script.h"
 #include "terminal_text.h"
 #include "thumbnail_strip.h"
@@ -24,7 +25,6 @@
 #include "views/row_change_lines.h"
 #include "views/row_drawing.h"
 #include "views/row_filter.h"
-#include "psd/text_encoding.h"
 
 namespace tandrel {
 

@@ -21,8 +21,8 @@
 #include "pixel_output.h"
 #include "png_output.h"
 #include "psd/psd_document.h"
-#include "terminal_text.h"
 #include "psd/text_encoding.h"
+#include "terminal_text.h"
 
 namespace tandrel {
 namespace {

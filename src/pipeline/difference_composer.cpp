@@ -17,6 +17,15 @@ void MarkChangedPixels(const CCompositeDifference& difference, const PsdRect& so
     PaintChanged(bgra + y * stride, mask.data() + static_cast<size_t>(y) * static_cast<size_t>(outWidth), outWidth);
 }
 
+void GreyPixels(uint8_t* bgra, int32_t width, int32_t height, int64_t stride, bool premultiplied) {
+  for (int32_t y = 0; y < height; ++y, bgra += stride) {
+    if (premultiplied)
+      PaleGreyPremultiplied(bgra, width);
+    else
+      PaleGrey(bgra, width);
+  }
+}
+
 std::vector<PsdRect> ScaledRegions(const CCompositeDifference& difference, int32_t outWidth, int32_t outHeight) {
   const int64_t width = difference.Width(), height = difference.Height();
   std::vector<PsdRect> regions;
@@ -36,7 +45,7 @@ void CDifferenceCanvas::GreyRow(int32_t y, uint8_t* bgra) const {
   for (const BgraImage* image : {&left_, &right_})
     if (image->pixels && y < image->height)
       std::memcpy(bgra, image->pixels + y * image->stride, static_cast<size_t>(image->width) * 4);
-  PaleGrey(bgra, width);
+  GreyPixels(bgra, width, 1, int64_t{width} * 4, false);
 }
 
 void CDifferenceCanvas::PictureRow(int32_t y, uint8_t* bgra, std::vector<uint8_t>& changed) const {

@@ -25,6 +25,11 @@ namespace tandrel {
 void MarkChangedPixels(const CCompositeDifference& difference, const PsdRect& source, int32_t outWidth,
                        int32_t outHeight, uint8_t* bgra, int64_t stride);
 
+// The picture's ground: `height` rows of `width` pixels, `stride` bytes
+// apart, turned to pale grey in place; premultiplied pixels (the window's)
+// take the grey of their straight colour, premultiplied again.
+void GreyPixels(uint8_t* bgra, int32_t width, int32_t height, int64_t stride, bool premultiplied);
+
 // The regions moved from the canvas to a picture of outWidth x outHeight
 // showing the whole canvas, each at least one pixel.
 std::vector<PsdRect> ScaledRegions(const CCompositeDifference& difference, int32_t outWidth, int32_t outHeight);

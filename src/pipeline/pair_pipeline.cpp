@@ -178,7 +178,8 @@ void CPairPipeline::MakeComposites() {
       const CPSDDocument* document = ResultDocument(side);
       // A side without pixels, or without the memory for them, has no composite.
       if (document == nullptr || !rows[side].Open(*document)) continue;
-      if (!composites_[side].Allocate(size_t(rows[side].Width()) * size_t(rows[side].Height()) * 4)) {
+      const size_t bytes = size_t(rows[side].Width()) * size_t(rows[side].Height()) * 4;
+      if (!composites_[side].Allocate(bytes, settings_.hugePages)) {
         compositeState_[side] = CompositeState::kOutOfMemory;
         continue;
       }

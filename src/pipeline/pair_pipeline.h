@@ -69,6 +69,9 @@ struct PipelineSettings {
   bool premultiply = false;
   // Where the composites count as changed (0..255).
   int threshold = 0;
+  // The composites are kept to be painted again and again (the window):
+  // their blocks ask for huge pages (CByteBlock::Allocate).
+  bool hugePages = false;
   // Whether MakeComposites works out the difference (a report without the
   // difference picture needs only the composites).
   bool difference = true;

@@ -17,8 +17,8 @@
 #include "compare/composite_difference.h"
 #include "imaging/dib_scaler.h"
 #include "imaging/difference_picture.h"
-#include "pipeline/difference_composer.h"
 #include "imaging/pixel_ops.h"
+#include "pipeline/difference_composer.h"
 #include "platform/worker_pool.h"
 #include "views/preview_pairing.h"
 
@@ -299,7 +299,7 @@ const QImage* CRender::ScaledImage() {
   if (!ShowsGrey()) return &scaled_;
   if (scaledGrey_.isNull()) {
     scaledGrey_ = scaled_.copy();
-    for (int y = 0; y < scaledGrey_.height(); ++y) PaleGreyPremultiplied(scaledGrey_.scanLine(y), scaledGrey_.width());
+    GreyPixels(scaledGrey_.bits(), scaledGrey_.width(), scaledGrey_.height(), scaledGrey_.bytesPerLine(), true);
   }
   return &scaledGrey_;
 }
@@ -353,7 +353,7 @@ bool CRender::ShowsGrey() const {
 QImage CRender::GreyPart(const PsdRect& source) const {
   if (int64_t(source.Width()) * int64_t(source.Height()) > kMaxScaledPixels) return {};
   QImage part = image_.copy(QRect(source.left, source.top, int(source.Width()), int(source.Height())));
-  for (int y = 0; y < part.height(); ++y) PaleGreyPremultiplied(part.scanLine(y), part.width());
+  GreyPixels(part.bits(), part.width(), part.height(), part.bytesPerLine(), true);
   return part;
 }
 
@@ -363,7 +363,7 @@ const QImage& CRender::GreyImage() {
     // image_ is premultiplied when translucent (and opaque otherwise): the
     // grey is made from the straight colour, and the painter lays it over
     // the checkerboard as it does the image.
-    for (int y = 0; y < grey_.height(); ++y) PaleGreyPremultiplied(grey_.scanLine(y), grey_.width());
+    GreyPixels(grey_.bits(), grey_.width(), grey_.height(), grey_.bytesPerLine(), true);
   }
   return grey_;
 }

@@ -28,7 +28,9 @@ CPairLoad::CPairLoad(std::array<SideRequest, 2> requests, const ComparisonOption
         PipelineSettings settings;
         settings.options = options;
         settings.rebuild = rebuild;
-        settings.premultiply = true;  // the previews paint them as they are
+        // The previews paint them as they are, again and again.
+        settings.premultiply = true;
+        settings.hugePages = true;
         return settings;
       }()) {
   pipeline_.OnStage([this](CPairPipeline::Stage stage) {
