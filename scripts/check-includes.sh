@@ -12,13 +12,14 @@ declare -A allowed=(
   [effects]="platform psd"
   [compare]="platform psd effects"
   [imaging]="platform psd effects"
-  [views]="platform psd effects compare imaging"
-  [ui]="platform psd effects compare imaging views"
-  [cli]="platform psd effects compare imaging views"
+  [pipeline]="platform psd effects compare imaging"
+  [views]="platform psd effects compare imaging pipeline"
+  [ui]="platform psd effects compare imaging pipeline views"
+  [cli]="platform psd effects compare imaging pipeline views"
   [shellext]="platform"
-  [app]="platform psd effects compare imaging views ui cli"
+  [app]="platform psd effects compare imaging pipeline views ui cli"
 )
-core_rooms="platform psd effects compare imaging views"
+core_rooms="platform psd effects compare imaging pipeline views"
 
 status=0
 for room in "${!allowed[@]}"; do

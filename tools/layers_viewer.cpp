@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!window.Load(args[1].toStdString(), args[2].toStdString(), error)) {
     // The reason can hold a layer name from the file.
-    std::fprintf(stderr, "tandrel-lists: %s\n", tandrel::TerminalText(error).c_str());
+    std::fprintf(stderr, "tandrel-lists: %s\n", tandrel::CleanText(error, tandrel::CleanFor::kLayerName).c_str());
     return 2;
   }
   window.setWindowTitle(QStringLiteral("%1 - %2").arg(args[1], args[2]));

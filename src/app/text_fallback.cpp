@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "cli/compare_output.h"
 #include "cli/document_output.h"
 #include "cli/output_sink.h"
 #include "cli/pixel_output.h"
+#include "pipeline/pair_pipeline.h"
 #include "views/row_filter.h"
 #include "psd/psd_document.h"
 #include "psd/text_encoding.h"
@@ -14,11 +16,15 @@
 namespace tandrel {
 namespace {
 
+void ReportLoadFailure(const std::string& path, const std::string& reason) {
+  std::fprintf(stderr, "tandrel: cannot open '%s': %s\n", CleanText(path, CleanFor::kLayerName).c_str(),
+               CleanText(reason, CleanFor::kLayerName).c_str());
+}
+
 std::unique_ptr<CPSDDocument> Load(const std::string& path) {
   auto document = std::make_unique<CPSDDocument>();
   if (document->Load(path)) return document;
-  std::fprintf(stderr, "tandrel: cannot open '%s': %s\n", TerminalText(path).c_str(),
-               TerminalText(document->LoadError().ToString()).c_str());
+  ReportLoadFailure(path, document->LoadError().ToString());
   return nullptr;
 }
 
@@ -45,21 +51,32 @@ int PrintTextComparison(const std::string& left, const std::string& right) {
     WriteDocumentText(out, *document, &only);
     return Finish(out, 0);
   }
-  std::unique_ptr<CPSDDocument> l = Load(left);
-  std::unique_ptr<CPSDDocument> r = Load(right);
-  if (!l || !r) return 2;
-  DocumentComparison comparison;
-  if (!CompareDocuments(*l, *r, comparison)) {
+  PipelineSettings settings;
+  settings.bothOrNothing = true;
+  CPairPipeline pipeline({LoadRequest(left), LoadRequest(right)}, settings);
+  pipeline.LoadAndCompare();
+  bool opened = true;
+  for (int side = 0; side < 2; ++side) {
+    if (pipeline.Side(side).error.empty()) continue;
+    ReportLoadFailure(side == 0 ? left : right, pipeline.Side(side).error);
+    opened = false;
+  }
+  if (!opened) return 2;
+  if (!pipeline.RowsBuilt()) {
     std::fprintf(stderr, "tandrel: not enough memory\n");
     return 2;
   }
   // The same text as tandrel-diff's, the composites' line included.
+  pipeline.MakeComposites();
   PixelFindings pixels;
   std::string error;
-  if (!FindPixelChanges(*l, *r, 0, pixels, error)) {
+  if (!FindPixelChanges(pipeline, pixels, error)) {
     std::fprintf(stderr, "tandrel: %s\n", error.c_str());
     return 2;
   }
+  DocumentComparison comparison;
+  comparison.left = std::move(pipeline.Rows(0));
+  comparison.right = std::move(pipeline.Rows(1));
   OutputSink out(stdout, "standard output");
   WriteComparisonText(out, comparison, left, right, kFilterAll, TerminalColumns(), nullptr, &pixels);
   return Finish(out, ComparisonExitStatus(comparison));

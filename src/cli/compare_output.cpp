@@ -51,8 +51,8 @@ std::string TerminalCell(const CLayerItem& row, int maxLevels) {
   std::string text(IndentSpaces(row.depth, maxLevels), ' ');
   text += DepthMarker(row.depth, maxLevels);
   switch (row.kind) {
-    case CLayerItem::kKindLayer: text += TerminalText(ListedName(*row.ownRecord)); break;
-    case CLayerItem::kKindFolder: text += TerminalText(ListedName(*row.ownRecord)) + "/"; break;
+    case CLayerItem::kKindLayer: text += CleanText(ListedName(*row.ownRecord), CleanFor::kLayerName); break;
+    case CLayerItem::kKindFolder: text += CleanText(ListedName(*row.ownRecord), CleanFor::kLayerName) + "/"; break;
     default: text += *RowLabel(row); break;  // ASCII texts
   }
   return text;
@@ -116,7 +116,7 @@ void WriteRowText(OutputSink& out, const SideBySideLayout& layout, const CLayerI
   const int indent = kStatusWidth + static_cast<int>(IndentSpaces(left.depth, layout.maxIndentLevels)) + 2;
   const int room = kStatusWidth + layout.leftCell + 3 + layout.rightCell - indent;
   for (const RowChange& change : explainer->Explain(left, right)) {
-    std::string text = CleanTerminalText(ChangeLine(change));
+    std::string text = CleanText(ChangeLine(change), CleanFor::kTerminal);
     if (layout.fitted) {
       text = FitColumns(text, std::max(room, 1));
       TrimRight(text);
@@ -198,7 +198,8 @@ void WriteComparisonText(OutputSink& out, const DocumentComparison& comparison, 
   ApplyFilter(comparison.left, filterMask);
   const std::vector<int32_t> visible = VisibleRowIndices(comparison.left);
   SideBySideLayout layout = LayoutFor(comparison, visible, columns);
-  const std::string leftName = CleanTerminalText(leftPath), rightName = CleanTerminalText(rightPath);
+  const std::string leftName = CleanText(leftPath, CleanFor::kTerminal),
+                    rightName = CleanText(rightPath, CleanFor::kTerminal);
   if (!layout.fitted) {
     layout.leftCell = std::max(layout.leftCell, std::min(DisplayWidth(leftName), kMaxPathPadding));
     layout.rightCell = std::max(layout.rightCell, DisplayWidth(rightName));
@@ -260,22 +261,6 @@ int WriteComparison(OutputSink& out, const DocumentComparison& comparison, const
   else
     WriteComparisonText(out, comparison, leftPath, rightPath, mask, columns, changes, pixels);
   return ComparisonExitStatus(comparison);
-}
-
-bool CompareOrReport(const CPSDDocument& left, const std::string& leftPath, const CPSDDocument& right,
-                     const std::string& rightPath, DocumentComparison& comparison, CVerdictMemo* memo) {
-  if (CompareDocuments(left, right, comparison, memo)) return true;
-  std::fprintf(stderr, "tandrel-diff: out of memory comparing '%s' and '%s'\n", CleanTerminalText(leftPath).c_str(),
-               CleanTerminalText(rightPath).c_str());
-  return false;
-}
-
-int RunComparison(OutputSink& out, const CPSDDocument& left, const std::string& leftPath, const CPSDDocument& right,
-                  const std::string& rightPath, const CliOptions& options, int columns, const PixelFindings* pixels) {
-  DocumentComparison comparison;
-  comparison.options = ComparisonOptionsOf(options);
-  if (!CompareOrReport(left, leftPath, right, rightPath, comparison)) return 2;
-  return WriteComparison(out, comparison, left, leftPath, right, rightPath, options, columns, pixels);
 }
 
 int TerminalColumns() {

@@ -68,22 +68,11 @@ void WriteComparisonJson(OutputSink& out, const DocumentComparison& comparison, 
                          uint32_t filterMask, CRowExplainer* explainer = nullptr,
                          const PixelFindings* pixels = nullptr);
 
-// CompareDocuments, with the message on standard error when memory runs out.
-bool CompareOrReport(const CPSDDocument& left, const std::string& leftPath, const CPSDDocument& right,
-                     const std::string& rightPath, DocumentComparison& comparison, CVerdictMemo* memo = nullptr);
-
 // Writes a built comparison as text or JSON, as the options say, and
 // returns its exit status (0 all same, 1 any difference).
 int WriteComparison(OutputSink& out, const DocumentComparison& comparison, const CPSDDocument& left,
                     const std::string& leftPath, const CPSDDocument& right, const std::string& rightPath,
                     const CliOptions& options, int columns, const PixelFindings* pixels = nullptr);
-
-// The two-file form: compares, writes text (fitted to `columns`, 0: no
-// limit) or JSON and returns the exit status (0 all same, 1 any difference,
-// 2 out of memory).
-int RunComparison(OutputSink& out, const CPSDDocument& left, const std::string& leftPath, const CPSDDocument& right,
-                  const std::string& rightPath, const CliOptions& options, int columns,
-                  const PixelFindings* pixels = nullptr);
 
 // Columns for the side-by-side text when no --width is given: on a terminal
 // $COLUMNS, else the terminal's own width, else 80; 0 (no limit) when

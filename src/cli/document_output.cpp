@@ -53,7 +53,7 @@ void WriteLayerJsonFields(JsonWriter& json, const CPSDLayer& layer) {
   json.Key("rect");
   WriteRect(json, layer.rect);
   json.Field("opacity", layer.opacity);
-  json.Field("blendMode", PrintableKey(layer.blendModeKey));
+  json.Field("blendMode", CleanText(std::string_view(layer.blendModeKey, 4), CleanFor::kFileCode));
   json.Key("channels").BeginArray();
   for (const CPSDChannel& channel : layer.channels) {
     json.BeginInlineObject()
@@ -81,14 +81,14 @@ void WriteLayerText(OutputSink& out, const CPSDLayer& layer, int depth) {
   out.Spaces(IndentSpaces(depth) + 2);
   out.Write(DepthMarker(depth));
   out.Write(layer.IsGroup() ? "[group] " : "[layer] ");
-  out.Write(TerminalText(layer.name));
+  out.Write(CleanText(layer.name, CleanFor::kLayerName));
   if (!layer.IsVisible()) out.Write("  (hidden)");
   out.Write("  ");
   out.Write(RectText(layer.rect));
   out.Write("  opacity ");
   out.Write(std::to_string(layer.opacity));
   out.Write("  ");
-  out.Write(PrintableKey(layer.blendModeKey));
+  out.Write(CleanText(std::string_view(layer.blendModeKey, 4), CleanFor::kFileCode));
   out.Write("  channels");
   for (const CPSDChannel& channel : layer.channels) {
     out.Put(' ');
@@ -165,7 +165,7 @@ void WriteDocumentJson(OutputSink& out, const CPSDDocument& document, const std:
 
 void WriteDocumentText(OutputSink& out, const CPSDDocument& document, const std::string* path) {
   if (path) {
-    out.Write(CleanTerminalText(*path));
+    out.Write(CleanText(*path, CleanFor::kTerminal));
     out.Put('\n');
   }
   out.Write("  " + std::to_string(document.width) + " x " + std::to_string(document.height) + " pixels, " +

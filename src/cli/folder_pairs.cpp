@@ -7,14 +7,16 @@
 #include <filesystem>
 #include <mutex>
 #include <new>
+#include <utility>
 
 #include "compare_output.h"
 #include "html_report.h"
 #include "html_text.h"
 #include "json_writer.h"
-#include "loaded_file.h"
+#include "pipeline/pair_pipeline.h"
 #include "platform/worker_pool.h"
 #include "terminal_text.h"
+#include "psd/text_encoding.h"
 
 namespace tandrel {
 
@@ -52,22 +54,30 @@ void ComparePair(const std::string& leftDir, const std::string& rightDir, const 
                  const ComparisonOptions& options, DocumentResult& result, std::string& writeError) {
   const std::string leftPath = (fs::path(leftDir) / result.relativePath).string();
   const std::string rightPath = (fs::path(rightDir) / result.relativePath).string();
-  std::string leftReason, rightReason;
-  const std::unique_ptr<LoadedFile> left = LoadFile(leftPath, leftReason);
-  const std::unique_ptr<LoadedFile> right = LoadFile(rightPath, rightReason);
-  if (!left || !right) {
+  PipelineSettings settings;
+  settings.options = options;
+  settings.bothOrNothing = true;
+  settings.difference = false;  // the reports of folder pairs show no difference picture
+  CPairPipeline pipeline({LoadRequest(leftPath), LoadRequest(rightPath)}, settings);
+  pipeline.LoadAndCompare();
+  const std::string& leftReason = pipeline.Side(0).error;
+  const std::string& rightReason = pipeline.Side(1).error;
+  if (!leftReason.empty() || !rightReason.empty()) {
     result.outcome = DocumentOutcome::kFailed;
-    if (!left) result.reason = "left: " + leftReason;
-    if (!right) result.reason += (left ? "" : "; ") + std::string("right: ") + rightReason;
+    if (!leftReason.empty()) result.reason = "left: " + leftReason;
+    if (!rightReason.empty())
+      result.reason += (leftReason.empty() ? "" : "; ") + std::string("right: ") + rightReason;
     return;
   }
-  DocumentComparison comparison;
-  comparison.options = options;
-  if (!CompareDocuments(*left->document, *right->document, comparison)) {
+  if (!pipeline.RowsBuilt()) {
     result.outcome = DocumentOutcome::kFailed;
     result.reason = "out of memory comparing the two files";
     return;
   }
+  DocumentComparison comparison;
+  comparison.options = options;
+  comparison.left = std::move(pipeline.Rows(0));
+  comparison.right = std::move(pipeline.Rows(1));
   result.differingRows = DifferingRowCount(comparison);
   result.outcome = result.differingRows == 0 ? DocumentOutcome::kSame : DocumentOutcome::kDiffers;
   if (!htmlDir || result.outcome != DocumentOutcome::kDiffers) return;
@@ -76,11 +86,13 @@ void ComparePair(const std::string& leftDir, const std::string& rightDir, const 
   std::error_code ec;
   fs::create_directories(reportPath.parent_path(), ec);
   if (ec) {
-    writeError = "cannot create '" + CleanTerminalText(reportPath.parent_path().string()) + "': " + ec.message();
+    writeError =
+        "cannot create '" + CleanText(reportPath.parent_path().string(), CleanFor::kTerminal) + "': " + ec.message();
     return;
   }
-  WriteHtmlReportFile(reportPath.string(), {*left->document, leftPath}, {*right->document, rightPath}, comparison,
-                      writeError);
+  pipeline.MakeComposites();
+  WriteHtmlReportFile(reportPath.string(), {*pipeline.ResultDocument(0), leftPath, pipeline.CompositeImage(0)},
+                      {*pipeline.ResultDocument(1), rightPath, pipeline.CompositeImage(1)}, comparison, writeError);
 }
 
 }  // namespace
@@ -105,7 +117,7 @@ bool ListPsdFiles(const std::string& root, std::vector<std::string>& relativePat
       relativePaths.push_back(it->path().lexically_relative(root).generic_string());
   }
   if (ec) {
-    error = "cannot list '" + CleanTerminalText(root) + "': " + ec.message();
+    error = "cannot list '" + CleanText(root, CleanFor::kTerminal) + "': " + ec.message();
     return false;
   }
   std::sort(relativePaths.begin(), relativePaths.end());
@@ -183,10 +195,11 @@ void WriteFolderResults(OutputSink& out, const std::string& leftDir, const std::
   }
   for (const DocumentResult& result : results) {
     const std::string detail = ResultDetail(result);
-    std::string line = FitColumns(result.outcome == DocumentOutcome::kFailed ? "cannot open" : DocumentOutcomeName(result.outcome),
-                                  kStatusWidth) +
-                       CleanTerminalText(result.relativePath);
-    if (!detail.empty()) line += ": " + CleanTerminalText(detail);
+    std::string line =
+        FitColumns(result.outcome == DocumentOutcome::kFailed ? "cannot open" : DocumentOutcomeName(result.outcome),
+                   kStatusWidth) +
+        CleanText(result.relativePath, CleanFor::kTerminal);
+    if (!detail.empty()) line += ": " + CleanText(detail, CleanFor::kTerminal);
     out.Write(line + "\n");
   }
   out.Write(CountText(results.size(), "document", "documents") + ": " + std::to_string(counts[0]) + " same, " +
@@ -199,18 +212,18 @@ bool WriteFolderIndex(const std::string& htmlDir, const std::string& leftDir, co
   std::error_code ec;
   fs::create_directories(htmlDir, ec);
   if (ec) {
-    error = "cannot create '" + CleanTerminalText(htmlDir) + "': " + ec.message();
+    error = "cannot create '" + CleanText(htmlDir, CleanFor::kTerminal) + "': " + ec.message();
     return false;
   }
   const std::string path = (fs::path(htmlDir) / "index.html").string();
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) {
-    error = "cannot write '" + CleanTerminalText(path) + "': " + std::strerror(errno);
+    error = "cannot write '" + CleanText(path, CleanFor::kTerminal) + "': " + std::strerror(errno);
     return false;
   }
   bool ok;
   {
-    OutputSink out(file, "'" + CleanTerminalText(path) + "'");
+    OutputSink out(file, "'" + CleanText(path, CleanFor::kTerminal) + "'");
     out.Write(
         "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
@@ -233,7 +246,7 @@ bool WriteFolderIndex(const std::string& htmlDir, const std::string& leftDir, co
     ok = out.Finish(error);
   }
   if (std::fclose(file) != 0 && ok) {
-    error = "cannot write '" + CleanTerminalText(path) + "': " + std::strerror(errno);
+    error = "cannot write '" + CleanText(path, CleanFor::kTerminal) + "': " + std::strerror(errno);
     ok = false;
   }
   return ok;

@@ -17,6 +17,7 @@
 #include "platform/file_time.h"
 #include "pixel_output.h"
 #include "png_output.h"
+#include "psd/text_encoding.h"
 #include "report_script.h"
 #include "terminal_text.h"
 #include "thumbnail_strip.h"
@@ -43,25 +44,25 @@ std::string Hex(uint32_t rgb) {
 
 // The composite, scaled to fit kMaxCompositeSide, as PNG; empty for a
 // document without a composite image or when memory runs out.
-std::vector<uint8_t> CompositePng(const CPSDDocument& doc) {
+std::vector<uint8_t> CompositePng(const BgraImage& composite) {
   std::vector<uint8_t> png;
-  const int64_t size = doc.GetCompositePixels(CPSDDocument::kPixelFormat32, 16, nullptr);
-  if (size <= 0 || doc.width <= 0 || doc.height <= 0) return png;
+  if (!composite.pixels || composite.width <= 0 || composite.height <= 0) return png;
   try {
-    std::vector<uint8_t> pixels(static_cast<size_t>(size));
-    doc.GetCompositePixels(CPSDDocument::kPixelFormat32, 16, pixels.data());
-    int32_t w = doc.width, h = doc.height;
+    int32_t w = composite.width, h = composite.height;
+    const uint8_t* pixels = composite.pixels;
+    int64_t stride = composite.stride;
+    std::vector<uint8_t> scaled;
     const int32_t longer = std::max(w, h);
     if (longer > kMaxCompositeSide) {
       w = std::max<int32_t>(1, static_cast<int32_t>(int64_t{w} * kMaxCompositeSide / longer));
       h = std::max<int32_t>(1, static_cast<int32_t>(int64_t{h} * kMaxCompositeSide / longer));
-      std::vector<uint8_t> scaled(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+      scaled.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
       CDibScaler scaler;
-      if (!scaler.Scale(doc.width, doc.height, 32, pixels.data(), w, h, 32, scaled.data())) return png;
-      pixels.swap(scaled);
+      if (!scaler.Scale(composite.width, composite.height, 32, composite.pixels, w, h, 32, scaled.data())) return png;
+      pixels = scaled.data();
+      stride = int64_t{w} * 4;
     }
-    const size_t stride = static_cast<size_t>(w) * 4;
-    EncodePng(w, h, [&](int32_t y) { return pixels.data() + static_cast<size_t>(y) * stride; }, false, png);
+    EncodePng(w, h, [&](int32_t y) { return pixels + y * stride; }, false, png);
   } catch (const std::bad_alloc&) {
     png.clear();
   }
@@ -257,12 +258,12 @@ void WriteHtmlReport(OutputSink& out, const ReportSide& left, const ReportSide& 
   WriteFileFacts(out, right, "right");
   out.Write("</div>\n<div class=\"pair\" id=\"images\">");
   // Both composites, and where they were compared the difference picture.
-  WriteFigure(out, CompositePng(left.document), leftName, "left-image");
-  WriteFigure(out, CompositePng(right.document), rightName, "right-image");
+  WriteFigure(out, CompositePng(left.composite), leftName, "left-image");
+  WriteFigure(out, CompositePng(right.composite), rightName, "right-image");
   if (pixels && pixels->compared) {
     std::string caption = PixelsLine(*pixels);
     if (!caption.empty() && caption.back() == '\n') caption.pop_back();
-    WriteFigure(out, DifferencePng(left.document, right.document, *pixels, kMaxCompositeSide), caption,
+    WriteFigure(out, DifferencePng(*pixels, kMaxCompositeSide), caption,
                 "difference-image");
   }
   out.Write("</div>\n<p class=\"summary\" id=\"summary\">" + SummaryLine(comparison) + "</p>\n");
@@ -273,7 +274,8 @@ void WriteHtmlReport(OutputSink& out, const ReportSide& left, const ReportSide& 
       "<label><input type=\"radio\" name=\"filter\" value=\"matches\"> Only matches</label></div>\n"
       "<table id=\"rows\"><colgroup><col class=\"st\"><col><col class=\"mk\"><col><col class=\"ch\"></colgroup>\n"
       "<thead><tr><th>status</th><th>");
-  out.Write(HtmlText(leftName) + "</th><th></th><th>" + HtmlText(rightName) + "</th><th>what changed</th></tr></thead>\n<tbody>\n");
+  out.Write(HtmlText(leftName) + "</th><th></th><th>" + HtmlText(rightName) +
+            "</th><th>what changed</th></tr></thead>\n<tbody>\n");
   WriteRows(out, left, right, comparison, leftThumbs, rightThumbs);
   out.Write("</tbody></table>\n<script>\n");
   out.Write(kReportScript);
@@ -283,7 +285,7 @@ void WriteHtmlReport(OutputSink& out, const ReportSide& left, const ReportSide& 
 bool WriteHtmlReportFile(const std::string& reportPath, const ReportSide& left, const ReportSide& right,
                          const DocumentComparison& comparison, std::string& error, const PixelFindings* pixels) {
   std::string quoted = "'";
-  quoted += CleanTerminalText(reportPath);
+  quoted += CleanText(reportPath, CleanFor::kTerminal);
   quoted += '\'';
   for (const ReportSide* side : {&left, &right}) {
     std::error_code ec;

@@ -6,6 +6,7 @@
 // every row shows, expanded, with its changes, and the filters are absent.
 #include <string>
 
+#include "compare/composite_difference.h"
 #include "compare_output.h"
 #include "output_sink.h"
 
@@ -15,10 +16,12 @@ struct PixelFindings;
 
 class CPSDDocument;
 
-// A compared file and the name it was given by ("-" for standard input).
+// A compared file and the name it was given by ("-" for standard input),
+// with its composite as converted (straight colour) when it has one.
 struct ReportSide {
   const CPSDDocument& document;
   const std::string& path;
+  BgraImage composite = {};
 };
 
 // Writes the report of a comparison built by CompareDocuments.

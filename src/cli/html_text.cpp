@@ -5,24 +5,17 @@
 namespace tandrel {
 
 std::string HtmlText(std::string_view bytes) {
-  const std::string utf8 = SanitizeUtf8(bytes);
+  const std::string clean = CleanText(bytes, CleanFor::kHtml);
   std::string out;
-  out.reserve(utf8.size() + utf8.size() / 8);
-  for (const char c : utf8) {
-    const auto u = static_cast<unsigned char>(c);
+  out.reserve(clean.size() + clean.size() / 8);
+  for (const char c : clean) {
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&#39;"; break;
-      case '\t':
-      case '\n': out += c; break;
-      default:
-        if (u < 0x20 || u == 0x7F)
-          out += "\xEF\xBF\xBD";
-        else
-          out += c;
+      default: out += c;
     }
   }
   return out;

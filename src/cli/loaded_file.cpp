@@ -7,8 +7,6 @@
 
 namespace tandrel {
 
-namespace {
-
 bool ReadStandardInput(std::vector<uint8_t>& bytes, std::string& reason) {
   uint8_t chunk[1 << 16];
   size_t n;
@@ -23,12 +21,9 @@ bool ReadStandardInput(std::vector<uint8_t>& bytes, std::string& reason) {
   return false;
 }
 
-}  // namespace
-
-std::unique_ptr<LoadedFile> LoadFile(const std::string& path, std::string& reason, bool forComparison) {
+std::unique_ptr<LoadedFile> LoadFile(const std::string& path, std::string& reason) {
   auto file = std::make_unique<LoadedFile>();
   file->document = std::make_unique<CPSDDocument>();
-  file->document->LeavePlaneChecksPending(forComparison);
   if (path == "-") {
     if (ReadStandardInput(file->bytes, reason) && file->document->LoadFromMemory(file->bytes.data(), file->bytes.size()))
       return file;

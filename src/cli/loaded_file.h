@@ -16,9 +16,12 @@ struct LoadedFile {
   std::unique_ptr<CPSDDocument> document;
 };
 
-// Loads `path` ("-": standard input) without a word; null with `reason`
-// saying why it failed. `forComparison` leaves the planes' checks to the
-// comparison, which decodes them anyway (FinishPendingChecks).
-std::unique_ptr<LoadedFile> LoadFile(const std::string& path, std::string& reason, bool forComparison = false);
+// Reads all of standard input; false with `reason` when it cannot.
+bool ReadStandardInput(std::vector<uint8_t>& bytes, std::string& reason);
+
+// Loads `path` ("-": standard input) without a word, every plane checked;
+// null with `reason` saying why it failed. (Two files go through
+// CPairPipeline, which leaves the checks to the comparison.)
+std::unique_ptr<LoadedFile> LoadFile(const std::string& path, std::string& reason);
 
 }  // namespace tandrel

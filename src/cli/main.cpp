@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "cli_options.h"
@@ -17,9 +17,11 @@
 #include "folder_pairs.h"
 #include "html_report.h"
 #include "output_sink.h"
+#include "pipeline/pair_pipeline.h"
 #include "pixel_output.h"
 #include "png_output.h"
 #include "psd/psd_document.h"
+#include "psd/text_encoding.h"
 #include "terminal_text.h"
 
 namespace tandrel {
@@ -33,7 +35,7 @@ void Report(const std::string& message) { std::fprintf(stderr, "tandrel-diff: %s
 
 void ReportLoadFailure(const std::string& path, const std::string& reason) {
   // The reason can hold a layer name from the file, the path anything.
-  Report("cannot open '" + CleanTerminalText(path) + "': " + CleanTerminalText(reason));
+  Report("cannot open '" + CleanText(path, CleanFor::kTerminal) + "': " + CleanText(reason, CleanFor::kTerminal));
 }
 
 std::unique_ptr<LoadedFile> LoadOrReport(const std::string& path) {
@@ -43,34 +45,12 @@ std::unique_ptr<LoadedFile> LoadOrReport(const std::string& path) {
   return file;
 }
 
-// Runs the checks a load left pending; on failure reports the file as one
-// that cannot be opened and drops it.
-void FinishLoading(std::unique_ptr<LoadedFile>& file, const std::string& path) {
-  if (!file || file->document->FinishPendingChecks()) return;
-  ReportLoadFailure(path, file->document->LoadError().ToString());
-  file.reset();
-}
-
-// Both files at once, the right one on a thread of its own; failures are
-// reported left first, as if loaded one after the other. Loaded files are
-// left with their plane checks pending unless either failed.
-bool LoadBoth(const std::string& leftPath, const std::string& rightPath, std::unique_ptr<LoadedFile>& left,
-              std::unique_ptr<LoadedFile>& right) {
-  std::string leftReason, rightReason;
-  std::thread rightLoader;
-  try {
-    rightLoader = std::thread([&] { right = LoadFile(rightPath, rightReason, true); });
-  } catch (const std::system_error&) {
-    right = LoadFile(rightPath, rightReason, true);  // no thread to be had: one after the other
-  }
-  left = LoadFile(leftPath, leftReason, true);
-  if (rightLoader.joinable()) rightLoader.join();
-  if (left && right) return true;
-  if (!left) ReportLoadFailure(leftPath, leftReason);
-  FinishLoading(left, leftPath);
-  FinishLoading(right, rightPath);
-  if (!right && !rightReason.empty()) ReportLoadFailure(rightPath, rightReason);
-  return false;
+// What the pipeline does to one side: load the file, or read standard
+// input ("-") first.
+SideRequest InputRequest(const std::string& path) {
+  SideRequest request = LoadRequest(path);
+  if (path == "-") request.readBytes = ReadStandardInput;
+  return request;
 }
 
 int Finish(OutputSink& out, int status) {
@@ -88,7 +68,8 @@ bool IsFolder(const std::string& path) {
 int RunFolders(const CliOptions& options) {
   std::string error;
   if (!CheckFolderOptions(options, error)) {
-    std::fprintf(stderr, "tandrel-diff: %s\nTry 'tandrel-diff --help'.\n", CleanTerminalText(error).c_str());
+    std::fprintf(stderr, "tandrel-diff: %s\nTry 'tandrel-diff --help'.\n",
+                 CleanText(error, CleanFor::kTerminal).c_str());
     return kExitUsage;
   }
   const std::string& leftDir = options.files[0];
@@ -104,52 +85,65 @@ int RunFolders(const CliOptions& options) {
   return Finish(out, FolderExitStatus(results));
 }
 
+// Two files: both read at once with their plane checks pending, compared,
+// checked, their composites converted once; every output reads the result.
+int RunPair(OutputSink& out, const CliOptions& options) {
+  const std::string& leftPath = options.files[0];
+  const std::string& rightPath = options.files[1];
+  PipelineSettings settings;
+  settings.options = ComparisonOptionsOf(options);
+  settings.bothOrNothing = true;
+  settings.threshold = options.threshold;
+  CPairPipeline pipeline({InputRequest(leftPath), InputRequest(rightPath)}, settings);
+  pipeline.LoadAndCompare();
+  if (pipeline.RowsOutOfMemory())
+    Report("out of memory comparing '" + CleanText(leftPath, CleanFor::kTerminal) + "' and '" +
+           CleanText(rightPath, CleanFor::kTerminal) + "'");
+  // Nothing is written before both files are checked whole.
+  for (int side = 0; side < 2; ++side)
+    if (!pipeline.Side(side).error.empty()) ReportLoadFailure(options.files[size_t(side)], pipeline.Side(side).error);
+  if (!pipeline.RowsBuilt() || !pipeline.Side(0).error.empty() || !pipeline.Side(1).error.empty()) return kExitTrouble;
+  const CPSDDocument& left = *pipeline.ResultDocument(0);
+  const CPSDDocument& right = *pipeline.ResultDocument(1);
+  std::string error;
+  if (options.pngGiven && !CheckPngTargets(options.pngDir, {{left, leftPath}, {right, rightPath}}, error)) {
+    Report(error);
+    return kExitTrouble;
+  }
+  pipeline.MakeComposites();
+  PixelFindings pixels;
+  if (!FindPixelChanges(pipeline, pixels, error)) {
+    Report(error);
+    return kExitTrouble;
+  }
+  DocumentComparison comparison;
+  comparison.options = settings.options;
+  comparison.left = std::move(pipeline.Rows(0));
+  comparison.right = std::move(pipeline.Rows(1));
+  const int columns = options.width >= 0 ? options.width : TerminalColumns();
+  const int status = WriteComparison(out, comparison, left, leftPath, right, rightPath, options, columns, &pixels);
+  const BgraImage leftComposite = pipeline.CompositeImage(0), rightComposite = pipeline.CompositeImage(1);
+  if (options.htmlGiven &&
+      !WriteHtmlReportFile(options.htmlPath, {left, leftPath, leftComposite}, {right, rightPath, rightComposite},
+                           comparison, error, &pixels)) {
+    Finish(out, status);
+    Report(error);
+    return kExitTrouble;
+  }
+  if (options.pngGiven &&
+      !WritePngs(options.pngDir, {left, leftPath, leftComposite}, {right, rightPath, rightComposite}, comparison.left,
+                 comparison.right, error, &pixels)) {
+    Finish(out, status);
+    Report(error);
+    return kExitTrouble;
+  }
+  return Finish(out, status);
+}
+
 int Run(const CliOptions& options) {
   if (options.files.size() == 2 && IsFolder(options.files[0]) && IsFolder(options.files[1])) return RunFolders(options);
   OutputSink out(stdout, "standard output");
-  if (options.files.size() == 2) {
-    std::unique_ptr<LoadedFile> left, right;
-    if (!LoadBoth(options.files[0], options.files[1], left, right)) return kExitTrouble;
-    // Comparing decodes the planes it needs and checks them on the way;
-    // nothing is written before the rest are checked too.
-    DocumentComparison comparison;
-    comparison.options = ComparisonOptionsOf(options);
-    CVerdictMemo verdicts;
-    const bool compared =
-        CompareOrReport(*left->document, options.files[0], *right->document, options.files[1], comparison, &verdicts);
-    FinishLoading(left, options.files[0]);
-    FinishLoading(right, options.files[1]);
-    if (!left || !right || !compared) return kExitTrouble;
-    std::string error;
-    if (options.pngGiven &&
-        !CheckPngTargets(options.pngDir, {{*left->document, options.files[0]}, {*right->document, options.files[1]}},
-                         error)) {
-      Report(error);
-      return kExitTrouble;
-    }
-    PixelFindings pixels;
-    if (!FindPixelChanges(*left->document, *right->document, options.threshold, pixels, error)) {
-      Report(error);
-      return kExitTrouble;
-    }
-    const int columns = options.width >= 0 ? options.width : TerminalColumns();
-    const int status = WriteComparison(out, comparison, *left->document, options.files[0], *right->document,
-                                       options.files[1], options, columns, &pixels);
-    if (options.htmlGiven &&
-        !WriteHtmlReportFile(options.htmlPath, {*left->document, options.files[0]},
-                             {*right->document, options.files[1]}, comparison, error, &pixels)) {
-      Finish(out, status);
-      Report(error);
-      return kExitTrouble;
-    }
-    if (options.pngGiven && !WritePngs(options.pngDir, {*left->document, options.files[0]},
-                                       {*right->document, options.files[1]}, error, &verdicts, &pixels)) {
-      Finish(out, status);
-      Report(error);
-      return kExitTrouble;
-    }
-    return Finish(out, status);
-  }
+  if (options.files.size() == 2) return RunPair(out, options);
   const std::string& path = options.files[0];
   const std::unique_ptr<LoadedFile> file = LoadOrReport(path);
   if (!file) return kExitTrouble;
@@ -180,7 +174,8 @@ int main(int argc, char** argv) {
   CliOptions options;
   std::string error;
   if (!ParseArguments(argc, argv, options, error)) {
-    std::fprintf(stderr, "tandrel-diff: %s\nTry 'tandrel-diff --help'.\n", CleanTerminalText(error).c_str());
+    std::fprintf(stderr, "tandrel-diff: %s\nTry 'tandrel-diff --help'.\n",
+                 CleanText(error, CleanFor::kTerminal).c_str());
     return kExitUsage;
   }
   if (options.help || options.version) {

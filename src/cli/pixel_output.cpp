@@ -6,25 +6,29 @@
 #include <new>
 #include <vector>
 
-#include "imaging/dib_scaler.h"
-#include "imaging/difference_picture.h"
 #include "json_writer.h"
+#include "pipeline/difference_composer.h"
+#include "pipeline/pair_pipeline.h"
 #include "png_output.h"
-#include "psd/psd_document.h"
 #include "views/pixel_view_model.h"
 
 namespace tandrel {
 
-bool FindPixelChanges(const CPSDDocument& left, const CPSDDocument& right, int threshold, PixelFindings& findings,
-                      std::string& error) {
-  switch (CompareComposites(left, right, threshold, findings.difference)) {
-    case CompositeComparison::kDone: findings.compared = true; return true;
-    case CompositeComparison::kNoComposite: findings.compared = false; return true;
-    case CompositeComparison::kOutOfMemory: break;
+bool FindPixelChanges(const CPairPipeline& pipeline, PixelFindings& findings, std::string& error) {
+  findings = PixelFindings();
+  using State = CPairPipeline::CompositeState;
+  for (int side = 0; side < 2; ++side)
+    if (pipeline.CompositeOf(side) == State::kNone) return true;
+  if (pipeline.CompositeOf(0) != State::kMade || pipeline.CompositeOf(1) != State::kMade ||
+      pipeline.DifferenceOutOfMemory()) {
+    error = "out of memory comparing the composite images";
+    return false;
   }
-  findings.compared = false;
-  error = "out of memory comparing the composite images";
-  return false;
+  findings.compared = true;
+  findings.difference = &pipeline.Difference();
+  findings.left = pipeline.CompositeImage(0);
+  findings.right = pipeline.CompositeImage(1);
+  return true;
 }
 
 void WritePixelsJson(JsonWriter& json, const PixelFindings& findings) {
@@ -32,7 +36,7 @@ void WritePixelsJson(JsonWriter& json, const PixelFindings& findings) {
     json.Null();
     return;
   }
-  const CCompositeDifference& d = findings.difference;
+  const CCompositeDifference& d = *findings.difference;
   json.BeginObject()
       .Field("changed", d.ChangedCount())
       .Field("share", d.ChangedShare())
@@ -46,7 +50,7 @@ void WritePixelsJson(JsonWriter& json, const PixelFindings& findings) {
 
 std::string PixelsLine(const PixelFindings& findings) {
   if (!findings.compared) return "pixels: not compared (a file has no composite image)\n";
-  const CCompositeDifference& d = findings.difference;
+  const CCompositeDifference& d = *findings.difference;
   std::string line = "pixels: ";
   if (d.ChangedCount() == 0) {
     line += "identical";
@@ -59,78 +63,36 @@ std::string PixelsLine(const PixelFindings& findings) {
   return line + "\n";
 }
 
-bool WriteDifferencePng(const std::string& path, const CPSDDocument& left, const CPSDDocument& right,
-                        const PixelFindings& findings, std::string& error) {
-  if (!findings.compared || findings.difference.IsEmpty()) return true;
-  const CCompositeDifference& d = findings.difference;
-  const int32_t width = d.Width();
-  std::vector<uint8_t> a, b, row, changed;
+bool WriteDifferencePng(const std::string& path, const PixelFindings& findings, std::string& error) {
+  if (!findings.compared || findings.difference->IsEmpty()) return true;
+  const CDifferenceCanvas canvas(*findings.difference, findings.left, findings.right);
+  std::vector<uint8_t> row, changed;
   try {
-    if (!CompositePixels(left, a) || !CompositePixels(right, b)) return true;
-    row.resize(static_cast<size_t>(width) * 4);
-    changed.resize(static_cast<size_t>(width));
+    row.resize(static_cast<size_t>(canvas.Width()) * 4);
+    changed.reserve(static_cast<size_t>(canvas.Width()));
   } catch (const std::bad_alloc&) {
     error = "out of memory for the difference picture";
     return false;
   }
   auto rowAt = [&](int32_t y) -> const uint8_t* {
-    std::memset(row.data(), 0xFF, row.size());
-    for (const auto& [document, pixels] : {std::pair{&left, &a}, std::pair{&right, &b}})
-      if (y < document->Height())
-        std::memcpy(row.data(), pixels->data() + static_cast<size_t>(y) * size_t(document->Width()) * 4,
-                    size_t(document->Width()) * 4);
-    PaleGrey(row.data(), width);
-    for (int32_t x = 0; x < width; ++x) changed[size_t(x)] = d.IsChanged(x, y);
-    PaintChanged(row.data(), changed.data(), width);
-    PaintOutlineRow(row.data(), width, y, d.Regions());
+    canvas.PictureRow(y, row.data(), changed);
     return row.data();
   };
-  return WritePng(path, width, d.Height(), rowAt, false, error);
+  return WritePng(path, canvas.Width(), canvas.Height(), rowAt, false, error);
 }
 
-std::vector<uint8_t> DifferencePng(const CPSDDocument& left, const CPSDDocument& right, const PixelFindings& findings,
-                                   int32_t maxSide) {
+std::vector<uint8_t> DifferencePng(const PixelFindings& findings, int32_t maxSide) {
   std::vector<uint8_t> png;
-  if (!findings.compared || findings.difference.IsEmpty() || maxSide <= 0) return png;
-  const CCompositeDifference& d = findings.difference;
-  const int32_t width = d.Width(), height = d.Height();
+  if (!findings.compared || findings.difference->IsEmpty() || maxSide <= 0) return png;
+  const CDifferenceCanvas canvas(*findings.difference, findings.left, findings.right);
+  const int32_t width = canvas.Width(), height = canvas.Height();
   const int32_t longer = std::max(width, height);
   const int32_t w = longer > maxSide ? std::max<int32_t>(1, int32_t(int64_t{width} * maxSide / longer)) : width;
   const int32_t h = longer > maxSide ? std::max<int32_t>(1, int32_t(int64_t{height} * maxSide / longer)) : height;
-  try {
-    std::vector<uint8_t> a, b;
-    if (!CompositePixels(left, a) || !CompositePixels(right, b)) return png;
-    // The canvas in pale grey: the right composite over the left's, white
-    // where neither reaches.
-    std::vector<uint8_t> canvas(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0xFF);
-    for (const auto& [document, pixels] : {std::pair{&left, &a}, std::pair{&right, &b}}) {
-      const size_t rowBytes = size_t(document->Width()) * 4;
-      for (int32_t y = 0; y < document->Height(); ++y)
-        std::memcpy(canvas.data() + size_t(y) * size_t(width) * 4, pixels->data() + size_t(y) * rowBytes, rowBytes);
-    }
-    PaleGrey(canvas.data(), width * height);
-    if (w != width || h != height) {
-      std::vector<uint8_t> scaled(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-      CDibScaler scaler;
-      if (!scaler.Scale(width, height, 32, canvas.data(), w, h, 32, scaled.data())) return png;
-      canvas.swap(scaled);
-    }
-    // Red wherever a shown pixel covers a changed one, so that no change is
-    // averaged away; outlines moved to the shown size.
-    std::vector<uint8_t> changed(static_cast<size_t>(w) * static_cast<size_t>(h));
-    d.ReduceChanged(PsdRect{0, 0, width, height}, w, h, changed.data());
-    PaintChanged(canvas.data(), changed.data(), w * h);
-    std::vector<PsdRect> regions;
-    for (const PsdRect& r : d.Regions())
-      regions.push_back({int32_t(int64_t{r.left} * w / width), int32_t(int64_t{r.top} * h / height),
-                         std::max(int32_t(int64_t{r.left} * w / width) + 1, int32_t(int64_t{r.right} * w / width)),
-                         std::max(int32_t(int64_t{r.top} * h / height) + 1, int32_t(int64_t{r.bottom} * h / height))});
-    for (int32_t y = 0; y < h; ++y) PaintOutlineRow(canvas.data() + size_t(y) * size_t(w) * 4, w, y, regions);
-    const size_t stride = static_cast<size_t>(w) * 4;
-    if (!EncodePng(w, h, [&](int32_t y) { return canvas.data() + size_t(y) * stride; }, false, png)) png.clear();
-  } catch (const std::bad_alloc&) {
-    png.clear();
-  }
+  std::vector<uint8_t> picture;
+  if (!canvas.Picture(w, h, picture)) return png;
+  const size_t stride = static_cast<size_t>(w) * 4;
+  if (!EncodePng(w, h, [&](int32_t y) { return picture.data() + size_t(y) * stride; }, false, png)) png.clear();
   return png;
 }
 

@@ -8,18 +8,21 @@
 
 namespace tandrel {
 
-class CPSDDocument;
+class CPairPipeline;
 class JsonWriter;
 
+// What a run of the pipeline found in the composites, and the composites
+// themselves (straight colour) for the difference picture.
 struct PixelFindings {
   bool compared = false;  // false: a side has no composite image
-  CCompositeDifference difference;
+  const CCompositeDifference* difference = nullptr;  // when compared
+  BgraImage left, right;
 };
 
-// Compares the two composites for `threshold`. False with `error` set when
-// memory runs out; a side without a composite is no failure (not compared).
-bool FindPixelChanges(const CPSDDocument& left, const CPSDDocument& right, int threshold, PixelFindings& findings,
-                      std::string& error);
+// The findings of a pipeline that made its composites. False with `error`
+// set when memory ran out; a side without a composite is no failure (not
+// compared).
+bool FindPixelChanges(const CPairPipeline& pipeline, PixelFindings& findings, std::string& error);
 
 // {"changed": N, "share": x, "threshold": N, "regions": [[x, y, width, height], ...]},
 // or null when the composites were not compared.
@@ -34,13 +37,11 @@ std::string PixelsLine(const PixelFindings& findings);
 // right has no pixels, white outside both), the changed pixels red and the
 // regions outlined, written row by row. Nothing is written (and true
 // returned) when the composites were not compared.
-bool WriteDifferencePng(const std::string& path, const CPSDDocument& left, const CPSDDocument& right,
-                        const PixelFindings& findings, std::string& error);
+bool WriteDifferencePng(const std::string& path, const PixelFindings& findings, std::string& error);
 
 // The difference picture as PNG bytes, fitted to maxSide pixels on its longer
 // side (a shown pixel is red when any changed pixel lies under it); empty when
 // the composites were not compared or memory runs out.
-std::vector<uint8_t> DifferencePng(const CPSDDocument& left, const CPSDDocument& right, const PixelFindings& findings,
-                                   int32_t maxSide);
+std::vector<uint8_t> DifferencePng(const PixelFindings& findings, int32_t maxSide);
 
 }  // namespace tandrel

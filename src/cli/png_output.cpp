@@ -9,7 +9,6 @@
 #include <new>
 
 #include "compare/layer_alignment.h"
-#include "compare/layer_verdicts.h"
 #include "compare/layer_item.h"
 #include "imaging/layer_item_factory.h"
 #include "psd/psd_document.h"
@@ -17,6 +16,7 @@
 #include "psd/psd_layer.h"
 #include "terminal_text.h"
 #include "thumbnail_strip.h"
+#include "psd/text_encoding.h"
 
 namespace tandrel {
 
@@ -24,7 +24,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quoted(const std::string& path) { return "'" + CleanTerminalText(path) + "'"; }
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a literal
+// added to a temporary string here.
+std::string Quoted(const std::string& path) {
+  std::string quoted = "'";
+  quoted += CleanText(path, CleanFor::kTerminal);
+  quoted += '\'';
+  return quoted;
+}
 
 void AppendToMemory(png_structp png, png_bytep data, png_size_t length) {
   auto* memory = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
@@ -40,8 +47,8 @@ void AppendToMemory(png_structp png, png_bytep data, png_size_t length) {
 
 // libpng reports errors by long jump; this keeps that jump in one frame
 // that holds no C++ object needing destruction after it.
-bool EncodeRows(png_structp png, png_infop info, std::FILE* file, std::vector<uint8_t>* memory, int32_t w, int32_t h, const PngRowSource& rows,
-                bool keepAlpha, uint8_t* converted) {
+bool EncodeRows(png_structp png, png_infop info, std::FILE* file, std::vector<uint8_t>* memory, int32_t w, int32_t h,
+                const PngRowSource& rows, bool keepAlpha, uint8_t* converted) {
   if (setjmp(png_jmpbuf(png))) return false;
   if (file)
     png_init_io(png, file);
@@ -124,20 +131,10 @@ bool MakeFolder(const std::string& dir, std::string& error) {
   return false;
 }
 
-bool WriteComposite(const std::string& path, const CPSDDocument& doc, std::string& error) {
-  const int64_t size = doc.GetCompositePixels(CPSDDocument::kPixelFormat32, 16, nullptr);
-  if (size <= 0) return true;
-  std::vector<uint8_t> composite;
-  try {
-    composite.resize(static_cast<size_t>(size));
-  } catch (const std::bad_alloc&) {
-    error = "out of memory for the composite of " + Quoted(path);
-    return false;
-  }
-  doc.GetCompositePixels(CPSDDocument::kPixelFormat32, 16, composite.data());
-  const size_t stride = static_cast<size_t>(doc.width) * 4;
+bool WriteComposite(const std::string& path, const BgraImage& composite, std::string& error) {
+  if (!composite.pixels) return true;
   return WritePng(
-      path, doc.width, doc.height, [&](int32_t y) { return composite.data() + static_cast<size_t>(y) * stride; },
+      path, composite.width, composite.height, [&](int32_t y) { return composite.pixels + y * composite.stride; },
       false, error);
 }
 
@@ -156,8 +153,9 @@ bool WriteThumbnailStrip(const std::string& path, const CPSDDocument& doc, const
       error);
 }
 
-bool WriteSide(const std::string& base, const CPSDDocument& doc, const LayerItemList& rows, std::string& error) {
-  return WriteComposite(base + ".png", doc, error) && WriteThumbnailStrip(base + "-thumbnails.png", doc, rows, error);
+bool WriteSide(const std::string& base, const PngInput& input, const LayerItemList& rows, std::string& error) {
+  return WriteComposite(base + ".png", input.composite, error) &&
+         WriteThumbnailStrip(base + "-thumbnails.png", input.document, rows, error);
 }
 
 }  // namespace
@@ -196,25 +194,25 @@ bool WritePngs(const std::string& dir, const PngInput& input, std::string& error
     error = "out of memory";
     return false;
   }
-  return MakeFolder(dir, error) && WriteSide((fs::path(dir) / PngName(input.path)).string(), input.document, rows, error);
-}
-
-bool WritePngs(const std::string& dir, const PngInput& left, const PngInput& right, std::string& error,
-               CVerdictMemo* memo, const PixelFindings* pixels) {
-  if (!CheckPngTargets(dir, {left, right}, error)) return false;
-  LayerItemList leftRows, rightRows;
-  CVerdictMemo local;
-  if (!memo) memo = &local;
-  const auto indexed = CChildListIndex::Mode::Indexed;
-  if (!BuildComparison(&left.document, &right.document, false, leftRows, {}, indexed, memo) ||
-      !BuildComparison(&right.document, &left.document, true, rightRows, {}, indexed, memo)) {
-    error = "out of memory";
+  std::vector<uint8_t> pixels;
+  PngInput converted = input;
+  try {
+    if (CompositePixels(input.document, pixels))
+      converted.composite = {pixels.data(), input.document.Width(), input.document.Height(),
+                             int64_t{input.document.Width()} * 4};
+  } catch (const std::bad_alloc&) {
+    error = "out of memory for the composite of " + Quoted(input.path);
     return false;
   }
-  return MakeFolder(dir, error) && WriteSide((fs::path(dir) / "left").string(), left.document, leftRows, error) &&
-         WriteSide((fs::path(dir) / "right").string(), right.document, rightRows, error) &&
-         (!pixels || WriteDifferencePng((fs::path(dir) / "difference.png").string(), left.document, right.document,
-                                        *pixels, error));
+  return MakeFolder(dir, error) && WriteSide((fs::path(dir) / PngName(input.path)).string(), converted, rows, error);
+}
+
+bool WritePngs(const std::string& dir, const PngInput& left, const PngInput& right, const LayerItemList& leftRows,
+               const LayerItemList& rightRows, std::string& error, const PixelFindings* pixels) {
+  if (!CheckPngTargets(dir, {left, right}, error)) return false;
+  return MakeFolder(dir, error) && WriteSide((fs::path(dir) / "left").string(), left, leftRows, error) &&
+         WriteSide((fs::path(dir) / "right").string(), right, rightRows, error) &&
+         (!pixels || WriteDifferencePng((fs::path(dir) / "difference.png").string(), *pixels, error));
 }
 
 }  // namespace tandrel

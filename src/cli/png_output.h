@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "compare/composite_difference.h"
+#include "compare/layer_alignment.h"
+
 namespace tandrel {
 
 class CPSDDocument;
-class CVerdictMemo;
 struct PixelFindings;
 
 // Gives row y (0 at the top) of an image as blue, green, red, alpha pixels;
@@ -26,10 +28,12 @@ bool WritePng(const std::string& path, int32_t w, int32_t h, const PngRowSource&
 // image or when memory runs out.
 bool EncodePng(int32_t w, int32_t h, const PngRowSource& rows, bool keepAlpha, std::vector<uint8_t>& png);
 
-// A loaded file and the path it was read from ("-" for standard input).
+// A loaded file and the path it was read from ("-" for standard input),
+// with its composite as converted (straight colour) when it has one.
 struct PngInput {
   const CPSDDocument& document;
   const std::string& path;
+  BgraImage composite = {};
 };
 
 // The one-file form's file name: the input's name without its extension,
@@ -49,12 +53,12 @@ bool CheckPngTargets(const std::string& dir, const std::vector<PngInput>& inputs
 // would write is the input. False with `error` set when a file cannot be written.
 bool WritePngs(const std::string& dir, const PngInput& input, std::string& error);
 
-// The two-file form: DIR/left.png, DIR/right.png and their thumbnail strips,
-// whose lines follow the aligned rows of both lists (a placeholder row opposite
-// a layer is an empty line), so that the two strips correspond line by line.
-// Pairs already decided in memo are not decided again. With pixel findings
-// also DIR/difference.png (see WriteDifferencePng).
-bool WritePngs(const std::string& dir, const PngInput& left, const PngInput& right, std::string& error,
-               CVerdictMemo* memo = nullptr, const PixelFindings* pixels = nullptr);
+// The two-file form: DIR/left.png, DIR/right.png (the inputs' composites)
+// and their thumbnail strips, whose lines follow the aligned rows of both
+// lists (a placeholder row opposite a layer is an empty line), so that the
+// two strips correspond line by line. With pixel findings also
+// DIR/difference.png (see WriteDifferencePng).
+bool WritePngs(const std::string& dir, const PngInput& left, const PngInput& right, const LayerItemList& leftRows,
+               const LayerItemList& rightRows, std::string& error, const PixelFindings* pixels = nullptr);
 
 }  // namespace tandrel

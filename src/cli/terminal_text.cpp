@@ -58,21 +58,6 @@ int CodePointWidth(uint32_t code) {
 
 }  // namespace
 
-std::string CleanTerminalText(std::string_view bytes) {
-  const std::string valid = SanitizeUtf8(bytes);
-  std::string out;
-  out.reserve(valid.size());
-  for (size_t i = 0; i < valid.size();) {
-    const size_t start = i;
-    const uint32_t code = NextCodePoint(valid, i);
-    if (code < 0x20 || (code >= 0x7F && code < 0xA0))
-      out += '?';
-    else
-      out.append(valid, start, i - start);
-  }
-  return out;
-}
-
 int DisplayWidth(std::string_view utf8) {
   int width = 0;
   for (size_t i = 0; i < utf8.size();) width += CodePointWidth(NextCodePoint(utf8, i));

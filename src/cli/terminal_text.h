@@ -2,13 +2,11 @@
 #include <string>
 #include <string_view>
 
+#include "psd/text_encoding.h"  // CleanText: what reaches a terminal
+
 namespace tandrel {
 
 // Text for a terminal, measured in display columns.
-
-// Bytes of unknown encoding (file names) as valid UTF-8 for a terminal:
-// invalid bytes become U+FFFD, control characters (C0, DEL, C1) become '?'.
-std::string CleanTerminalText(std::string_view bytes);
 
 // Display columns of valid UTF-8 text: combining marks take none, East Asian
 // wide and full-width characters two, everything else one.

@@ -63,8 +63,15 @@ std::string RectText(const PsdRect& r) {
 std::string SizeText(const PsdRect& r) { return std::to_string(r.Width()) + " x " + std::to_string(r.Height()); }
 
 std::string OffsetText(int64_t dx, int64_t dy) {
-  auto part = [](int64_t v) { return v > 0 ? "+" + std::to_string(v) : std::to_string(v); };
-  return part(dx) + ", " + part(dy);
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a
+  // literal added in front of a temporary string.
+  std::string text;
+  for (const int64_t v : {dx, dy}) {
+    if (!text.empty()) text += ", ";
+    if (v > 0) text += '+';
+    text += std::to_string(v);
+  }
+  return text;
 }
 
 std::string PixelCountText(uint64_t count) { return std::to_string(count) + (count == 1 ? " pixel" : " pixels"); }
@@ -101,15 +108,13 @@ std::string LayerBlendModeName(const char key[4]) {
   if (index >= 0) return BlendModeName(index);
   for (const KeyName& entry : kLayerOnlyBlendModes)
     if (std::memcmp(entry.key, key, 4) == 0) return entry.name;
-  return "\"" + PrintableKey(key) + "\"";
+  return InQuotes(CleanText(std::string_view(key, 4), CleanFor::kFileCode));
 }
 
 std::string PrintableCode(uint32_t code) {
   std::string text = CodeToString(code);
   while (!text.empty() && text.back() == '\0') text.pop_back();
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
-  return text;
+  return CleanText(text, CleanFor::kFileCode);
 }
 
 std::string ColorText(const EffectColor& color) {
@@ -117,9 +122,20 @@ std::string ColorText(const EffectColor& color) {
          std::to_string(color[3]);
 }
 
+std::string InQuotes(std::string_view text) {
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a
+  // literal added in front of a temporary string.
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '"';
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
+
 std::string QuotedText(const EffectText& text) {
   if (!text) return "none";
-  return "\"" + Utf16ToUtf8(*text) + "\"";
+  return InQuotes(Utf16ToUtf8(*text));
 }
 
 namespace {

@@ -57,6 +57,8 @@ std::string LayerBlendModeName(const char key[4]);
 // A four-character code as printable text: trailing zero bytes dropped, other
 // bytes outside printable ASCII shown as '?'.
 std::string PrintableCode(uint32_t code);
+// The text between double quotes.
+std::string InQuotes(std::string_view text);
 // The four bytes of a stored colour: "255, 128, 0, 0".
 std::string ColorText(const EffectColor& color);
 // A descriptor text in double quotes, or "none" when absent.

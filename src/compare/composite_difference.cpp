@@ -334,34 +334,24 @@ bool CompositePixels(const CPSDDocument& document, std::vector<uint8_t>& pixels)
   return true;
 }
 
-void ConvertComposites(const std::vector<CompositeTarget>& targets) {
+void ConvertComposites(const std::vector<CompositeTarget>& targets, const CompositeBandHooks& hooks) {
   // A band is a few hundred kilobytes of pixels: enough bands for every
   // thread, each worth handing out.
   constexpr int64_t kBand = 64;
-  std::vector<std::pair<size_t, int64_t>> bands;  // target, first row
-  for (size_t t = 0; t < targets.size(); ++t)
-    for (int64_t y = 0; y < targets[t].rows->Height(); y += kBand) bands.emplace_back(t, y);
-  std::vector<std::vector<uint8_t>> scratch(std::max<size_t>(1, std::min<size_t>(WorkerThreadCount(), bands.size())));
-  ParallelFor(bands.size(), unsigned(scratch.size()), [&](size_t i, unsigned worker) {
-    const CompositeTarget& target = targets[bands[i].first];
-    const int64_t stride = int64_t{target.rows->Width()} * 4;
-    target.rows->Convert(bands[i].second, kBand, target.out + bands[i].second * stride, stride, scratch[worker]);
+  int64_t height = 0;
+  for (const CompositeTarget& target : targets) height = std::max<int64_t>(height, target.rows->Height());
+  const size_t bands = size_t((height + kBand - 1) / kBand);
+  std::vector<std::vector<uint8_t>> scratch(std::max<size_t>(1, std::min<size_t>(WorkerThreadCount(), bands)));
+  ParallelFor(bands, unsigned(scratch.size()), [&](size_t band, unsigned worker) {
+    if (hooks.proceed && !hooks.proceed()) return;
+    const int64_t first = int64_t(band) * kBand;
+    for (const CompositeTarget& target : targets) {
+      if (first >= target.rows->Height()) continue;
+      const int64_t stride = int64_t{target.rows->Width()} * 4;
+      target.rows->Convert(first, kBand, target.out + first * stride, stride, scratch[worker]);
+    }
+    if (hooks.done) hooks.done(first, std::min(first + kBand, height));
   });
-}
-
-CompositeComparison CompareComposites(const CPSDDocument& left, const CPSDDocument& right, int threshold,
-                                      CCompositeDifference& difference) {
-  difference.Clear();
-  try {
-    std::vector<uint8_t> a, b;
-    if (!CompositePixels(left, a) || !CompositePixels(right, b)) return CompositeComparison::kNoComposite;
-    const BgraImage leftImage{a.data(), left.Width(), left.Height(), int64_t{left.Width()} * 4};
-    const BgraImage rightImage{b.data(), right.Width(), right.Height(), int64_t{right.Width()} * 4};
-    return difference.Compute(leftImage, rightImage, threshold) ? CompositeComparison::kDone
-                                                                : CompositeComparison::kOutOfMemory;
-  } catch (const std::bad_alloc&) {
-    return CompositeComparison::kOutOfMemory;
-  }
 }
 
 }  // namespace tandrel

@@ -6,6 +6,7 @@
 // composites.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/byte_block.h"
@@ -96,13 +97,6 @@ class CCompositeDifference {
   std::vector<PsdRect> regions_;
 };
 
-// What comparing two documents' composites came to.
-enum class CompositeComparison {
-  kDone,
-  kNoComposite,  // a side has no composite image (such as a 32-bit document)
-  kOutOfMemory,
-};
-
 // A document's composite as compact 32-bit pixels (rows width x 4 bytes
 // apart); false when it has none.
 bool CompositePixels(const CPSDDocument& document, std::vector<uint8_t>& pixels);
@@ -113,13 +107,17 @@ struct CompositeTarget {
   const CCompositeRows* rows = nullptr;
   uint8_t* out = nullptr;
 };
-// Converts every target's composite, the bands of rows of all of them
-// spread over the worker threads at once.
-void ConvertComposites(const std::vector<CompositeTarget>& targets);
-
-// Converts both documents' composites to 32-bit pixels and compares them.
-// Anything but kDone leaves `difference` empty.
-CompositeComparison CompareComposites(const CPSDDocument& left, const CPSDDocument& right, int threshold,
-                                      CCompositeDifference& difference);
+// What ConvertComposites calls around each band of rows, on the thread that
+// converts it: `proceed` before (false leaves the band out: a cancelled
+// run), `done` once every target's rows [first, end) are converted, while
+// they are still in the cache.
+struct CompositeBandHooks {
+  std::function<bool()> proceed;
+  std::function<void(int64_t first, int64_t end)> done;
+};
+// Converts every target's composite a band of rows at a time, the bands
+// spread over the worker threads; a band is converted for all targets at
+// once (those that reach it), so that `done` sees the same rows of each.
+void ConvertComposites(const std::vector<CompositeTarget>& targets, const CompositeBandHooks& hooks = {});
 
 }  // namespace tandrel

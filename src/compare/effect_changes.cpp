@@ -62,7 +62,7 @@ std::string CodeText(std::string_view field, uint32_t code, int32_t kind) {
     if (code == MakeCode("PrBL")) return bevel ? "Chisel Hard" : "Precise";
     if (code == MakeCode("Slmt")) return "Chisel Soft";
   }
-  return "\"" + PrintableCode(code) + "\"";
+  return InQuotes(PrintableCode(code));
 }
 
 std::string GradientText(const CGradientFill* gradient) {
@@ -74,7 +74,7 @@ std::string GradientText(const CGradientFill* gradient) {
   if (const auto* noise = dynamic_cast<const CGradientFillClNs*>(gradient))
     return "noise " + text + ", roughness " + std::to_string(noise->roughness) + ", seed " +
            std::to_string(noise->randomSeed);
-  return "\"" + PrintableCode(gradient->form) + "\" " + text;
+  return InQuotes(PrintableCode(gradient->form)) + " " + text;
 }
 
 // The first part in which two gradients of one form differ, for when their
@@ -208,8 +208,8 @@ void AppendEffectChanges(const CPSDEffect& left, const CPSDEffect& right, RowCha
   // fields in the same order; a pair that does not is no pair of fields.
   const bool sameFields = a.fields.size() == b.fields.size() && left.classKey == right.classKey;
   if (!sameFields) {
-    out.push_back({name + " kind", "\"" + PrintableCode(left.classKey) + "\"",
-                   "\"" + PrintableCode(right.classKey) + "\"", "", true, {}, {}});
+    out.push_back({name + " kind", InQuotes(PrintableCode(left.classKey)), InQuotes(PrintableCode(right.classKey)), "",
+                   true, {}, {}});
     return;
   }
   for (size_t k = 0; k < a.fields.size(); ++k) {

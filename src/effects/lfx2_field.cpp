@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "psd/psd_stream.h"
+#include "psd/text_encoding.h"
 
 namespace tandrel {
 
@@ -207,7 +208,8 @@ bool CLFX2Field_Objc::Read(CPSDStream& file, uint64_t& bytesRead) {
     // A value of a type the encoding does not define has no size to skip it by.
     std::unique_ptr<CLFX2Field> field = CreateField(typeCode, itemKey, itemKeyLength);
     if (!field) {
-      return file.Fail("unknown descriptor value type '" + PrintableKey(typeCode) + "' of item '" +
+      return file.Fail("unknown descriptor value type '" +
+                       CleanText(std::string_view(typeCode, 4), CleanFor::kFileCode) + "' of item '" +
                        std::string(itemKey, static_cast<size_t>(itemKeyLength)) + "'");
     }
     field->depth_ = depth_ + 1;
@@ -239,7 +241,8 @@ bool CLFX2Field_VlLs::Read(CPSDStream& file, uint64_t& bytesRead) {
     total += 4;
     std::unique_ptr<CLFX2Field> field = CreateField(typeCode, "", 0);
     if (!field)
-      return file.Fail("unknown descriptor value type '" + PrintableKey(typeCode) + "' of list element " +
+      return file.Fail("unknown descriptor value type '" +
+                       CleanText(std::string_view(typeCode, 4), CleanFor::kFileCode) + "' of list element " +
                        std::to_string(i));
     field->depth_ = depth_ + 1;
     CLFX2Field* raw = field.get();
@@ -395,7 +398,7 @@ bool SkipReferenceItem(CPSDStream& file, uint64_t& bytes) {
   if (is("Idnt") || is("indx")) return SkipFixed(file, 4, bytes);
   if (is("name"))
     return SkipUnicodeString(file, bytes) && SkipIdentifier(file, bytes) && SkipUnicodeString(file, bytes);
-  return file.Fail("unknown reference form '" + PrintableKey(form) + "'");
+  return file.Fail("unknown reference form '" + CleanText(std::string_view(form, 4), CleanFor::kFileCode) + "'");
 }
 
 // Smallest reference item: a form code and a 4-byte identifier or index.
@@ -451,7 +454,9 @@ bool CLFX2Field_Skipped::Read(CPSDStream& file, uint64_t& bytesRead) {
     for (uint32_t i = 0; ok && i < count; ++i) ok = SkipReferenceItem(file, bytes);
   }
   if (!ok) {
-    if (!file.Failed()) file.Fail("cannot step over descriptor value of type '" + PrintableKey(type) + "'");
+    if (!file.Failed())
+      file.Fail("cannot step over descriptor value of type '" +
+                CleanText(std::string_view(type, 4), CleanFor::kFileCode) + "'");
     return false;
   }
   bytesRead = bytes;

@@ -15,7 +15,7 @@ constexpr size_t kHugePage = size_t(2) << 20;
 
 }  // namespace
 
-bool CByteBlock::Allocate(size_t size) {
+bool CByteBlock::Allocate(size_t size, bool hugePages) {
   Clear();
   if (size == 0) return true;
   if (size >= kMappedFrom) {
@@ -24,7 +24,7 @@ bool CByteBlock::Allocate(size_t size) {
     if (block != MAP_FAILED) {
 #ifdef MADV_HUGEPAGE
       // Advice only: without huge pages the block still works, just slower.
-      ::madvise(block, rounded, MADV_HUGEPAGE);
+      if (hugePages) ::madvise(block, rounded, MADV_HUGEPAGE);
 #endif
       data_ = static_cast<uint8_t*>(block);
       size_ = size;

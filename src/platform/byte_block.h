@@ -23,8 +23,11 @@ class CByteBlock {
   CByteBlock& operator=(const CByteBlock&) = delete;
 
   // Replaces the block by one of `size` bytes whose content is undefined;
-  // false (and empty) when out of memory.
-  bool Allocate(size_t size);
+  // false (and empty) when out of memory. With `hugePages` a large block
+  // asks for huge pages: fewer faults and cheaper reads for pixels painted
+  // again and again, though the kernel may first spend time compacting
+  // memory to find them, which a block read once does not win back.
+  bool Allocate(size_t size, bool hugePages = true);
   void Clear();
 
   bool empty() const { return size_ == 0; }

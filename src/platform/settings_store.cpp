@@ -128,7 +128,10 @@ bool FileHolds(const std::string& path, const std::string& bytes) {
 // in place (a second link) until the new file replaces it.
 bool KeepDamagedCopy(const std::string& path, const std::string& bytes) {
   for (int n = 1; n < 10000; ++n) {
-    const std::string aside = path + ".damaged" + (n == 1 ? std::string() : "-" + std::to_string(n));
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a
+    // literal added to a temporary string here.
+    std::string aside = path + ".damaged";
+    if (n > 1) aside.append("-").append(std::to_string(n));
     if (::link(path.c_str(), aside.c_str()) == 0) return true;
     if (errno == EEXIST) {
       if (FileHolds(aside, bytes)) return true;

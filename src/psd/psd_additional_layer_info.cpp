@@ -34,10 +34,11 @@ bool CPSDLayer::ReadAdditionalLayerInfo(CPSDStream& file, uint64_t size) {
     char signature[4], key[4];
     uint32_t length;
     if (!file.ReadExact(signature, 4) || !file.ReadExact(key, 4)) return false;
-    CPSDStream::Scope scope(file, "additional info '" + PrintableKey(key) + "'");
+    CPSDStream::Scope scope(file, "additional info '" + CleanText(std::string_view(key, 4), CleanFor::kFileCode) + "'");
     if (std::memcmp(signature, "8BIM", 4) != 0) return file.Fail("signature is not 8BIM");
     if (!file.ReadBE32(length)) return false;
-    if (length > file.Remaining()) return file.Fail("length " + std::to_string(length) + " runs past the end of the file");
+    if (length > file.Remaining())
+      return file.Fail("length " + std::to_string(length) + " runs past the end of the file");
 
     if (IsKey(key, "lyvr") || IsKey(key, "lyid")) {
       if (length != 4) return file.Fail("length must be 4, is " + std::to_string(length));

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "psd/psd_document.h"
+#include "psd/text_encoding.h"
 
 namespace tandrel {
 
@@ -56,7 +57,7 @@ bool CPSDDocument::ReadTaggedBlocks(CPSDStream& file, uint64_t remaining, uint64
   for (;;) {
     char signature[4], key[4];
     if (!file.ReadExact(signature, 4) || !file.ReadExact(key, 4)) return false;
-    CPSDStream::Scope scope(file, "tagged block '" + PrintableKey(key) + "'");
+    CPSDStream::Scope scope(file, "tagged block '" + CleanText(std::string_view(key, 4), CleanFor::kFileCode) + "'");
     if (std::memcmp(signature, "8BIM", 4) != 0)
       return file.Fail("signature is not 8BIM");
     uint64_t content = 0;

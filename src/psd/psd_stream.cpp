@@ -10,13 +10,6 @@
 
 namespace tandrel {
 
-std::string PrintableKey(const char key[4]) {
-  std::string text(key, 4);
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e) c = '?';
-  return text;
-}
-
 std::string PsdLoadError::ToString() const {
   std::string text;
   if (!context.empty()) text = context + ": ";

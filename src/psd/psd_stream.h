@@ -115,7 +115,4 @@ class CPSDStream {
   std::vector<PendingPlaneCheck> deferred_;
 };
 
-// A four-character key for messages, with unprintable bytes shown as '?'.
-std::string PrintableKey(const char key[4]);
-
 }  // namespace tandrel

@@ -51,11 +51,33 @@ std::string Cp1251ToUtf8(std::string_view text) {
   return out;
 }
 
-std::string TerminalText(std::string_view text) {
-  std::string safe(text);
-  for (char& c : safe)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return Cp1251ToUtf8(safe);
+std::string CleanText(std::string_view text, CleanFor use) {
+  std::string repaired;
+  if (use == CleanFor::kTerminal || use == CleanFor::kHtml) {
+    repaired = SanitizeUtf8(text);
+    text = repaired;
+  }
+  const bool c1 = use == CleanFor::kShownLine || use == CleanFor::kTerminal;
+  const std::string_view replacement = use == CleanFor::kHtml ? "\xEF\xBF\xBD" : "?";
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    bool control = c < 0x20 || c == 0x7F;
+    if (use == CleanFor::kFileCode) control = control || c > 0x7E;
+    if (use == CleanFor::kHtml && (c == '\t' || c == '\n')) control = false;
+    // A C1 control in UTF-8: U+0080..U+009F.
+    if (c1 && c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      control = true;
+      ++i;
+    }
+    if (control)
+      out += replacement;
+    else
+      out += static_cast<char>(c);
+  }
+  return use == CleanFor::kLayerName ? Cp1251ToUtf8(out) : out;
 }
 
 std::string Utf16ToUtf8(std::u16string_view text) {

@@ -18,6 +18,7 @@
 #include "imaging/dib_scaler.h"
 #include "imaging/difference_picture.h"
 #include "imaging/pixel_ops.h"
+#include "pipeline/difference_composer.h"
 #include "platform/worker_pool.h"
 #include "views/preview_pairing.h"
 
@@ -298,7 +299,7 @@ const QImage* CRender::ScaledImage() {
   if (!ShowsGrey()) return &scaled_;
   if (scaledGrey_.isNull()) {
     scaledGrey_ = scaled_.copy();
-    for (int y = 0; y < scaledGrey_.height(); ++y) PaleGreyPremultiplied(scaledGrey_.scanLine(y), scaledGrey_.width());
+    GreyPixels(scaledGrey_.bits(), scaledGrey_.width(), scaledGrey_.height(), scaledGrey_.bytesPerLine(), true);
   }
   return &scaledGrey_;
 }
@@ -352,7 +353,7 @@ bool CRender::ShowsGrey() const {
 QImage CRender::GreyPart(const PsdRect& source) const {
   if (int64_t(source.Width()) * int64_t(source.Height()) > kMaxScaledPixels) return {};
   QImage part = image_.copy(QRect(source.left, source.top, int(source.Width()), int(source.Height())));
-  for (int y = 0; y < part.height(); ++y) PaleGreyPremultiplied(part.scanLine(y), part.width());
+  GreyPixels(part.bits(), part.width(), part.height(), part.bytesPerLine(), true);
   return part;
 }
 
@@ -362,7 +363,7 @@ const QImage& CRender::GreyImage() {
     // image_ is premultiplied when translucent (and opaque otherwise): the
     // grey is made from the straight colour, and the painter lays it over
     // the checkerboard as it does the image.
-    for (int y = 0; y < grey_.height(); ++y) PaleGreyPremultiplied(grey_.scanLine(y), grey_.width());
+    GreyPixels(grey_.bits(), grey_.width(), grey_.height(), grey_.bytesPerLine(), true);
   }
   return grey_;
 }
@@ -375,16 +376,12 @@ void CRender::PaintChangedPixels(QPainter& p, const PreviewPaintGeometry& g) {
   // the mask is shrunk by "any", never averaged.
   if (changed_.isNull() || changedSource_ != g.source || changedSize_ != QSize(w, h) ||
       changedThreshold_ != difference_->Threshold()) {
-    std::vector<uint8_t> mask(size_t(w) * size_t(h));
-    difference_->ReduceChanged(g.source, w, h, mask.data());
+    // The marks come from the one composer of the difference picture; the
+    // layer is clear elsewhere, so that the grey shows through.
     QImage layer(w, h, QImage::Format_ARGB32_Premultiplied);
     if (layer.isNull()) return;
-    const uint32_t red = qRgba(kChangedPixelColor[2], kChangedPixelColor[1], kChangedPixelColor[0], 255);
-    for (int32_t y = 0; y < h; ++y) {
-      auto* line = reinterpret_cast<uint32_t*>(layer.scanLine(y));
-      const uint8_t* m = mask.data() + size_t(y) * size_t(w);
-      for (int32_t x = 0; x < w; ++x) line[x] = m[x] ? red : 0u;
-    }
+    layer.fill(0);
+    MarkChangedPixels(*difference_, g.source, w, h, layer.bits(), layer.bytesPerLine());
     changed_ = std::move(layer);
     changedSource_ = g.source;
     changedSize_ = QSize(w, h);

@@ -11,41 +11,17 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <string>
-#include <vector>
 
-#include "compare/composite_difference.h"
-#include "compare/layer_alignment.h"
-#include "compare/layer_verdicts.h"
-#include "platform/byte_block.h"
-#include "psd/psd_document.h"
+#include "pipeline/pair_pipeline.h"
 
 namespace tandrel {
-
-// What a load does to one side.
-struct SideRequest {
-  enum class Action { kKeep, kLoad, kUnload };
-  Action action = Action::kKeep;
-  std::string name;  // kLoad: the file's full name
-  // kKeep, or a load that fails: the side's document now (may be none). It
-  // must stay loaded, unchanged, until the load has ended.
-  const CPSDDocument* current = nullptr;
-};
-
-struct SideOutcome {
-  bool changed = false;  // loaded or unloaded
-  std::unique_ptr<CPSDDocument> document;  // a loaded file
-  std::string error;  // why the file could not be opened; empty otherwise
-};
 
 class CPairLoad {
  public:
   // With `rebuild`, the rows are made again even where no side changes (the
   // comparison's options changed).
   explicit CPairLoad(std::array<SideRequest, 2> requests, const ComparisonOptions& options = {},
-                     bool rebuild = false)
-      : requests_(std::move(requests)), options_(options), rebuild_(rebuild) {}
+                     bool rebuild = false);
   CPairLoad(const CPairLoad&) = delete;
   CPairLoad& operator=(const CPairLoad&) = delete;
 
@@ -57,75 +33,52 @@ class CPairLoad {
   enum class Stage { kFilesRead, kRowsBuilt, kThumbnailsRendered, kCompositeBand };
   void OnStage(std::function<void(Stage)> hook) { stageHook_ = std::move(hook); }
   // Stops a running load soon after (from any thread); it then changes nothing.
-  void Cancel() { cancel_ = true; }
-  bool Cancelled() const { return cancel_; }
+  void Cancel() { pipeline_.Cancel(); }
+  bool Cancelled() const { return pipeline_.Cancelled(); }
 
   // Progress, from any thread: rows made so far of `ProgressTotal`; the
   // total is 0 while the files are read.
-  int32_t ProgressDone() const { return done_; }
-  int32_t ProgressTotal() const { return total_; }
+  int32_t ProgressDone() const { return pipeline_.ProgressDone(); }
+  int32_t ProgressTotal() const { return pipeline_.ProgressTotal(); }
 
   // After Run, on the thread that takes the result over.
-  const SideRequest& Request(int side) const { return requests_[side]; }
-  SideOutcome& Side(int side) { return outcomes_[side]; }
+  const SideRequest& Request(int side) const { return pipeline_.Request(side); }
+  SideOutcome& Side(int side) { return pipeline_.Side(side); }
   // Whether the window should show the result: not cancelled, and some side
   // loaded or unloaded or the rows were asked for again.
-  bool ChangesThePair() const;
+  bool ChangesThePair() const { return pipeline_.ChangesThePair(); }
   // The document each side shows after the load (a loaded one or the current).
-  const CPSDDocument* ResultDocument(int side) const;
+  const CPSDDocument* ResultDocument(int side) const { return pipeline_.ResultDocument(side); }
   // The rows of the left and the right list; false when they could not be
   // made (out of memory): the lists are then empty.
-  bool RowsBuilt() const { return rowsBuilt_; }
-  LayerItemList& Rows(int side) { return rows_[side]; }
+  bool RowsBuilt() const { return pipeline_.RowsBuilt(); }
+  LayerItemList& Rows(int side) { return pipeline_.Rows(side); }
   // Whether the composites and their difference were made: not when neither
   // side changed (the rows alone were made again), so that the previews keep
   // what they show.
-  bool MadeComposites() const { return madeComposites_; }
+  bool MadeComposites() const { return pipeline_.MadeComposites(); }
   // The composite as 32-bit blue-green-red-alpha pixels, rows packed,
   // premultiplied by alpha when CompositeTranslucent; empty when none.
-  CByteBlock& Composite(int side) { return composites_[side]; }
-  bool CompositeTranslucent(int side) const { return translucent_[side]; }
+  CByteBlock& Composite(int side) { return pipeline_.Composite(side); }
+  bool CompositeTranslucent(int side) const { return pipeline_.CompositeTranslucent(side); }
   // Where the two composites differ, at the threshold given; empty unless
   // both sides have one (or when memory ran out).
-  void SetDifferenceThreshold(int threshold) { threshold_ = threshold; }
-  CCompositeDifference& Difference() { return difference_; }
+  void SetDifferenceThreshold(int threshold) { pipeline_.SetThreshold(threshold); }
+  CCompositeDifference& Difference() { return pipeline_.Difference(); }
   // Rows that took the thumbnails of the row beside them, their layers being
   // stored alike, instead of rendering their own.
   int32_t ThumbnailsShared() const { return shared_; }
 
  private:
-  void LoadSide(int side);
-  void BuildRows();
   // The thumbnails of the rows whose layers have planes still to be checked.
   void RenderCheckingThumbnails();
-  // Runs the checks of the loaded files left pending; a file that fails is
-  // reported as one that could not be opened. False when one failed.
-  bool FinishChecks();
-  // Both composites, their difference and their premultiplied pixels.
-  void MakeComposites();
 
   void Reached(Stage stage) const {
     if (stageHook_) stageHook_(stage);
   }
 
   std::function<void(Stage)> stageHook_;
-  std::array<SideRequest, 2> requests_;
-  ComparisonOptions options_;
-  bool rebuild_ = false;
-  std::array<SideOutcome, 2> outcomes_;
-  std::array<LayerItemList, 2> rows_;
-  std::array<CByteBlock, 2> composites_;
-  std::array<bool, 2> translucent_{};
-  int threshold_ = 0;
-  CCompositeDifference difference_;
-  // The comparison's decisions, kept for the thumbnails: a pair found stored
-  // alike needs no second look at its bytes.
-  CVerdictMemo memo_;
-  bool rowsBuilt_ = false;
-  bool madeComposites_ = false;
-  std::atomic<bool> cancel_{false};
-  std::atomic<int32_t> done_{0};
-  std::atomic<int32_t> total_{0};
+  CPairPipeline pipeline_;
   std::atomic<int32_t> shared_{0};
 };
 

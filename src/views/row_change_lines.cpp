@@ -2,32 +2,10 @@
 
 #include <string_view>
 
+#include "psd/text_encoding.h"
 #include "views/layers_list_model.h"
 
 namespace tandrel {
-
-namespace {
-
-// UTF-8 text with its control characters (C0, DEL and C1) shown as '?'.
-std::string WithoutControls(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7F) {
-      out += '?';
-    } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-      out += '?';
-      ++i;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 std::string ChangeLine(const RowChange& change) {
   std::string line = (change.shownProperty.empty() ? change.property : change.shownProperty) + ": ";
@@ -38,7 +16,7 @@ std::string ChangeLine(const RowChange& change) {
   else
     line += change.left + " \u2192 " + change.right;
   if (!change.counts) line += " (not counted)";
-  return WithoutControls(line);
+  return CleanText(line, CleanFor::kShownLine);
 }
 
 RowChanges ExplainVisibleRow(const CLayersListModel& list, int32_t visibleIndex) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli/html_text.h"
+#include "fixtures/broken_planes.h"
 #include "fixtures/psd_builder.h"
 #include "fixtures/run_tool.h"
 #include "json_check.h"
@@ -120,6 +121,45 @@ TEST_F(FolderPairsTest, ExitStatusFollowsTheWorstDocument) {
   const auto refused = RunDiffTool({"--explain", left_, right_});
   EXPECT_EQ(refused.exitCode, 2);
   EXPECT_NE(refused.err.find("--explain works with two files, not with two folders"), std::string::npos);
+}
+
+// A plane broken where only a full check finds it fails its document with the
+// reason a load that checks every plane gives, on either side and for either
+// compression, though the pairs leave the checks to the comparison; the other
+// documents are compared as ever.
+TEST_F(FolderPairsTest, ABrokenPlaneFailsItsDocumentWithTheReasonOfAFullCheck) {
+  struct Case {
+    const char* what;
+    bool rle, left;
+  };
+  for (const Case& c : {Case{"zip, left", false, true}, Case{"packbits, right", true, false}}) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root_);
+    SetUp();
+    DocumentSpec sound, broken;
+    sound.width = broken.width = 48;
+    sound.height = broken.height = 40;
+    sound.layers = {c.rle ? RleLayer("Art", {0, 0, 48, 40}, 3) : ZipLayer("Art", {0, 0, 48, 40}, 3)};
+    broken.layers = {c.rle ? RleLayer("Art", {0, 0, 48, 40}, 3, 1) : ZipLayer("Art", {0, 0, 48, 40}, 3, 1)};
+    Both("art.psd", c.left ? broken : sound, c.left ? sound : broken);
+    Both("fine.psd", FolderDocument("Top"), FolderDocument("Other"));
+    const std::string brokenPath = (c.left ? left_ : right_) + "/art.psd";
+    // The one-file form checks every plane as it loads.
+    const std::string fullCheck = RunDiffTool({brokenPath}).err;
+    const std::string prefix = "tandrel-diff: cannot open '" + brokenPath + "': ";
+    ASSERT_EQ(fullCheck.rfind(prefix, 0), 0u) << fullCheck;
+    const std::string reason = fullCheck.substr(prefix.size(), fullCheck.size() - prefix.size() - 1);
+    const auto result = RunDiffTool({left_, right_});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.out.find("cannot open art.psd: " + std::string(c.left ? "left: " : "right: ") + reason + "\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("differs     fine.psd: "), std::string::npos) << result.out;
+    // The two-file form says the same.
+    const auto pair = RunDiffTool({left_ + "/art.psd", right_ + "/art.psd"});
+    EXPECT_EQ(pair.exitCode, 2);
+    EXPECT_EQ(pair.err, fullCheck);
+  }
 }
 
 // The index links one report per document that differs, by file names of

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/terminal_text.h"
+#include "psd/text_encoding.h"
 
 namespace tandrel {
 namespace {
@@ -19,7 +20,7 @@ TEST(TerminalText, CleaningKeepsPrintableTextAndReplacesTheRest) {
       {"\xE6\x97\xA5\xE6\x9C\xAC \xC3\xA9", "\xE6\x97\xA5\xE6\x9C\xAC \xC3\xA9"},
       {"cut \xE6\x97", "cut \xEF\xBF\xBD\xEF\xBF\xBD"},
   };
-  for (const Case& c : cases) EXPECT_EQ(CleanTerminalText(c.in), c.out) << c.in;
+  for (const Case& c : cases) EXPECT_EQ(CleanText(c.in, CleanFor::kTerminal), c.out) << c.in;
 }
 
 TEST(TerminalText, WidthCountsColumnsNotBytes) {

@@ -16,7 +16,23 @@ TEST(TextEncodingTest, Windows1251NamesBecomeUtf8) {
 }
 
 TEST(TextEncodingTest, TerminalTextHidesControlCharacters) {
-  EXPECT_EQ(TerminalText("\x1b[2J\x07Name\x7F\xC0"), "?[2J?Name?А");
+  EXPECT_EQ(CleanText("\x1b[2J\x07Name\x7F\xC0", CleanFor::kLayerName), "?[2J?Name?А");
+}
+
+// One text through every policy of the cleaner: C0 controls, tab and
+// newline, DEL, a C1 control in UTF-8 and a byte that is not UTF-8 each
+// fare as their output needs.
+TEST(TextEncodingTest, EachPolicyCleansWhatItsOutputCannotTake) {
+  const std::string text = "a\x1b\t\n\x7F\xC2\x85\xFFz";
+  const std::string replacement = "\xEF\xBF\xBD";
+  const std::pair<CleanFor, std::string> cases[] = {
+      {CleanFor::kFileCode, "a???????z"},
+      {CleanFor::kLayerName, "a????\xD0\x92\xE2\x80\xA6\xD1\x8Fz"},  // В…я in Windows-1251
+      {CleanFor::kShownLine, "a?????\xFFz"},
+      {CleanFor::kTerminal, "a?????" + replacement + "z"},
+      {CleanFor::kHtml, "a" + replacement + "\t\n" + replacement + "\xC2\x85" + replacement + "z"},
+  };
+  for (const auto& [use, expected] : cases) EXPECT_EQ(CleanText(text, use), expected) << int(use);
 }
 
 TEST(TextEncodingTest, InvalidUtf8IsReplaced) {

@@ -1,0 +1,59 @@
+#pragma once
+// The difference picture, composed in one place for every output that
+// shows it: tandrel-diff's difference.png (full size), the report's picture
+// (fitted) and the window's difference mode (at the zoom shown). It is the
+// composite in pale grey, the changed pixels in red on top and the changed
+// regions outlined, for any part of the canvas at any size.
+//
+// To add a new marking of changed pixels (another colour for another kind
+// of change, a halo, ...): draw it in MarkChangedPixels, or next to it with
+// the same reduced mask, and every picture shows it.
+#include <cstdint>
+#include <vector>
+
+#include "compare/composite_difference.h"
+#include "imaging/difference_picture.h"
+#include "psd/psd_rect.h"
+
+namespace tandrel {
+
+// The changed pixels of the canvas part `source` shown at outWidth x
+// outHeight: every shown pixel that covers a changed one, however little, is
+// painted kChangedPixelColor (shrunk by "any", never averaged: no change is
+// lost at any size); the others are left as they are. Rows of `bgra` are
+// `stride` bytes apart.
+void MarkChangedPixels(const CCompositeDifference& difference, const PsdRect& source, int32_t outWidth,
+                       int32_t outHeight, uint8_t* bgra, int64_t stride);
+
+// The picture's ground: `height` rows of `width` pixels, `stride` bytes
+// apart, turned to pale grey in place; premultiplied pixels (the window's)
+// take the grey of their straight colour, premultiplied again.
+void GreyPixels(uint8_t* bgra, int32_t width, int32_t height, int64_t stride, bool premultiplied);
+
+// The regions moved from the canvas to a picture of outWidth x outHeight
+// showing the whole canvas, each at least one pixel.
+std::vector<PsdRect> ScaledRegions(const CCompositeDifference& difference, int32_t outWidth, int32_t outHeight);
+
+// The canvas the picture greys: the right composite over the left's (white
+// where neither reaches), straight colour, row by row.
+class CDifferenceCanvas {
+ public:
+  CDifferenceCanvas(const CCompositeDifference& difference, const BgraImage& left, const BgraImage& right)
+      : difference_(difference), left_(left), right_(right) {}
+  int32_t Width() const { return difference_.Width(); }
+  int32_t Height() const { return difference_.Height(); }
+  // Canvas row y in pale grey, `Width()` pixels.
+  void GreyRow(int32_t y, uint8_t* bgra) const;
+  // Canvas row y of the whole picture at full size: grey, red, outlines.
+  void PictureRow(int32_t y, uint8_t* bgra, std::vector<uint8_t>& changed) const;
+  // The whole picture fitted to outWidth x outHeight (the grey averaged
+  // down, then marked and outlined at that size), rows packed. False when
+  // memory runs out.
+  bool Picture(int32_t outWidth, int32_t outHeight, std::vector<uint8_t>& bgra) const;
+
+ private:
+  const CCompositeDifference& difference_;
+  BgraImage left_, right_;
+};
+
+}  // namespace tandrel

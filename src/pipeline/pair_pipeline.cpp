@@ -1,0 +1,233 @@
+#include "pipeline/pair_pipeline.h"
+
+#include <algorithm>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "imaging/pixel_ops.h"
+#include "psd/composite_rows.h"
+
+namespace tandrel {
+namespace {
+
+// Thrown from the row walk's progress step to leave a cancelled build.
+struct BuildCancelled {};
+
+}  // namespace
+
+void CPairPipeline::Run() {
+  LoadAndCompare();
+  // The documents shown stay: so do their composites and difference.
+  if (cancel_ || (!outcomes_[0].changed && !outcomes_[1].changed)) return;
+  MakeComposites();
+}
+
+void CPairPipeline::LoadAndCompare() {
+  // Both files at once, the right one on a thread of its own.
+  std::thread rightLoader;
+  if (!cancel_) {
+    try {
+      rightLoader = std::thread([this] { LoadSide(1); });
+    } catch (const std::system_error&) {
+      // No thread to be had: one after the other, below.
+    }
+  }
+  if (!cancel_) LoadSide(0);
+  if (rightLoader.joinable())
+    rightLoader.join();
+  else if (!cancel_)
+    LoadSide(1);
+  Reached(Stage::kFilesRead);
+  if (cancel_) return;
+  const bool bothLoaded = outcomes_[0].error.empty() && outcomes_[1].error.empty();
+  if (settings_.bothOrNothing && !bothLoaded) {
+    // Nothing is compared, but the file that did load is checked, so that
+    // its own fault is told too.
+    FinishChecks();
+    return;
+  }
+  if (!ChangesThePair()) return;
+  BuildRows();
+  Reached(Stage::kRowsBuilt);
+  if (cancel_) return;
+  if (beforeChecks_) beforeChecks_();
+  if (cancel_) return;
+  if (FinishChecks()) return;
+  // A file that turned out broken keeps its side as it was: the rows made
+  // over it go, and (but for both or nothing) are made again over the pair
+  // that results.
+  DropRows();
+  memo_.Clear();  // some of its decisions were taken on the document that went
+  done_ = 0;
+  if (!settings_.bothOrNothing && !cancel_ && ChangesThePair()) BuildRows();
+}
+
+bool CPairPipeline::ChangesThePair() const {
+  return !cancel_ && (settings_.rebuild || outcomes_[0].changed || outcomes_[1].changed);
+}
+
+const CPSDDocument* CPairPipeline::ResultDocument(int side) const {
+  const SideOutcome& outcome = outcomes_[side];
+  if (!outcome.changed) return requests_[side].current;
+  return outcome.document.get();
+}
+
+void CPairPipeline::LoadSide(int side) {
+  const SideRequest& request = requests_[side];
+  SideOutcome& outcome = outcomes_[side];
+  if (request.action == SideRequest::Action::kUnload) {
+    outcome.changed = true;
+    return;
+  }
+  if (request.action != SideRequest::Action::kLoad) return;
+  try {
+    auto document = std::make_unique<CPSDDocument>();
+    // The comparison checks the planes it decodes; FinishChecks checks the
+    // rest before the run ends.
+    document->LeavePlaneChecksPending(true);
+    bool loaded;
+    if (request.readBytes) {
+      if (!request.readBytes(outcome.bytes, outcome.error)) return;
+      loaded = document->LoadFromMemory(outcome.bytes.data(), outcome.bytes.size());
+    } else {
+      loaded = document->Load(request.name, PsdLimits(), &cancel_);
+    }
+    if (loaded) {
+      outcome.document = std::move(document);
+      outcome.changed = true;
+    } else if (!document->LoadCancelled()) {
+      outcome.error = document->LoadError().ToString();
+    }
+  } catch (const std::bad_alloc&) {
+    outcome.error = "not enough memory";
+  }
+}
+
+void CPairPipeline::DropRows() {
+  rows_[0].clear();
+  rows_[1].clear();
+  rowsBuilt_ = false;
+}
+
+void CPairPipeline::BuildRows() {
+  const CPSDDocument* left = ResultDocument(0);
+  const CPSDDocument* right = ResultDocument(1);
+  int32_t total = 0;
+  for (const CPSDDocument* document : {left, right})
+    if (document) total += document->CountLayersWithoutGroupEnds();  // each list steps over its own
+  total_ = total > 0 ? total : 1;
+  // Both lists share one memo: each matched pair is decided once.
+  for (int side = 0; side < 2 && !cancel_; ++side) {
+    const CPSDDocument* own = side == 0 ? left : right;
+    ComparisonCallbacks callbacks;
+    callbacks.stepProgress = [this] {
+      if (cancel_) throw BuildCancelled();
+      ++done_;
+    };
+    if (rowHook_) callbacks.layerRowMade = [this, side](CLayerItem_Layer& row) { rowHook_(row, side); };
+    try {
+      if (!BuildComparison(own, side == 0 ? right : left, side == 1, rows_[side], callbacks,
+                           CChildListIndex::Mode::Indexed, &memo_, settings_.options)) {
+        rowsOutOfMemory_ = true;
+        DropRows();
+        return;
+      }
+    } catch (const BuildCancelled&) {
+      DropRows();
+      return;
+    }
+  }
+  if (cancel_) return;
+  if (rows_[0].size() != rows_[1].size()) {
+    DropRows();
+    return;
+  }
+  rowsBuilt_ = true;
+}
+
+bool CPairPipeline::FinishChecks() {
+  bool all = true;
+  for (int side = 0; side < 2 && !cancel_; ++side) {
+    SideOutcome& outcome = outcomes_[side];
+    if (!outcome.document || outcome.document->FinishPendingChecks()) continue;
+    outcome.error = outcome.document->LoadError().ToString();
+    outcome.document.reset();
+    outcome.changed = false;
+    all = false;
+  }
+  return all;
+}
+
+BgraImage CPairPipeline::CompositeImage(int side) const {
+  if (compositeState_[side] != CompositeState::kMade) return {};
+  const CPSDDocument* document = ResultDocument(side);
+  return {composites_[side].data(), document->Width(), document->Height(), int64_t{document->Width()} * 4};
+}
+
+void CPairPipeline::MakeComposites() {
+  madeComposites_ = true;
+  std::array<CCompositeRows, 2> rows;
+  std::array<BgraImage, 2> images{};
+  std::array<std::atomic<bool>, 2> translucent{};
+  std::vector<CompositeTarget> targets;
+  try {
+    for (int side = 0; side < 2; ++side) {
+      compositeState_[side] = CompositeState::kNone;
+      const CPSDDocument* document = ResultDocument(side);
+      // A side without pixels, or without the memory for them, has no composite.
+      if (document == nullptr || !rows[side].Open(*document)) continue;
+      const size_t bytes = size_t(rows[side].Width()) * size_t(rows[side].Height()) * 4;
+      if (!composites_[side].Allocate(bytes, settings_.hugePages)) {
+        compositeState_[side] = CompositeState::kOutOfMemory;
+        continue;
+      }
+      compositeState_[side] = CompositeState::kMade;
+      images[side] = {composites_[side].data(), rows[side].Width(), rows[side].Height(),
+                      int64_t{rows[side].Width()} * 4};
+      targets.push_back({&rows[side], composites_[side].data()});
+    }
+    const bool compare = settings_.difference && images[0].pixels && images[1].pixels;
+    if (compare && !difference_.Start(std::max(images[0].width, images[1].width),
+                                      std::max(images[0].height, images[1].height), settings_.threshold))
+      differenceOutOfMemory_ = true;
+    const bool diff = compare && !differenceOutOfMemory_;
+    // One pass: each band is converted, compared and premultiplied while it
+    // is in the cache.
+    CompositeBandHooks hooks;
+    hooks.proceed = [this] {
+      Reached(Stage::kCompositeBand);
+      return !cancel_;
+    };
+    hooks.done = [&](int64_t first, int64_t end) {
+      // The differences are those of the pixels as stored, before premultiplying.
+      if (diff) difference_.DiffRows(images[0], images[1], int32_t(first), int32_t(end));
+      if (!settings_.premultiply) return;
+      for (int side = 0; side < 2; ++side) {
+        const BgraImage& image = images[side];
+        if (!image.pixels || first >= image.height) continue;
+        // Painters blend premultiplied pixels without dividing and without dark fringes.
+        const int64_t count = std::min<int64_t>(end, image.height) - first;
+        if (PremultiplyAlpha(composites_[side].data() + first * image.stride, int64_t{image.width} * count))
+          translucent[side] = true;
+      }
+    };
+    ConvertComposites(targets, hooks);
+    if (diff && !cancel_ && !difference_.Finish()) differenceOutOfMemory_ = true;
+  } catch (const std::bad_alloc&) {
+    for (int side = 0; side < 2; ++side) {
+      composites_[side].Clear();
+      if (compositeState_[side] == CompositeState::kMade) compositeState_[side] = CompositeState::kOutOfMemory;
+    }
+    difference_.Clear();
+    differenceOutOfMemory_ = true;
+  }
+  for (int side = 0; side < 2; ++side) translucent_[side] = translucent[side];
+  // The composites keep their own pixels; a composite decoded whole is
+  // decoded again should anything ask for it later.
+  for (SideOutcome& outcome : outcomes_)
+    if (outcome.document) outcome.document->ReleaseDecodedComposite();
+}
+
+}  // namespace tandrel
