@@ -38,7 +38,8 @@ void FillRow(uint8_t* row, int32_t width, int32_t y, int plane, int seed) {
 // alter a row before it is packed.
 template <class Change>
 std::vector<uint8_t> PackPlanes(int32_t width, int32_t height, int planes, int seed, Change change) {
-  std::vector<uint8_t> counts, packed, row(size_t(width));
+  std::vector<uint8_t> counts, packed;
+  std::vector<uint8_t> row(static_cast<size_t>(width));
   for (int p = 0; p < planes; ++p)
     for (int32_t y = 0; y < height; ++y) {
       FillRow(row.data(), width, y, p, seed);

@@ -197,6 +197,13 @@ void CCompositeDifference::DiffRows(const BgraImage& left, const BgraImage& righ
     CanvasRow(a, b, y, width_, magnitudes_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_));
 }
 
+void CCompositeDifference::DiffBand(const BgraImage& left, const BgraImage& right, int32_t y0, int32_t y1) {
+  const BgraImage a = left.pixels ? left : BgraImage{};
+  const BgraImage b = right.pixels ? right : BgraImage{};
+  for (int32_t y = std::max(y0, 0); y < std::min(y1, height_); ++y)
+    CanvasRow(a, b, y - y0, width_, magnitudes_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_));
+}
+
 bool CCompositeDifference::SetThreshold(int threshold) {
   threshold_ = std::clamp(threshold, 0, kMaxDifferenceThreshold);
   if (IsEmpty()) return true;
@@ -352,16 +359,40 @@ void ConvertComposites(const std::vector<CompositeTarget>& targets) {
 CompositeComparison CompareComposites(const CPSDDocument& left, const CPSDDocument& right, int threshold,
                                       CCompositeDifference& difference) {
   difference.Clear();
+  CCompositeRows rows[2];
+  if (!rows[0].Open(left) || !rows[1].Open(right)) return CompositeComparison::kNoComposite;
+  const int32_t height = std::max(rows[0].Height(), rows[1].Height());
+  if (!difference.Start(std::max(rows[0].Width(), rows[1].Width()), height, threshold))
+    return CompositeComparison::kOutOfMemory;
   try {
-    std::vector<uint8_t> a, b;
-    if (!CompositePixels(left, a) || !CompositePixels(right, b)) return CompositeComparison::kNoComposite;
-    const BgraImage leftImage{a.data(), left.Width(), left.Height(), int64_t{left.Width()} * 4};
-    const BgraImage rightImage{b.data(), right.Width(), right.Height(), int64_t{right.Width()} * 4};
-    return difference.Compute(leftImage, rightImage, threshold) ? CompositeComparison::kDone
-                                                                : CompositeComparison::kOutOfMemory;
+    // Each worker converts a band of both sides into its own blocks and
+    // compares it there, while it is in the cache.
+    constexpr int32_t kBand = 64;
+    const size_t bands = size_t((height + kBand - 1) / kBand);
+    struct Scratch {
+      std::vector<uint8_t> pixels[2];
+      std::vector<uint8_t> convert;
+    };
+    std::vector<Scratch> scratch(std::max<size_t>(1, std::min<size_t>(WorkerThreadCount(), bands)));
+    for (Scratch& s : scratch)
+      for (int side = 0; side < 2; ++side) s.pixels[side].resize(size_t(rows[side].Width()) * 4 * kBand);
+    ParallelFor(bands, unsigned(scratch.size()), [&](size_t band, unsigned worker) {
+      const int32_t y0 = int32_t(band) * kBand;
+      BgraImage images[2];
+      for (int side = 0; side < 2; ++side) {
+        const int32_t count = std::clamp(rows[side].Height() - y0, 0, kBand);
+        const int64_t stride = int64_t{rows[side].Width()} * 4;
+        uint8_t* out = scratch[worker].pixels[side].data();
+        if (count > 0) rows[side].Convert(y0, count, out, stride, scratch[worker].convert);
+        images[side] = {out, rows[side].Width(), count, stride};
+      }
+      difference.DiffBand(images[0], images[1], y0, y0 + kBand);
+    });
   } catch (const std::bad_alloc&) {
+    difference.Clear();
     return CompositeComparison::kOutOfMemory;
   }
+  return difference.Finish() ? CompositeComparison::kDone : CompositeComparison::kOutOfMemory;
 }
 
 }  // namespace tandrel

@@ -50,6 +50,9 @@ class CCompositeDifference {
   bool Start(int32_t width, int32_t height, int threshold);
   void DiffRows(const BgraImage& left, const BgraImage& right, int32_t y0, int32_t y1);
   bool Finish() { return IsEmpty() || CountAndOutline(nullptr, nullptr); }
+  // DiffRows from bands that hold only canvas rows [y0, y1): each image's
+  // first row is canvas row y0, and its height the rows it has there.
+  void DiffBand(const BgraImage& left, const BgraImage& right, int32_t y0, int32_t y1);
 
   // Counts and outlines again for another threshold, from the kept
   // differences. False, and empty, when memory runs out.
@@ -117,8 +120,10 @@ struct CompositeTarget {
 // spread over the worker threads at once.
 void ConvertComposites(const std::vector<CompositeTarget>& targets);
 
-// Converts both documents' composites to 32-bit pixels and compares them.
-// Anything but kDone leaves `difference` empty.
+// Converts both documents' composites to 32-bit pixels and compares them, a
+// band of rows at a time: the composites are never held whole, so that a
+// large canvas needs little more than one byte a pixel. Anything but kDone
+// leaves `difference` empty.
 CompositeComparison CompareComposites(const CPSDDocument& left, const CPSDDocument& right, int threshold,
                                       CCompositeDifference& difference);
 

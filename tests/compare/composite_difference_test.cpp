@@ -6,7 +6,9 @@
 #include <random>
 
 #include "compare/composite_difference.h"
+#include "fixtures/psd_builder.h"
 #include "platform/worker_pool.h"
+#include "psd/psd_document.h"
 
 namespace tandrel {
 namespace {
@@ -222,6 +224,48 @@ TEST(CompositeDifference, MissingImagesMakeAnEmptyOrOneSidedCanvas) {
   ASSERT_TRUE(difference.Compute(only.View(), {}, 0));
   EXPECT_EQ(difference.ChangedCount(), 6u);
   EXPECT_EQ(difference.Regions(), (std::vector<PsdRect>{{0, 0, 3, 2}}));
+}
+
+}  // namespace
+}  // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+// CompareComposites converts and compares a band of rows at a time; across
+// bands and sides of different sizes it must find what Compute finds on the
+// whole composites.
+TEST(CompositeDifference, ComparingByBandsFindsWhatTheWholeCompositesGive) {
+  const auto document = [](int32_t width, int32_t height, uint16_t compression, int seed) {
+    fixtures::DocumentSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.compositeCompression = compression;
+    spec.composite.resize(size_t(3) * size_t(width) * size_t(height));
+    for (size_t i = 0; i < spec.composite.size(); ++i)
+      spec.composite[i] = uint8_t((i % 97) < 90 ? 0x40 : (i * seed) >> 3);
+    return fixtures::BuildPsd(spec);
+  };
+  CPSDDocument left, right;
+  const std::vector<uint8_t> leftBytes = document(70, 150, 1, 7), rightBytes = document(90, 130, 0, 11);
+  ASSERT_TRUE(left.LoadFromMemory(leftBytes.data(), leftBytes.size())) << left.LoadError().ToString();
+  ASSERT_TRUE(right.LoadFromMemory(rightBytes.data(), rightBytes.size())) << right.LoadError().ToString();
+  std::vector<uint8_t> a, b;
+  ASSERT_TRUE(CompositePixels(left, a) && CompositePixels(right, b));
+  CCompositeDifference whole;
+  ASSERT_TRUE(whole.Compute({a.data(), 70, 150, 70 * 4}, {b.data(), 90, 130, 90 * 4}, 3));
+  ASSERT_GT(whole.ChangedCount(), 0u);
+  for (unsigned threads : {1u, 0u}) {
+    SetWorkerThreadCount(threads);
+    CCompositeDifference banded;
+    ASSERT_EQ(CompareComposites(left, right, 3, banded), CompositeComparison::kDone);
+    EXPECT_EQ(banded.Width(), 90);
+    EXPECT_EQ(banded.Height(), 150);
+    EXPECT_EQ(banded.ChangedCount(), whole.ChangedCount());
+    EXPECT_EQ(banded.Regions(), whole.Regions());
+    EXPECT_TRUE(std::equal(whole.Magnitudes(), whole.Magnitudes() + 90 * 150, banded.Magnitudes()));
+  }
+  SetWorkerThreadCount(0);
 }
 
 }  // namespace
