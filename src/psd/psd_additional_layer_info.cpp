@@ -35,7 +35,7 @@ bool CPSDLayer::ReadAdditionalLayerInfo(CPSDStream& file, uint64_t size) {
     uint64_t length;
     if (!file.ReadExact(signature, 4) || !file.ReadExact(key, 4)) return false;
     CPSDStream::Scope scope(file, "additional info '" + PrintableKey(key) + "'");
-    if (!file.IsBlockSignature(signature)) return file.Fail("signature is not 8BIM");
+    if (!file.CheckBlockSignature(signature)) return false;
     const uint64_t lengthAt = file.Position();
     if (!file.ReadBlockLength(key, length)) return false;
     const uint64_t headerBytes = 8 + (file.Position() - lengthAt);

@@ -60,8 +60,7 @@ bool CPSDDocument::ReadTaggedBlocks(CPSDStream& file, uint64_t remaining, uint64
     char signature[4], key[4];
     if (!file.ReadExact(signature, 4) || !file.ReadExact(key, 4)) return false;
     CPSDStream::Scope scope(file, "tagged block '" + PrintableKey(key) + "'");
-    if (!file.IsBlockSignature(signature))
-      return file.Fail("signature is not 8BIM");
+    if (!file.CheckBlockSignature(signature)) return false;
     uint64_t content = 0;
     // 16- and 32-bit documents keep their layers in these blocks.
     if (std::memcmp(key, "Lr16", 4) == 0 || std::memcmp(key, "Lr32", 4) == 0) {

@@ -95,8 +95,9 @@ bool CPSDStream::ReadBE64(uint64_t& v) {
   return true;
 }
 
-bool CPSDStream::IsBlockSignature(const char signature[4]) const {
-  return std::memcmp(signature, "8BIM", 4) == 0 || (large_ && std::memcmp(signature, "8B64", 4) == 0);
+bool CPSDStream::CheckBlockSignature(const char signature[4]) {
+  if (std::memcmp(signature, "8BIM", 4) == 0 || (large_ && std::memcmp(signature, "8B64", 4) == 0)) return true;
+  return Fail(large_ ? "signature is neither 8BIM nor 8B64" : "signature is not 8BIM");
 }
 
 bool CPSDStream::ReadBE16Array(uint16_t* values, size_t n) {

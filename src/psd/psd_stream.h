@@ -89,9 +89,10 @@ class CPSDStream {
   bool ReadBlockLength(const char key[4], uint64_t& v) {
     return large_ && IsWidenedBlockKey(key) ? ReadBE64(v) : ReadLength32(v);
   }
-  // Whether an additional information block's signature is sound: "8BIM",
-  // or in the large format also "8B64", which Photoshop writes there.
-  bool IsBlockSignature(const char signature[4]) const;
+  // Checks an additional information block's signature: "8BIM", or in the
+  // large format also "8B64", which Photoshop writes there. False, with the
+  // failure recorded, for any other.
+  bool CheckBlockSignature(const char signature[4]);
   // Bytes of one RLE row count: 2, 4 in the large format.
   uint8_t RleCountBytes() const { return large_ ? 4 : 2; }
 

@@ -166,6 +166,14 @@ TEST(LargeFormatTest, SizesAndLengthsOfTheLargeFormat) {
   const std::vector<Case> cases = {
       {"blocks signed 8B64", [&] { return signed8B64(2); }, nullptr},
       {"blocks signed 8B64 in a PSD", [&] { return signed8B64(1); }, "additional info 'FMsk': signature is not 8BIM"},
+      {"a block signed otherwise",
+       [&] {
+         DocumentSpec spec = large(4);
+         spec.globalMaskInfo = std::vector<uint8_t>{};
+         spec.taggedBlocks = {{"LMsk", Counted(10, 2), "8B32"}};
+         return BuildPsd(spec);
+       },
+       "tagged block 'LMsk': signature is neither 8BIM nor 8B64"},
       {"width 30001", [&] { return BuildPsd(large(30001)); }, nullptr},
       {"width 300000", [&] { return BuildPsd(large(300000)); }, nullptr},
       {"width 300001", [&] { return BuildPsd(large(300001)); }, "file header: image size 300001 x 1 is outside 0 to 300000"},
