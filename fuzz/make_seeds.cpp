@@ -100,6 +100,18 @@ std::vector<std::pair<std::string, DocumentSpec>> Seeds() {
   wide.layers = {runs};
   seeds.emplace_back("wide-packbits-rows", wide);
 
+  // The large format: 8-byte lengths, 4-byte RLE row counts, widened blocks
+  // in a record and after the global layer mask info, "8B64" signatures.
+  DocumentSpec large;
+  large.version = 2;
+  LayerSpec largeLayer = PlainLayer("large", {0, 0, 3, 3}, 3, 0x60, 1);
+  largeLayer.Info("FMsk", {1, 2, 3, 4, 5, 6}).infoBlocks.back().signature = "8B64";
+  large.layers = {largeLayer, PlainLayer("zip", {1, 1, 4, 4}, 3, 0x20, 2)};
+  large.globalMaskInfo = std::vector<uint8_t>{};
+  large.taggedBlocks = {{"LMsk", std::vector<uint8_t>(10, 0)}, {"Patt", {1, 2, 3}}};
+  large.compositeCompression = 1;
+  seeds.emplace_back("large-format", large);
+
   LayerSpec legacy = PlainLayer("short common state", {0, 0, 2, 2});
   legacy.Info("lrFX", {0, 0, 0, 1, '8', 'B', 'I', 'M', 'c', 'm', 'n', 'S', 0, 0, 0, 3, 1, 1, 1});
   seeds.emplace_back("legacy-short-cmnS", OneLayer(legacy));
@@ -112,7 +124,7 @@ int main(int argc, char** argv) {
   const std::string folder = argc > 1 ? argv[1] : "fuzz/corpus-work";
   int written = 0;
   for (const auto& [name, spec] : Seeds()) {
-    WriteFile(folder + "/seed-" + name + ".psd", BuildPsd(spec));
+    WriteFile(folder + "/seed-" + name + (spec.version == 2 ? ".psb" : ".psd"), BuildPsd(spec));
     ++written;
   }
   std::printf("wrote %d seed files to %s\n", written, folder.c_str());

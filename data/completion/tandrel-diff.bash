@@ -1,4 +1,4 @@
-# bash completion for tandrel-diff: options, --filter values, folders for --png, PSD files.
+# bash completion for tandrel-diff: options, --filter values, folders for --png, PSD and PSB files.
 _tandrel_diff() {
   local cur prev
   COMPREPLY=()
@@ -18,9 +18,9 @@ _tandrel_diff() {
     mapfile -t COMPREPLY < <(compgen -W '--json --filter --width --textconv --explain --png --html --threshold --count-appearance --version --help' -- "$cur")
     return
   fi
-  # PSD files in any letter case, and folders to reach them.
+  # PSD and PSB files in any letter case, and folders to reach them.
   local IFS=$'\n'
   compopt -o filenames 2>/dev/null
-  COMPREPLY=($(compgen -d -- "$cur"; compgen -f -X '!*.[pP][sS][dD]' -- "$cur"))
+  COMPREPLY=($(compgen -d -- "$cur"; compgen -f -X '!*.[pP][sS][dDbB]' -- "$cur"))
 }
 complete -F _tandrel_diff tandrel-diff

@@ -1,5 +1,5 @@
-# fish completion for tandrel-diff: options, --filter values, folders for --png, PSD files.
-# Only PSD files and folders are offered, not every file.
+# fish completion for tandrel-diff: options, --filter values, folders for --png, PSD and PSB files.
+# Only PSD and PSB files and folders are offered, not every file.
 complete -c tandrel-diff -f
 complete -c tandrel-diff -l json -d 'Print JSON instead of text'
 complete -c tandrel-diff -l filter -x -a 'all differences matches' -d 'Which rows to print, with two files'
@@ -12,5 +12,5 @@ complete -c tandrel-diff -l count-appearance -d 'Count opacity, blend mode, clip
 complete -c tandrel-diff -l html -r -F -d 'Also write an HTML report (a folder with two folders)'
 complete -c tandrel-diff -l version -d 'Print the version'
 complete -c tandrel-diff -l help -d 'Print the help'
-# Folders, and files whose names end in .psd in any letter case.
-complete -c tandrel-diff -a '(string match -ri -- \'^.*(?:/|\\.psd)(?:\\t.*)?$\' (__fish_complete_path (commandline -ct)))'
+# Folders, and files whose names end in .psd or .psb in any letter case.
+complete -c tandrel-diff -a '(string match -ri -- \'^.*(?:/|\\.ps[db])(?:\\t.*)?$\' (__fish_complete_path (commandline -ct)))'

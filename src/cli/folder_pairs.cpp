@@ -14,6 +14,7 @@
 #include "html_text.h"
 #include "json_writer.h"
 #include "pipeline/pair_pipeline.h"
+#include "platform/document_name.h"
 #include "platform/worker_pool.h"
 #include "terminal_text.h"
 #include "psd/text_encoding.h"
@@ -30,12 +31,7 @@ constexpr int kStatusWidth = 12;
 // while holding at most this many pairs of documents.
 constexpr unsigned kMaxPairsAtOnce = 4;
 
-bool IsPsdName(const fs::path& path) {
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-  return extension == ".psd";
-}
+bool IsPsdName(const fs::path& path) { return IsLayeredDocumentName(path.extension().string()); }
 
 std::string CountText(size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);

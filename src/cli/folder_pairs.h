@@ -24,7 +24,7 @@ struct DocumentResult {
   std::string report;        // with --html DIR: the report's path inside DIR, for a document that differs
 };
 
-// The relative paths of the regular files named *.psd (any letter case)
+// The relative paths of the regular files named *.psd or *.psb (any letter case)
 // below `root`, folders followed down but symbolic links to folders not,
 // sorted by their bytes. False with `error` when `root` cannot be listed.
 bool ListPsdFiles(const std::string& root, std::vector<std::string>& relativePaths, std::string& error);

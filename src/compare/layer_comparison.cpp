@@ -98,7 +98,7 @@ bool SamePlaneOf(const StoredPlane& a, const CPSDDocument* documentA, const Stor
   const uint64_t size = a.DecodedSize();
   if (size != b.DecodedSize()) return false;
   if (size == 0) return true;
-  const bool sameStorage = a.compression == b.compression && a.size == b.size;
+  const bool sameStorage = a.compression == b.compression && a.size == b.size && a.countBytes == b.countBytes;
   if (sameStorage && a.compression == kCompressionRaw) return std::memcmp(a.bytes, b.bytes, a.size) == 0;
   if (sameStorage && a.rowBytes == b.rowBytes && std::memcmp(a.bytes, b.bytes, a.size) == 0) return true;
   decoded = true;

@@ -12,7 +12,7 @@ namespace {
 // `knownBytes` the bytes are known to be equal.
 bool PlanesStoredAlike(const StoredPlane& a, const StoredPlane& b, bool knownBytes = false) {
   if (a.compression != b.compression || a.size != b.size || a.rowBytes != b.rowBytes || a.rows != b.rows ||
-      a.rowsFull != b.rowsFull || a.predictionBytes != b.predictionBytes || (a.bytes == nullptr) != (b.bytes == nullptr))
+      a.rowsFull != b.rowsFull || a.predictionBytes != b.predictionBytes || a.countBytes != b.countBytes || (a.bytes == nullptr) != (b.bytes == nullptr))
     return false;
   return knownBytes || a.bytes == nullptr || a.size == 0 || std::memcmp(a.bytes, b.bytes, a.size) == 0;
 }

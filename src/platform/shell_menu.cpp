@@ -3,17 +3,12 @@
 
 #include <sys/stat.h>
 
+#include "platform/document_name.h"
 #include "platform/tandrel_settings.h"
 
 namespace tandrel {
 
-bool CShellMenu::IsPsdName(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string ending = name.substr(name.size() - 4);
-  for (char& c : ending)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return ending == ".PSD";
-}
+bool CShellMenu::IsPsdName(const std::string& name) { return IsLayeredDocumentName(name); }
 
 namespace {
 

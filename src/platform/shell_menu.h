@@ -46,8 +46,9 @@ class CShellMenu {
  public:
   explicit CShellMenu(ShellMenuOptions options);
 
-  // True when the name has at least 4 characters and ends in ".PSD" in any
-  // letter case. Nothing is read: callers ask this before anything else.
+  // True when the name ends in ".psd" or ".psb" in any letter case
+  // (IsLayeredDocumentName). Nothing is read: callers ask this before
+  // anything else.
   static bool IsPsdName(const std::string& name);
   // Looks at the first file of the selection only: IsPsdName of it.
   bool Initialize(const std::vector<std::string>& selection);

@@ -30,10 +30,6 @@ bool CheckFillable(CPSDStream& file, uint64_t size, uint64_t fillableBytes, cons
   return file.ReserveDecoded(size);
 }
 
-uint16_t RowCount(const uint8_t* counts, uint64_t row) {
-  return static_cast<uint16_t>((counts[row * 2] << 8) | counts[row * 2 + 1]);
-}
-
 bool StoreRaw(CPSDStream& file, uint64_t planeSize, StoredPlane& plane, uint64_t& consumed) {
   if (!CheckFillable(file, planeSize, file.Remaining(), "the rest of the file")) return false;
   plane.bytes = file.Take(planeSize);
@@ -44,18 +40,23 @@ bool StoreRaw(CPSDStream& file, uint64_t planeSize, StoredPlane& plane, uint64_t
 }
 
 bool StoreRLE(CPSDStream& file, uint64_t rowBytes, uint64_t rows, StoredPlane& plane, uint64_t& consumed) {
-  if (rows * 2 > file.Remaining()) return file.Fail("RLE row counts run past the end of the file");
-  const uint8_t* counts = file.Take(0);
+  plane.countBytes = file.RleCountBytes();
+  const uint64_t countsSize = RleCountsSize(plane);
+  if (countsSize > file.Remaining()) return file.Fail("RLE row counts run past the end of the file");
+  plane.bytes = file.Take(0);
+  file.Skip(countsSize);
+  // Summed with a check per row: wide counts could otherwise wrap the sum.
+  const uint64_t left = file.Remaining();
   uint64_t packedTotal = 0;
-  for (uint64_t row = 0; row < rows; ++row) packedTotal += RowCount(counts, row);
-  file.Skip(rows * 2);
-  if (packedTotal > file.Remaining()) return file.Fail("RLE rows run past the end of the file");
-  if (!CheckFillable(file, rows * rowBytes, (rows * 2 + packedTotal) * PsdLimits::kPackBitsOutputPerInputByte,
+  for (uint64_t row = 0; row < rows; ++row) {
+    packedTotal += RleRowLength(plane, row);
+    if (packedTotal > left) return file.Fail("RLE rows run past the end of the file");
+  }
+  if (!CheckFillable(file, rows * rowBytes, (countsSize + packedTotal) * PsdLimits::kPackBitsOutputPerInputByte,
                      "its RLE data"))
     return false;
   file.Skip(packedTotal);
-  plane.bytes = counts;
-  plane.size = rows * 2 + packedTotal;
+  plane.size = countsSize + packedTotal;
   consumed = plane.size;
   return true;
 }
@@ -191,11 +192,11 @@ bool PackBitsRow(const uint8_t* packed, uint64_t packedLength, uint8_t* output, 
 }
 
 bool CheckRLE(StoredPlane& plane, std::string& message, uint64_t& offset) {
-  const uint8_t* packed = plane.bytes + plane.rows * 2;
-  offset = plane.rows * 2;
+  const uint8_t* packed = plane.bytes + RleCountsSize(plane);
+  offset = RleCountsSize(plane);
   bool full = true;
   for (uint64_t row = 0; row < plane.rows; ++row) {
-    const uint16_t count = RowCount(plane.bytes, row);
+    const uint32_t count = RleRowLength(plane, row);
     uint64_t produced = 0;
     offset += count;
     if (!PackBitsRow<false>(packed, count, nullptr, plane.rowBytes, produced)) {
@@ -216,11 +217,11 @@ bool CheckRLE(StoredPlane& plane, std::string& message, uint64_t& offset) {
 // after it.
 bool DecodeAndCheckRLE(const StoredPlane& plane, uint8_t* out, bool& rowsFull) {
   const uint64_t planeSize = plane.rows * plane.rowBytes;
-  const uint8_t* packed = plane.bytes + plane.rows * 2;
+  const uint8_t* packed = plane.bytes + RleCountsSize(plane);
   uint64_t at = 0;
   bool full = true, sound = true;
   for (uint64_t row = 0; row < plane.rows; ++row) {
-    const uint16_t count = RowCount(plane.bytes, row);
+    const uint32_t count = RleRowLength(plane, row);
     uint64_t produced = 0;
     // Earlier short rows leave at least a whole row of room.
     if (!PackBitsRow<true>(packed, count, out + at, plane.rowBytes, produced)) {
@@ -428,7 +429,7 @@ bool CPlaneRowReader::Open(const StoredPlane& plane, const CPSDDocument* documen
       plane_.rows = plane.size / plane.rowBytes;
       break;
     case kCompressionRLE:
-      packed_ = plane.bytes + plane.rows * 2;
+      packed_ = plane.bytes + RleCountsSize(plane);
       if (!plane_.rowsFull) {
         // Short rows shift the rows after them: only the whole plane tells where a row is.
         whole_ = true;
@@ -497,7 +498,7 @@ const uint8_t* CPlaneRowReader::NextRow() {
     case kCompressionRaw:
       return plane_.bytes + row * rowBytes;
     case kCompressionRLE: {
-      const uint16_t count = RowCount(plane_.bytes, row);
+      const uint32_t count = RleRowLength(plane_, row);
       uint64_t produced = 0;
       const bool sound = PackBitsRow<true>(packed_, count, buffer_.data(), rowBytes, produced);
       // A short or malformed row decides how the plane reads: the whole check tells.

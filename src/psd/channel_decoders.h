@@ -32,6 +32,8 @@ struct StoredPlane {
   // samples of this many bytes (1 or 2, big-endian), undone when decoding;
   // 0 leaves the inflated bytes as they are.
   uint8_t predictionBytes = 0;
+  // RLE: bytes of each row count, 2 (4 in the large document format).
+  uint8_t countBytes = 2;
 
   bool Present() const { return bytes != nullptr && DecodedSize() != 0; }
   // Bytes of the decoded plane: a raw plane is what is stored, any other is
@@ -42,10 +44,19 @@ struct StoredPlane {
   }
 };
 
+// RLE: the bytes of the row counts at the plane's start, and row `row`'s count.
+inline uint64_t RleCountsSize(const StoredPlane& plane) { return plane.rows * plane.countBytes; }
+inline uint32_t RleRowLength(const StoredPlane& plane, uint64_t row) {
+  const uint8_t* p = plane.bytes + row * plane.countBytes;
+  if (plane.countBytes == 2) return uint32_t(p[0]) << 8 | p[1];
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
 // Checks a plane of `rows` rows of `rowBytes` bytes at the stream's position
 // and records where it is stored, without decoding it. `compressedSize` is
 // the stored size of the data; raw and RLE data consume what their own
-// structure says, ZIP consumes exactly compressedSize. Only the sizes are
+// structure says, ZIP consumes exactly compressedSize. RLE row counts are as
+// wide as the stream says (CPSDStream::RleCountBytes). Only the sizes are
 // checked here; CheckStoredPlane checks the PackBits rows or the ZIP stream.
 bool ReadStoredPlane(CPSDStream& file, uint64_t compressedSize, uint64_t rowBytes, uint64_t rows, uint16_t compression,
                      StoredPlane& plane, uint64_t& consumed);

@@ -63,13 +63,13 @@ bool CCompositeRows::Open(const CPSDDocument& document) {
   }
   if (!(job_.color[0] || job_.color[1] || job_.color[2] || job_.color[3] || job_.alpha)) return false;
   if (!unpackRows) return true;
-  // PackBits rows: the row counts (two bytes each), then the rows.
+  // PackBits rows: the row counts (two or four bytes each), then the rows.
   counts_ = stored.bytes;
   rowStart_.resize(stored.rows + 1);
-  uint64_t at = stored.rows * 2;
+  uint64_t at = RleCountsSize(stored);
   for (uint64_t row = 0; row < stored.rows; ++row) {
     rowStart_[row] = at;
-    at += (uint64_t{counts_[row * 2]} << 8) | counts_[row * 2 + 1];
+    at += RleRowLength(stored, row);
   }
   rowStart_[stored.rows] = at;
   return true;

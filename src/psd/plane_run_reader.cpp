@@ -21,7 +21,7 @@ bool CPlaneRunReader::Open(const StoredPlane& plane, const CPSDDocument* documen
   if (plane.compression == kCompressionRLE && (pending || rowsFull)) {
     packed_ = true;
     checkFor_ = pending ? document : nullptr;
-    next_ = plane.bytes + plane.rows * 2;
+    next_ = plane.bytes + RleCountsSize(plane);
   }
   return true;
 }

@@ -48,9 +48,7 @@ class CPlaneRunReader {
     void Repeat(int64_t, int64_t, uint8_t) {}
     void Literal(int64_t, int64_t, const uint8_t*) {}
   };
-  uint64_t PackedLength() const {
-    return static_cast<uint64_t>((plane_.bytes[row_ * 2] << 8) | plane_.bytes[row_ * 2 + 1]);
-  }
+  uint64_t PackedLength() const { return RleRowLength(plane_, row_); }
   // Walks the next PackBits row's packets into sink: true when they are
   // sound and unpack to exactly a whole row, or, for a plane not being
   // checked, once the row's bytes up to `stopByte` are given.

@@ -32,14 +32,16 @@ bool CPSDLayer::ReadAdditionalLayerInfo(CPSDStream& file, uint64_t size) {
   uint64_t used = 0;
   while (used < size) {
     char signature[4], key[4];
-    uint32_t length;
+    uint64_t length;
     if (!file.ReadExact(signature, 4) || !file.ReadExact(key, 4)) return false;
     CPSDStream::Scope scope(file, "additional info '" + CleanText(std::string_view(key, 4), CleanFor::kFileCode) + "'");
-    if (std::memcmp(signature, "8BIM", 4) != 0) return file.Fail("signature is not 8BIM");
-    if (!file.ReadBE32(length)) return false;
-    if (length > file.Remaining())
-      return file.Fail("length " + std::to_string(length) + " runs past the end of the file");
+    if (!file.CheckBlockSignature(signature)) return false;
+    const uint64_t lengthAt = file.Position();
+    if (!file.ReadBlockLength(key, length)) return false;
+    const uint64_t headerBytes = 8 + (file.Position() - lengthAt);
+    if (length > file.Remaining()) return file.Fail("length " + std::to_string(length) + " runs past the end of the file");
 
+    // Only the widened keys have lengths past 32 bits, and none of those is read here.
     if (IsKey(key, "lyvr") || IsKey(key, "lyid")) {
       if (length != 4) return file.Fail("length must be 4, is " + std::to_string(length));
       if (!file.ReadBE32(IsKey(key, "lyvr") ? layerVersion : layerId)) return false;
@@ -50,12 +52,12 @@ bool CPSDLayer::ReadAdditionalLayerInfo(CPSDStream& file, uint64_t size) {
         if (!file.Skip(length)) return false;
       } else {
         effects = std::make_unique<CPSDLayerEffects>();
-        if (!effects->ReadLegacyBlock(file, length)) return false;
+        if (!effects->ReadLegacyBlock(file, uint32_t(length))) return false;
       }
     } else if (IsKey(key, "lfx2")) {
       if (effects) effects->ClearEffects();
       else effects = std::make_unique<CPSDLayerEffects>();
-      if (!effects->ReadDescriptorBlock(file, length)) return false;
+      if (!effects->ReadDescriptorBlock(file, uint32_t(length))) return false;
     } else if ((IsKey(key, "vmsk") || IsKey(key, "vsms")) && !vectorMask) {
       // Photoshop CS6 and later write "vsms" in the layout of "vmsk". The
       // first of them counts; a later one is kept like any other block.
@@ -69,7 +71,7 @@ bool CPSDLayer::ReadAdditionalLayerInfo(CPSDStream& file, uint64_t size) {
       block.data.resize(length);
       if (!file.ReadExact(block.data.data(), length)) return false;
     }
-    used += uint64_t{length} + 12;
+    used += length + headerBytes;
     // Some writers leave one odd byte at the end of the extra data.
     if (size > used && size - used == 1) {
       if (!file.Skip(1)) return false;

@@ -11,6 +11,10 @@ bool CPSDLayer::ReadChannelData(CPSDStream& file, uint64_t& consumed) {
   for (size_t i = 0; i < channels.size(); ++i) {
     CPSDChannel& channel = channels[i];
     CPSDStream::Scope scope(file, "channel " + std::to_string(channel.id));
+    // The stored length is what the next channel's place follows from: one
+    // past the file's end is refused here, where the channel starts.
+    if (channel.length > file.Remaining())
+      return file.Fail("length " + std::to_string(channel.length) + " runs past the end of the file");
     // Some writers give channels of empty layers a length of 0: there is not
     // even a compression field to read.
     if (channel.length < 2) {

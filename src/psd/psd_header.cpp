@@ -10,6 +10,8 @@ namespace tandrel {
 namespace {
 
 constexpr uint64_t kHeaderBytes = kPsdHeaderBytes;
+// Where the version stands: after the 4-byte signature.
+constexpr uint64_t kVersionOffset = 4;
 
 // The first bytes of a file that is not a PSD file, as a message can show them.
 std::string SignatureText(const uint8_t* bytes, uint64_t count) {
@@ -48,8 +50,12 @@ bool CPSDDocument::ReadHeader(CPSDStream& file, uint64_t& consumed) {
       !file.ReadBE16(depth) || !file.ReadBE16(colorMode))
     return false;
   consumed = kHeaderBytes;
-  if (version != 1) return file.Fail("unsupported format version " + std::to_string(version));
-  const int32_t limit = file.Limits().maxDimension;
+  // Version 2 is the large document format (PSB): the same sections, some
+  // lengths wider (CPSDStream::SetLargeDocument) and larger images.
+  if (version != 1 && version != 2)
+    return file.FailAt(kVersionOffset, "unsupported format version " + std::to_string(version));
+  file.SetLargeDocument(version == 2);
+  const int32_t limit = version == 2 ? file.Limits().maxLargeDimension : file.Limits().maxDimension;
   if (width < 0 || height < 0 || width > limit || height > limit)
     return file.Fail("image size " + std::to_string(width) + " x " + std::to_string(height) +
                      " is outside 0 to " + std::to_string(limit));

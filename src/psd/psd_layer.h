@@ -18,7 +18,7 @@ class CPSDStream;
 struct CPSDChannel {
   int16_t id = 0;            // 0.. colour channels, -1 transparency, -2 user mask, -3 real user mask
   uint16_t compression = 0;  // 0 raw, 1 RLE, 2 ZIP, 3 ZIP with prediction
-  uint32_t length = 0;       // bytes in the file, including the 2-byte compression field
+  uint64_t length = 0;       // bytes in the file, including the 2-byte compression field
   // The plane over the layer rectangle: as stored in the file, decoded on
   // demand; or, for layers made in memory, held decoded in `data`.
   StoredPlane stored;
@@ -45,7 +45,7 @@ struct CPSDMaskImage {
 struct CPSDInfoBlock {
   char key[4] = {};
   std::vector<uint8_t> data;
-  uint32_t Length() const { return static_cast<uint32_t>(data.size()); }
+  uint64_t Length() const { return data.size(); }
 };
 
 // One layer record: a layer, a group folder or a group end.

@@ -10,9 +10,12 @@ namespace tandrel {
 
 bool CPSDDocument::ReadLayerAndMaskInfo(CPSDStream& file, uint64_t& consumed) {
   CPSDStream::Scope scope(file, "layer and mask information");
-  uint32_t length;
-  if (!file.ReadBE32(length)) return false;
-  consumed = uint64_t{length} + 4;
+  const uint64_t start = file.Position();
+  uint64_t length;
+  if (!file.ReadSectionLength(length)) return false;
+  if (length > file.Remaining())
+    return file.FailAt(start, "length " + std::to_string(length) + " runs past the end of the file");
+  consumed = length + (file.Position() - start);
   // An empty section holds no layers; what follows is the image data.
   if (length == 0) return true;
   uint64_t used = 0;
@@ -58,16 +61,20 @@ bool CPSDDocument::ReadTaggedBlocks(CPSDStream& file, uint64_t remaining, uint64
     char signature[4], key[4];
     if (!file.ReadExact(signature, 4) || !file.ReadExact(key, 4)) return false;
     CPSDStream::Scope scope(file, "tagged block '" + CleanText(std::string_view(key, 4), CleanFor::kFileCode) + "'");
-    if (std::memcmp(signature, "8BIM", 4) != 0)
-      return file.Fail("signature is not 8BIM");
+    if (!file.CheckBlockSignature(signature)) return false;
     uint64_t content = 0;
     // 16- and 32-bit documents keep their layers in these blocks.
     if (std::memcmp(key, "Lr16", 4) == 0 || std::memcmp(key, "Lr32", 4) == 0) {
       if (!ReadLayerInfo(file, content)) return false;
     } else {
-      uint32_t length;
-      if (!file.ReadBE32(length) || !file.Skip(length)) return false;
-      content = uint64_t{length} + 4;
+      const uint64_t start = file.Position();
+      uint64_t length;
+      if (!file.ReadBlockLength(key, length)) return false;
+      // The section lies within the file: a length past the file's end runs past it too.
+      if (length > file.Remaining())
+        return file.FailAt(start, "block runs past the end of the layer and mask section");
+      content = (file.Position() - start) + length;
+      file.Skip(length);
     }
     if (content % 4 != 0) {
       const uint64_t fill = 4 - content % 4;

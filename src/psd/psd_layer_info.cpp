@@ -7,12 +7,16 @@ namespace tandrel {
 
 bool CPSDDocument::ReadLayerInfo(CPSDStream& file, uint64_t& consumed) {
   CPSDStream::Scope scope(file, "layer info");
-  uint32_t length;
-  if (!file.ReadBE32(length)) return false;
+  const uint64_t start = file.Position();
+  uint64_t length;
+  if (!file.ReadSectionLength(length)) return false;
+  const uint64_t lengthBytes = file.Position() - start;
   if (length == 0) {
-    consumed = 4;
+    consumed = lengthBytes;
     return true;
   }
+  if (length > file.Remaining())
+    return file.FailAt(start, "length " + std::to_string(length) + " runs past the end of the file");
   int16_t storedCount;
   if (!file.ReadBE16(storedCount)) return false;
   mergedAlphaIsTransparency = storedCount < 0;
@@ -42,7 +46,7 @@ bool CPSDDocument::ReadLayerInfo(CPSDStream& file, uint64_t& consumed) {
     return file.Fail("records and channel data take " + std::to_string(used) + " bytes, more than the length " +
                      std::to_string(length));
   if (used < length && !file.Skip(length - used)) return false;
-  consumed = uint64_t{length} + 4;
+  consumed = length + lengthBytes;
   return true;
 }
 

@@ -29,10 +29,13 @@ bool CPSDLayer::ReadLayerRecord(CPSDStream& file, uint64_t& consumed) {
   // it covers no pixels, and its channels are skipped by their stored lengths.
   if (!ReadRect(file, rect) || !file.ReadBE16(channelCount)) return false;
   if (channelCount < 0) return file.Fail("negative channel count " + std::to_string(channelCount));
-  if (uint64_t(channelCount) * 6 > file.Remaining()) return file.Fail("channel list runs past the end of the file");
+  // Each entry: the id and the data's length (8 bytes in the large format).
+  const uint64_t entryBytes = file.LargeDocument() ? 10 : 6;
+  if (uint64_t(channelCount) * entryBytes > file.Remaining())
+    return file.Fail("channel list runs past the end of the file");
   channels.resize(static_cast<size_t>(channelCount));
   for (CPSDChannel& channel : channels)
-    if (!file.ReadBE16(channel.id) || !file.ReadBE32(channel.length)) return false;
+    if (!file.ReadBE16(channel.id) || !file.ReadSectionLength(channel.length)) return false;
 
   char blendSignature[4];
   uint32_t extraLength;
@@ -49,7 +52,7 @@ bool CPSDLayer::ReadLayerRecord(CPSDStream& file, uint64_t& consumed) {
     return file.Fail("mask data, blending ranges and name take " + std::to_string(fixedParts) +
                      " bytes, more than the extra data length " + std::to_string(extraLength));
   if (!ReadAdditionalLayerInfo(file, extraLength - fixedParts)) return false;
-  consumed = 30 + 6 * uint64_t(channelCount) + 4 + extraLength;
+  consumed = 30 + entryBytes * uint64_t(channelCount) + 4 + extraLength;
   DecideLayerMask();
   return true;
 }

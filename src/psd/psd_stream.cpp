@@ -10,6 +10,14 @@
 
 namespace tandrel {
 
+bool IsWidenedBlockKey(const char key[4]) {
+  static const char kWidened[][5] = {"LMsk", "Lr16", "Lr32", "Layr", "Mt16", "Mt32", "Mtrn",
+                                     "Alph", "FMsk", "lnk2", "FEid", "FXid", "PxSD"};
+  for (const char* widened : kWidened)
+    if (std::memcmp(key, widened, 4) == 0) return true;
+  return false;
+}
+
 std::string PsdLoadError::ToString() const {
   std::string text;
   if (!context.empty()) text = context + ": ";
@@ -70,6 +78,19 @@ bool CPSDStream::ReadBE32(int32_t& v) {
   if (!ReadBE32(u)) return false;
   v = static_cast<int32_t>(u);
   return true;
+}
+
+bool CPSDStream::ReadBE64(uint64_t& v) {
+  if (!Need(8)) return false;
+  v = 0;
+  for (int i = 0; i < 8; ++i) v = (v << 8) | data_[position_ + i];
+  position_ += 8;
+  return true;
+}
+
+bool CPSDStream::CheckBlockSignature(const char signature[4]) {
+  if (std::memcmp(signature, "8BIM", 4) == 0 || (large_ && std::memcmp(signature, "8B64", 4) == 0)) return true;
+  return Fail(large_ ? "signature is neither 8BIM nor 8B64" : "signature is not 8BIM");
 }
 
 bool CPSDStream::ReadBE16Array(uint16_t* values, size_t n) {

@@ -36,6 +36,14 @@ struct PendingPlaneCheck {
 bool RunPlaneChecks(const std::vector<PendingPlaneCheck>& checks, PsdLoadError& error,
                     const std::function<bool(const StoredPlane&)>& skip = {});
 
+// Whether the large document format stores this additional information
+// block's length in 8 bytes. The keys are those of Adobe's "Photoshop File
+// Formats Specification" (August 2016), section "Additional Layer
+// Information": LMsk, Lr16, Lr32, Layr, Mt16, Mt32, Mtrn, Alph, FMsk, lnk2,
+// FEid, FXid, PxSD. The list holds for the blocks of a layer record and for
+// those after the global layer mask info alike.
+bool IsWidenedBlockKey(const char key[4]);
+
 // Bounded big-endian reading over the bytes of one PSD file held in memory.
 // Every read fails on short data instead of producing zeros; the first failure
 // is recorded with the current context and offset.
@@ -49,6 +57,7 @@ class CPSDStream {
   bool ReadBE16(int16_t& v);
   bool ReadBE32(uint32_t& v);
   bool ReadBE32(int32_t& v);
+  bool ReadBE64(uint64_t& v);
   bool ReadBE16Array(uint16_t* values, size_t n);
   bool ReadBEDouble(double& d);
   // Relative seek forward. Seeking past the end succeeds; the next read fails.
@@ -66,6 +75,26 @@ class CPSDStream {
   uint64_t Remaining() const { return position_ < size_ ? size_ - position_ : 0; }
 
   const PsdLimits& Limits() const { return limits_; }
+
+  // ---- The large document format (PSB, header version 2) ----
+  // Set from the header: one reader serves both versions, and this flag
+  // decides how wide the lengths are that the large format widens.
+  void SetLargeDocument(bool large) { large_ = large; }
+  bool LargeDocument() const { return large_; }
+  // The length of the layer and mask information section, of a layer info
+  // sub-section, or of one channel's data: 4 bytes, 8 in the large format.
+  bool ReadSectionLength(uint64_t& v) { return large_ ? ReadBE64(v) : ReadLength32(v); }
+  // The length of an additional information block with this key: 8 bytes
+  // for the keys the large format widens (IsWidenedBlockKey), else 4.
+  bool ReadBlockLength(const char key[4], uint64_t& v) {
+    return large_ && IsWidenedBlockKey(key) ? ReadBE64(v) : ReadLength32(v);
+  }
+  // Checks an additional information block's signature: "8BIM", or in the
+  // large format also "8B64", which Photoshop writes there. False, with the
+  // failure recorded, for any other.
+  bool CheckBlockSignature(const char signature[4]);
+  // Bytes of one RLE row count: 2, 4 in the large format.
+  uint8_t RleCountBytes() const { return large_ ? 4 : 2; }
 
   // Records why reading failed (only the first, innermost reason is kept) and
   // returns false so that readers can `return stream.Fail(...)`.
@@ -103,6 +132,12 @@ class CPSDStream {
 
  private:
   bool Need(uint64_t n);
+  bool ReadLength32(uint64_t& v) {
+    uint32_t u;
+    if (!ReadBE32(u)) return false;
+    v = u;
+    return true;
+  }
   std::string Context() const;
 
   const uint8_t* data_;
@@ -110,6 +145,7 @@ class CPSDStream {
   uint64_t position_ = 0;
   uint64_t decoded_ = 0;
   PsdLimits limits_;
+  bool large_ = false;
   std::vector<std::string> scopes_;
   PsdLoadError error_;
   std::vector<PendingPlaneCheck> deferred_;

@@ -18,7 +18,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tandrel-select left FILE.psd    choose the left file\n"
-    "       tandrel-select right FILE.psd   compare the chosen left file with FILE.psd\n";
+    "       tandrel-select right FILE.psd   compare the chosen left file with FILE.psd\n"
+    "FILE.psd may also be a large document, FILE.psb (either in any letter case).\n";
 
 // The program installed in this command's own folder.
 std::string ProgramBesideCommand() {
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
   tandrel::CSettingsStore store;
   tandrel::CShellMenu menu({&store, folder.path, tandrel::FlagHold::kPlain, ProgramBesideCommand()});
   if (file.empty() || !menu.Initialize({file})) {
-    std::fprintf(stderr, "tandrel-select: '%s' is not a PSD file\n", argv[2]);
+    std::fprintf(stderr, "tandrel-select: '%s' is not a PSD or PSB file\n", argv[2]);
     return 2;
   }
   if (left) {

@@ -565,7 +565,7 @@ void CMainFrame::ChooseFile(int side) {
     name = chooseFileName(side, start);
   } else {
     name = QFileDialog::getOpenFileName(this, side == 0 ? "Select left file" : "Select right file", start,
-                                        "PSD File (*.psd)");
+                                        "Photoshop documents (*.psd *.psb)");
   }
   if (name.isEmpty()) return;
   // The dialog shows names as text: the file is the one whose bytes show so.

@@ -6,7 +6,9 @@
 #include <random>
 
 #include "compare/composite_difference.h"
+#include "fixtures/psd_builder.h"
 #include "platform/worker_pool.h"
+#include "psd/psd_document.h"
 
 namespace tandrel {
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "imaging/layer_item_factory.h"
+#include "platform/document_name.h"
 #include "psd/psd_document.h"
 #include "psd/psd_layer.h"
 
@@ -22,7 +23,7 @@ TEST(CorpusPixels, EveryLoadedFileGivesItsCompositeAndThumbnails) {
   if (!fs::is_directory(root)) GTEST_SKIP() << "no corpus at " << root;
   int composites = 0, noImage = 0, layers = 0;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.path().extension() != ".psd") continue;
+    if (!IsLayeredDocumentName(entry.path().extension().string())) continue;
     CPSDDocument doc;
     if (!doc.Load(entry.path().string())) continue;  // the reader's own tests cover failures
     SCOPED_TRACE(fs::relative(entry.path(), root).generic_string());

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/document_name.h"
 #include "compare/layer_alignment.h"
 #include "views/layer_row_thumbnails.h"
 #include "platform/worker_pool.h"
@@ -23,7 +24,7 @@ std::vector<fs::path> CorpusFiles() {
   const fs::path root = fs::path(TANDREL_CORPUS_DIR) / "files";
   if (!fs::is_directory(root)) return files;
   for (const auto& entry : fs::recursive_directory_iterator(root))
-    if (entry.path().extension() == ".psd") files.push_back(entry.path());
+    if (IsLayeredDocumentName(entry.path().extension().string())) files.push_back(entry.path());
   return files;
 }
 

@@ -84,7 +84,7 @@ TEST_F(SelectCommandTest, MistakesAreReportedWithAReason) {
     const char* message;
   } cases[] = {
       {{"right", "/d/C.psd"}, 1, "tandrel-select: no left file is chosen\n"},
-      {{"left", "/d/notes.txt"}, 2, "tandrel-select: '/d/notes.txt' is not a PSD file\n"},
+      {{"left", "/d/notes.txt"}, 2, "tandrel-select: '/d/notes.txt' is not a PSD or PSB file\n"},
       {{"middle", "/d/A.psd"}, 2, "usage: tandrel-select left FILE.psd"},
       {{"left"}, 2, "usage: tandrel-select left FILE.psd"},
   };

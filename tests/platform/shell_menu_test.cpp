@@ -37,7 +37,7 @@ class ShellMenuTest : public ::testing::Test {
   testing::ScopedEnv recordTo_{"TANDREL_RECORD_FILE", record_};
 };
 
-TEST_F(ShellMenuTest, OnlyNamesEndingInPsdInAnyCaseGetTheMenu) {
+TEST_F(ShellMenuTest, OnlyNamesEndingInPsdOrPsbInAnyCaseGetTheMenu) {
   const struct {
     const char* name;
     bool shown;
@@ -45,6 +45,8 @@ TEST_F(ShellMenuTest, OnlyNamesEndingInPsdInAnyCaseGetTheMenu) {
       {"photo.psd", true},      {"PHOTO.PSD", true},  {"photo.Psd", true},       {"/d/x/photo.pSd", true},
       {".psd", true},           {"psd", false},       {"photo.psd.bak", false},  {"a.ps", false},
       {"photo.psd ", false},    {"photo_psd", false}, {"", false},
+      {"poster.psb", true},     {"POSTER.PSB", true}, {"/d/poster.pSb", true},   {"poster.psbx", false},
+      {"poster.ps", false},     {"poster.pdb", false},
   };
   for (const auto& c : cases) {
     CShellMenu menu({&store_, folder_.Path(), FlagHold::kHeld, {}});

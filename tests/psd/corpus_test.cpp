@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/document_name.h"
 #include "psd/psd_document.h"
 
 namespace tandrel {
@@ -27,7 +28,7 @@ TEST(CorpusTest, EveryRealFileLoadsOrFailsForAKnownReason) {
   if (!fs::is_directory(root)) GTEST_SKIP() << "no corpus at " << root;
   int loaded = 0, failed = 0;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.path().extension() != ".psd") continue;
+    if (!IsLayeredDocumentName(entry.path().extension().string())) continue;
     const std::string name = fs::relative(entry.path(), root).generic_string();
     SCOPED_TRACE(name);
     CPSDDocument document;
@@ -48,6 +49,22 @@ TEST(CorpusTest, EveryRealFileLoadsOrFailsForAKnownReason) {
   }
   std::printf("corpus: %d files load, %d fail for known reasons\n", loaded, failed);
   EXPECT_GT(loaded, 0);
+}
+
+// The large document format's real files: written by Photoshop, read with
+// their layers and composite.
+TEST(CorpusTest, LargeDocumentFilesLoad) {
+  const fs::path root = fs::path(TANDREL_CORPUS_DIR) / "files";
+  if (!fs::is_directory(root)) GTEST_SKIP() << "no corpus at " << root;
+  for (const char* name : {"psd.rb/example.psb", "TwelveMonkeys/test_original.psb"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(fs::exists(root / name));
+    CPSDDocument document;
+    ASSERT_TRUE(document.Load((root / name).string())) << document.LoadError().ToString();
+    EXPECT_EQ(document.version, 2);
+    EXPECT_GT(document.CountLayersWithoutGroupEnds(), 0);
+    EXPECT_GT(document.GetCompositePixels(CPSDDocument::kPixelFormat32, 32, nullptr), 0);
+  }
 }
 
 }  // namespace

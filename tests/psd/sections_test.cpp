@@ -60,7 +60,7 @@ std::vector<uint8_t> Patched(DocumentSpec spec, size_t offset, std::vector<uint8
 TEST(SectionsTest, MalformedFilesFailAndLeaveTheDocumentEmpty) {
   const std::vector<BrokenFile> cases = {
       {"signature", [] { return Patched(OneLayer(), 0, {'8', 'B', 'P', 'B'}); }, "not a PSD file"},
-      {"version 2", [] { return Patched(OneLayer(), 4, {0, 2}); }, "version 2"},
+      {"version 3", [] { return Patched(OneLayer(), 4, {0, 3}); }, "unsupported format version 3 (at offset 4)"},
       {"width above 30000", [] { return Patched(OneLayer(), 18, {0, 0, 0x75, 0x31}); }, "outside 0 to 30000"},
       {"composite compression 4",
        [] {
