@@ -74,12 +74,13 @@ TEST_F(HandOverTest, RelativeNamesAreMadeAbsoluteAgainstTheSendersFolder) {
   EXPECT_EQ(ReadText(received_), work + "/a b.psd|" + work + "/sub/'c'.psd\n");
 }
 
-TEST_F(HandOverTest, ALoneNameArrivesOnTheLeftAndNoNameOnlyAsksTheInstanceToComeForward) {
+// A lone name is dropped: the open comparison keeps both its sides.
+TEST_F(HandOverTest, ALoneNameOrNoNameOnlyAsksTheInstanceToComeForward) {
   const pid_t instance = StartInstance(2);
   EXPECT_EQ(Send({"/d/only.psd"}), kInstanceFound);
   EXPECT_EQ(Send({}), kInstanceFound);
   EXPECT_EQ(WaitExit(instance), 0);
-  EXPECT_EQ(ReadText(received_), "/d/only.psd|\nactivate\n");
+  EXPECT_EQ(ReadText(received_), "activate\nactivate\n");
 }
 
 TEST_F(HandOverTest, WithoutAnInstanceTheSenderStartsItsOwnWindow) {
