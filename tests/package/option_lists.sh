@@ -7,7 +7,7 @@ exe=$1
 name=$2
 data=$3/data
 
-from_help=$("$exe" --help | grep -oE '^  --[a-z][a-z-]*' | sed 's/^ *//' | sort -u)
+from_help=$("$exe" --help | { grep -oE '^  --[a-z][a-z-]*' || true; } | sed 's/^ *//' | sort -u)
 [ -n "$from_help" ] || { echo "FAIL: found no options in $name --help" >&2; exit 1; }
 
 # Each entry of the OPTIONS section starts with .TP and a line naming the option.
