@@ -58,14 +58,14 @@ which layers, groups, masks and layer effects differ, with thumbnails,
 previews, pixel views and navigation between differences.
 .
 This package holds the comparison window (tandrel), its manual, and
-tandrel-select with the menu entries \"Select left file\" and \"Select right
-file\" for Nemo, Caja (caja-actions) and Dolphin.")
+tandrel-select with the menu entries that choose a left and a right file
+in Nemo, Caja (caja-actions) and Dolphin.")
 
 set(CPACK_DEBIAN_NAUTILUS_PACKAGE_NAME nautilus-extension-tandrel)
 set(CPACK_DEBIAN_NAUTILUS_PACKAGE_DEPENDS "tandrel (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_NAUTILUS_PACKAGE_ENHANCES nautilus)
 set(CPACK_COMPONENT_NAUTILUS_DESCRIPTION "Tandrel's menu entries for GNOME Files
-The extension adds \"Select left file\" and \"Select right file\" to the
-menu of PSD files in GNOME Files (nautilus): the second entry compares the
-two chosen files in the Tandrel window.")
+The extension adds the entries Select left file and Select right file to
+the menu of PSD files in GNOME Files (nautilus): the second entry compares
+the two chosen files in the Tandrel window.")
 include(CPack)

@@ -254,9 +254,7 @@ TEST_F(HandOverTest, ReceiverKeepsEveryPairUntilTakenAndStopsPromptly) {
   ASSERT_EQ(messages.size(), 4u);
   EXPECT_EQ(messages[0].right, "/d/2.psd");
   EXPECT_EQ(messages[1].left, "/d/3.psd");
-  EXPECT_EQ(messages[2].left, "/d/only.psd");
-  EXPECT_EQ(messages[2].right, "");
-  EXPECT_FALSE(messages[2].IsActivation());
+  EXPECT_TRUE(messages[2].IsActivation()) << "a lone name is dropped, not handed over";
   EXPECT_TRUE(messages[3].IsActivation());
   // A silent sender is pending while the receiver stops.
   std::optional<CRunningInstance> silent = FindRunningInstance(folder_.Path(), 1000);
