@@ -129,7 +129,8 @@ contents)
   if [ "$HAS_APP" = 1 ]; then
     for size in "${sizes[@]}"; do
       png=$scratch/tandrel/usr/share/icons/hicolor/${size}x${size}/apps/tandrel.png
-      file -b "$png" | grep -q "PNG image data, $size x $size," || fail "$png is $(file -b "$png")"
+      kind=$(file -b "$png")
+      grep -q "PNG image data, $size x $size," <<<"$kind" || fail "$png is $kind"
     done
   fi
   ;;
