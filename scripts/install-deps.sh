@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and its tests need, when any is missing.
+# Installs the Debian packages the build and its tests need, when any is missing;
+# with "package", only those the package build (scripts/package.sh) uses.
 # As root it runs apt-get itself, printing one line; apt's full output goes to
 # a log file, named when the installation fails. Otherwise it prints the command to run.
 set -euo pipefail
@@ -10,8 +11,12 @@ packages=(cmake ninja-build g++ clang ccache mold zlib1g-dev libdeflate-dev libg
           pkg-config qt6-base-dev libx11-dev fonts-liberation libnautilus-extension-dev librsvg2-bin
           chromium)  # the HTML report's test opens it in headless Chromium
 # Package and its checks: dpkg-shlibdeps and file (used by CPack), lintian,
-# desktop-file-validate, appstreamcli.
-packages+=(dpkg-dev file lintian desktop-file-utils appstream)
+# desktop-file-validate, appstreamcli; groff for the manual pages' check.
+packages+=(dpkg-dev file lintian desktop-file-utils appstream groff-base)
+if [ "${1:-}" = package ]; then
+  packages=(cmake ninja-build g++ ccache zlib1g-dev libdeflate-dev libpng-dev pkg-config qt6-base-dev libx11-dev
+            libnautilus-extension-dev librsvg2-bin dpkg-dev file lintian binutils)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,5 @@
 // tandrel: compares two layered PSD files side by side in a window.
-//   tandrel [LEFT [RIGHT...]]
+//   tandrel [LEFT [RIGHT...]] | --help | --version
 #include <QApplication>
 #include <QSocketNotifier>
 #include <cstdio>
@@ -38,10 +38,17 @@ int main(int argc, char** argv) {
   CRunningWindow running(folder.path);
   tandrel::CTandrelApp app;
   switch (app.InitInstance(argc, argv, tandrel::DisplayCanBeOpened(), &running)) {
+    case tandrel::CTandrelApp::Start::kHelp:
+      std::fputs(tandrel::CTandrelApp::HelpText(), stdout);
+      return 0;
+    case tandrel::CTandrelApp::Start::kVersion:
+      std::printf("%s\n", tandrel::CTandrelApp::VersionText().c_str());
+      return 0;
     case tandrel::CTandrelApp::Start::kTextComparison:
       std::fprintf(stderr, "tandrel: no display available; printing the text comparison instead.\n");
       return tandrel::PrintTextComparison(app.LeftName(), app.RightName());
     case tandrel::CTandrelApp::Start::kHandedOver:
+      if (const std::string note = app.HandOverNote(); !note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
       return 0;
     case tandrel::CTandrelApp::Start::kWindow:
       break;

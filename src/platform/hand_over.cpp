@@ -314,12 +314,12 @@ std::optional<CRunningInstance> FindRunningInstance(const std::string& folder, i
 
 bool HandOver(CRunningInstance& instance, const std::string& left, const std::string& right, int timeoutMs) {
   char block[kHandOverBlockSize] = {};
-  // A lone name travels in the left slot, the side a start with one name opens.
-  const std::string& first = left.empty() ? right : left;
-  const std::string& second = left.empty() ? left : right;
-  const std::string* names[2] = {&first, &second};
-  for (size_t slot = 0; slot < 2; ++slot) {
-    if (names[slot]->empty()) continue;
+  // With fewer than two names the block stays empty: the instance only comes
+  // to the front, and a lone name is dropped rather than replacing a side of
+  // the comparison on screen.
+  const bool pair = !left.empty() && !right.empty();
+  const std::string* names[2] = {&left, &right};
+  for (size_t slot = 0; pair && slot < 2; ++slot) {
     const std::string name = AbsoluteFileName(*names[slot]);
     if (name.empty() || name.size() >= kHandOverSlotSize) return false;
     std::memcpy(block + slot * kHandOverSlotSize, name.data(), name.size());

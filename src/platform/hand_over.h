@@ -9,7 +9,7 @@
 //                       name in bytes 260..519, each NUL-terminated
 //   instance -> sender  one byte 0, sent before the instance opens anything
 // A block with both slots empty asks the instance only to come to the front;
-// one with the left slot alone opens that name, as a start with one name does.
+// a sender with one name sends that empty block (the name is not opened).
 // Both ends check that the peer runs as the same user.
 //
 // Use from the program's start-up:
@@ -138,10 +138,10 @@ std::optional<CRunningInstance> FindRunningInstance(const std::string& folder,
                                                     int timeoutMs = kHandOverTimeoutMs);
 
 // True when this process is to end: the instance took the names (or, with
-// fewer than two names, was asked to come to the front). False when this
-// process should start its own window: a name that, made absolute against
-// this process's working folder, does not fit in a slot (it is never cut),
-// or no reply within `timeoutMs`.
+// fewer than two names, was asked to come to the front; the names are
+// dropped). False when this process should start its own window: a name
+// that, made absolute against this process's working folder, does not fit
+// in a slot (it is never cut), or no reply within `timeoutMs`.
 bool HandOver(CRunningInstance& instance, const std::string& left, const std::string& right,
               int timeoutMs = kHandOverTimeoutMs);
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "platform/document_name.h"
+#include "platform/install_layout.h"
 #include "platform/tandrel_settings.h"
 
 namespace tandrel {
@@ -11,15 +12,6 @@ namespace tandrel {
 bool CShellMenu::IsPsdName(const std::string& name) { return IsLayeredDocumentName(name); }
 
 namespace {
-
-// `fileName` in the folder of `program`, when such a file exists.
-std::string BesideProgram(const std::string& program, const char* fileName) {
-  const size_t slash = program.find_last_of('/');
-  if (program.empty() || slash == std::string::npos) return {};
-  const std::string path = program.substr(0, slash + 1) + fileName;
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? path : std::string();
-}
 
 const char* ItemText(unsigned offset) { return offset == 0 ? kSelectLeftText : kSelectRightText; }
 
@@ -48,8 +40,8 @@ std::vector<ShellMenuItem> CShellMenu::QueryContextMenu(unsigned flags) const {
   std::vector<ShellMenuItem> items;
   if (flags & kMenuDefaultOnly) return items;
   const std::string program = AppPath();
-  if (flag_.IsSet()) items.push_back({1, kSelectRightText, BesideProgram(program, kRightPictureName)});
-  items.push_back({0, kSelectLeftText, BesideProgram(program, kLeftPictureName)});
+  if (flag_.IsSet()) items.push_back({1, kSelectRightText, FindDataFile(program, kRightPictureName)});
+  items.push_back({0, kSelectLeftText, FindDataFile(program, kLeftPictureName)});
   return items;
 }
 

@@ -21,11 +21,7 @@ CEmailHyperlink::CEmailHyperlink(const QString& text, const QString& target, QWi
   connect(this, &QLabel::linkActivated, this, [this](const QString&) { QDesktopServices::openUrl(QUrl(target_)); });
 }
 
-QString CAbout::VersionText() {
-  int major = 1, minor = 0;
-  if (std::sscanf(TANDREL_VERSION, "%d.%d", &major, &minor) != 2) major = 1, minor = 0;
-  return QString::asprintf("vesrion %d.%d", major, minor);
-}
+QString CAbout::VersionText() { return QStringLiteral("version " TANDREL_VERSION); }
 
 CAbout::CAbout(QWidget* parent) : CDynamicDlg(parent) {
   setWindowTitle("Tandrel - About");

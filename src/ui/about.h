@@ -26,7 +26,7 @@ class CAbout : public CDynamicDlg {
   static constexpr const char* kSupportAddress = "help@quenwick.example";
 
   explicit CAbout(QWidget* parent = nullptr);
-  // "vesrion %d.%d" for the program's version.
+  // "version 0.1.0": the whole version, as the package and --version name it.
   static QString VersionText();
 
  protected:

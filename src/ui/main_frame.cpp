@@ -42,6 +42,7 @@
 #include "views/pane_layout.h"
 #include "views/window_placement.h"
 #include "platform/absolute_name.h"
+#include "platform/install_layout.h"
 #include "platform/process_start.h"
 #include "platform/tandrel_settings.h"
 #include "psd/text_encoding.h"
@@ -66,8 +67,10 @@ constexpr int kFrameSettleMs = 300;
 
 // Where the manual may lie: beside the program (a build tree) or installed.
 QStringList ManualCandidates() {
-  const QString dir = QCoreApplication::applicationDirPath();
-  return {dir + "/manual.html", QDir::cleanPath(dir + "/../share/doc/tandrel/manual.html")};
+  QStringList names;
+  for (const std::string& name : DataFileCandidates(QCoreApplication::applicationDirPath().toStdString(), "manual.html"))
+    names << QString::fromStdString(name);
+  return names;
 }
 
 QString ManualPath() {

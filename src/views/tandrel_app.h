@@ -36,25 +36,34 @@ class IRunningInstance {
 class CTandrelApp {
  public:
   enum class Start {
+    kHelp,            // --help: print HelpText() and end
+    kVersion,         // --version: print VersionText() and end
     kTextComparison,  // no display: print what tandrel-diff prints
-    kHandedOver,      // a running window took the names
+    kHandedOver,      // a running window took the names (or came to the front)
     kWindow,          // open a window of our own
   };
 
-  // Reads the command line (every argument a file name) and decides.
-  // `running` is asked only where there is a display; none: no running
-  // window could be reached.
+  // Reads the command line and decides. "--help" and "--version"
+  // are the only options; every other argument is a file name (a file
+  // really named "--help" is given as "./--help"). `running` is asked only
+  // where there is a display; none: no running window could be reached.
   Start InitInstance(int argc, const char* const* argv, bool hasDisplay, IRunningInstance* running);
+
+  static const char* HelpText();
+  static std::string VersionText();
+  // After kHandedOver: the line the starting process prints on standard
+  // error, so that a start is not silent where the desktop refuses to raise
+  // a window; empty when a pair was handed over.
+  std::string HandOverNote() const;
 
   const std::string& LeftName() const { return left_; }
   const std::string& RightName() const { return right_; }
 
   // The new window opens the command line's files, both before one comparison.
   void OpenStartFiles(IAppFrame& frame) const;
-  // Names handed over by another start: opened now, or queued while the
-  // window is busy (a newer pair replaces a queued one). A lone name opens
-  // on the left side, as at start-up; no name only brings the window to the
-  // front.
+  // Names handed over by another start: a pair is opened now, or queued
+  // while the window is busy (a newer pair replaces a queued one). Fewer
+  // than two names only bring the window to the front; nothing is opened.
   void OnHandOver(const HandOverMessage& message, IAppFrame& frame);
   // The window finished its work: the queued pair, if any, is opened.
   void OnFrameIdle(IAppFrame& frame);

@@ -74,12 +74,13 @@ TEST_F(HandOverTest, RelativeNamesAreMadeAbsoluteAgainstTheSendersFolder) {
   EXPECT_EQ(ReadText(received_), work + "/a b.psd|" + work + "/sub/'c'.psd\n");
 }
 
-TEST_F(HandOverTest, ALoneNameArrivesOnTheLeftAndNoNameOnlyAsksTheInstanceToComeForward) {
+// A lone name is dropped: the open comparison keeps both its sides.
+TEST_F(HandOverTest, ALoneNameOrNoNameOnlyAsksTheInstanceToComeForward) {
   const pid_t instance = StartInstance(2);
   EXPECT_EQ(Send({"/d/only.psd"}), kInstanceFound);
   EXPECT_EQ(Send({}), kInstanceFound);
   EXPECT_EQ(WaitExit(instance), 0);
-  EXPECT_EQ(ReadText(received_), "/d/only.psd|\nactivate\n");
+  EXPECT_EQ(ReadText(received_), "activate\nactivate\n");
 }
 
 TEST_F(HandOverTest, WithoutAnInstanceTheSenderStartsItsOwnWindow) {
@@ -253,9 +254,7 @@ TEST_F(HandOverTest, ReceiverKeepsEveryPairUntilTakenAndStopsPromptly) {
   ASSERT_EQ(messages.size(), 4u);
   EXPECT_EQ(messages[0].right, "/d/2.psd");
   EXPECT_EQ(messages[1].left, "/d/3.psd");
-  EXPECT_EQ(messages[2].left, "/d/only.psd");
-  EXPECT_EQ(messages[2].right, "");
-  EXPECT_FALSE(messages[2].IsActivation());
+  EXPECT_TRUE(messages[2].IsActivation()) << "a lone name is dropped, not handed over";
   EXPECT_TRUE(messages[3].IsActivation());
   // A silent sender is pending while the receiver stops.
   std::optional<CRunningInstance> silent = FindRunningInstance(folder_.Path(), 1000);

@@ -85,8 +85,8 @@ TEST_F(SelectCommandTest, MistakesAreReportedWithAReason) {
   } cases[] = {
       {{"right", "/d/C.psd"}, 1, "tandrel-select: no left file is chosen\n"},
       {{"left", "/d/notes.txt"}, 2, "tandrel-select: '/d/notes.txt' is not a PSD or PSB file\n"},
-      {{"middle", "/d/A.psd"}, 2, "usage: tandrel-select left FILE.psd"},
-      {{"left"}, 2, "usage: tandrel-select left FILE.psd"},
+      {{"middle", "/d/A.psd"}, 2, "Usage: tandrel-select left FILE.psd"},
+      {{"left"}, 2, "Usage: tandrel-select left FILE.psd"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.front());
@@ -94,6 +94,37 @@ TEST_F(SelectCommandTest, MistakesAreReportedWithAReason) {
     EXPECT_EQ(ReadText(error_).rfind(c.message, 0), 0u) << ReadText(error_);
   }
   EXPECT_FALSE(std::filesystem::exists(record_));
+}
+
+TEST_F(SelectCommandTest, ChosenTellsWhetherALeftFileWaitsForTheRightOne) {
+  const std::string out = folder_ / "stdout";
+  const auto chosen = [&] {
+    const int status = testing::WaitExit(testing::Spawn("/bin/sh", {"-c", "exec \"$0\" chosen >\"$1\"",
+                                                                   TANDREL_SELECT_EXE, out}));
+    return std::to_string(status) + " " + ReadText(out);
+  };
+  EXPECT_EQ(chosen(), "1 false\n");
+  ASSERT_EQ(Select({"left", "/d/A.psd"}), 0);
+  EXPECT_EQ(chosen(), "0 true\n");
+}
+
+// File managers that cannot hide "Select right file" show no command's
+// output: the mistake is said on screen through notify-send.
+TEST_F(SelectCommandTest, RightWithoutALeftFileSaysSoOnScreen) {
+  const std::string bin = folder_ / "bin";
+  const std::string said = folder_ / "said";
+  std::filesystem::create_directory(bin);
+  {
+    std::ofstream script(bin + "/notify-send");
+    script << "#!/bin/sh\nprintf '%s\\n' \"$@\" >'" << said << ".tmp' && mv '" << said << ".tmp' '" << said << "'\n";
+  }
+  std::filesystem::permissions(bin + "/notify-send", std::filesystem::perms::owner_all);
+  testing::ScopedEnv path("PATH", bin + ":" + std::getenv("PATH"));
+  EXPECT_EQ(Select({"right", "/d/C.psd"}), 1);
+  ASSERT_TRUE(testing::WaitForFile(said));
+  const std::string text = ReadText(said);
+  EXPECT_NE(text.find("No left file is chosen"), std::string::npos) << text;
+  EXPECT_NE(text.find("Select left file"), std::string::npos) << text;
 }
 
 }  // namespace

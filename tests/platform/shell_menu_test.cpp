@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/install_layout.h"
 #include "platform/tandrel_settings.h"
 #include "platform_test_support.h"
 
@@ -145,6 +146,24 @@ TEST_F(ShellMenuTest, CommandsAndHelpTextsOfTheTwoItemsOnly) {
   EXPECT_EQ(menu.GetCommandString(2, CommandStringKind::kHelpText), std::nullopt);
   EXPECT_EQ(menu.GetCommandString(0, CommandStringKind::kVerb), std::nullopt);
   EXPECT_EQ(menu.GetCommandString(1, CommandStringKind::kValidate), std::nullopt);
+}
+
+// Installed, the pictures lie in PREFIX/share/tandrel for PREFIX/bin/tandrel;
+// beside the program (a build tree) wins.
+TEST_F(ShellMenuTest, PicturesComeFromTheInstalledDataFolder) {
+  const std::string program = folder_ / "bin/tandrel";
+  std::filesystem::create_directories(folder_ / "bin");
+  std::filesystem::create_directories(folder_ / "share/tandrel");
+  std::ofstream(folder_ / "share/tandrel/stl.data") << "BM";
+  ASSERT_TRUE(store_.WriteString(kSettingAppPath, program));
+  std::vector<ShellMenuItem> items = Menu({"/d/B.psd"}).QueryContextMenu(0);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].picture, folder_ / "share/tandrel/stl.data");
+  std::ofstream(folder_ / "bin/stl.data") << "BM";
+  items = Menu({"/d/B.psd"}).QueryContextMenu(0);
+  EXPECT_EQ(items[0].picture, folder_ / "bin/stl.data");
+  EXPECT_EQ(DataFileCandidates("/usr/bin", "manual.html"),
+            (std::vector<std::string>{"/usr/bin/manual.html", "/usr/share/tandrel/manual.html"}));
 }
 
 TEST_F(ShellMenuTest, PicturesComeFromTheProgramsFolder) {

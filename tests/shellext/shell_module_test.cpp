@@ -91,11 +91,13 @@ class ShellModuleTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_NE(provider_, nullptr);
-    // The installed layout: the program with its pictures beside it.
+    // The installed layout: PREFIX/bin/tandrel, its pictures in PREFIX/share/tandrel.
     std::filesystem::create_directories(folder_ / "bin");
+    std::filesystem::create_directories(folder_ / "share/tandrel");
     std::filesystem::copy_file(TANDREL_TEST_RECORDER_EXE, program_);
     for (const char* picture : {"stl.data", "str.data"})
-      std::filesystem::copy_file(std::string(TANDREL_SOURCE_DIR) + "/data/" + picture, folder_ / "bin/" + picture);
+      std::filesystem::copy_file(std::string(TANDREL_SOURCE_DIR) + "/data/" + picture,
+                                 folder_ / "share/tandrel/" + picture);
     CSettingsStore store(folder_ / "config/Quenwick/Tandrel.conf");
     ASSERT_TRUE(store.WriteString(kSettingAppPath, program_));
   }
@@ -146,14 +148,14 @@ TEST_F(ShellModuleTest, PsdFilesGetTheItemsAndSelectRightStartsTheProgram) {
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].name, "TandrelShell::SelectLeft");
   EXPECT_EQ(items[0].tip, "Tandrel - Select left file");
-  EXPECT_EQ(items[0].icon, folder_ / "bin/stl.data");
+  EXPECT_EQ(items[0].icon, folder_ / "share/tandrel/stl.data");
   EXPECT_EQ(CSelectedFlag(folder_.Path()).Peek(), left);
 
   items = ItemsFor({right}, "Tandrel - Select right file");
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].label, "Tandrel - Select right file");
   EXPECT_EQ(items[0].name, "TandrelShell::SelectRight");
-  EXPECT_EQ(items[0].icon, folder_ / "bin/str.data");
+  EXPECT_EQ(items[0].icon, folder_ / "share/tandrel/str.data");
   EXPECT_EQ(items[1].label, "Tandrel - Select left file");
   ASSERT_TRUE(testing::WaitForFile(record_));
   EXPECT_EQ(testing::ReadRecordedArguments(record_), (std::vector<std::string>{left, right}));

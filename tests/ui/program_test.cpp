@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -86,6 +87,20 @@ TEST(ProgramHandOver, SecondStartPassesItsFilesToTheOpenWindow) {
   store.ReadString("LeftName", left);
   EXPECT_EQ(left, fs::weakly_canonical(examples + "left.psd").string());
   EXPECT_EQ(right, fs::weakly_canonical(examples + "right.psd").string());
+
+  // A start with one name only raises the window, says so in one line, and
+  // the window keeps its pair.
+  const std::string said = (dir / "lone.err").string();
+  const std::string lone = env + "'" + TANDREL_EXE + "' '" + examples + "right.psd' 2>'" + said + "'";
+  EXPECT_EQ(std::system(lone.c_str()), 0);
+  std::string note;
+  std::getline(std::ifstream(said), note);
+  EXPECT_NE(note.find("brought to the front"), std::string::npos) << note;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  CSettingsStore after((dir / "Quenwick" / "Tandrel.conf").string());
+  std::string leftAfter;
+  after.ReadString("LeftName", leftAfter);
+  EXPECT_EQ(leftAfter, left) << "the lone name was opened";
 
   ::kill(first, SIGTERM);
   int status = 0;

@@ -77,7 +77,7 @@ TEST(AboutBox, TextsSizeAndLinks) {
     EXPECT_GE(label->width(), label->sizeHint().width());
     EXPECT_GE(label->height(), label->sizeHint().height());
   }
-  EXPECT_EQ(CAbout::VersionText(), QString("vesrion %1").arg(TANDREL_VERSION).section('.', 0, 1));
+  EXPECT_EQ(CAbout::VersionText(), QString("version ") + TANDREL_VERSION);
   QStringList links;
   for (auto* link : about.findChildren<CEmailHyperlink*>()) links << link->Target();
   ASSERT_EQ(links.size(), 2);

@@ -58,6 +58,9 @@ TEST(TandrelAppStart, DecidesBetweenTextHandOverAndOwnWindow) {
       {"an instance takes the names", {"a.psd", "b.psd"}, true, true, CTandrelApp::Start::kHandedOver, 1},
       {"no instance takes them", {"a.psd", "b.psd"}, true, false, CTandrelApp::Start::kWindow, 1},
       {"no names: the instance comes forward", {}, true, true, CTandrelApp::Start::kHandedOver, 1},
+      {"--help wins over names and display", {"a.psd", "--help"}, true, true, CTandrelApp::Start::kHelp, 0},
+      {"--version", {"--version"}, false, true, CTandrelApp::Start::kVersion, 0},
+      {"./--help is a file", {"./--help", "b.psd"}, true, true, CTandrelApp::Start::kHandedOver, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -69,6 +72,37 @@ TEST(TandrelAppStart, DecidesBetweenTextHandOverAndOwnWindow) {
   }
   CTandrelApp app;
   EXPECT_EQ(Init(app, {"a.psd"}, true, nullptr), CTandrelApp::Start::kWindow);
+  EXPECT_NE(std::string(CTandrelApp::HelpText()).find("Usage: tandrel"), std::string::npos);
+  EXPECT_EQ(CTandrelApp::VersionText(), std::string("tandrel ") + TANDREL_VERSION);
+}
+
+// A lone name is not handed over: the running window only comes to the
+// front, and the starting process says so in one line.
+TEST(TandrelAppStart, WithFewerThanTwoNamesTheRunningWindowIsOnlyRaised) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* asked;
+    bool noted;
+  };
+  const Case cases[] = {
+      {{"a.psd"}, "|", true},
+      {{}, "|", true},
+      {{"a.psd", "b.psd"}, "a.psd|b.psd", false},
+  };
+  for (const Case& c : cases) {
+    CTandrelApp app;
+    FakeRunning running;
+    running.takes = true;
+    ASSERT_EQ(Init(app, c.args, true, &running), CTandrelApp::Start::kHandedOver);
+    EXPECT_EQ(running.asked, std::vector<std::string>{c.asked});
+    const std::string note = app.HandOverNote();
+    EXPECT_EQ(!note.empty(), c.noted) << note;
+    if (c.noted) {
+      EXPECT_EQ(note.find('\n'), std::string::npos);
+      EXPECT_NE(note.find("brought to the front"), std::string::npos);
+      EXPECT_NE(note.find("two file names"), std::string::npos);
+    }
+  }
 }
 
 TEST(TandrelAppStart, OpensTheCommandLinesFilesInOneCall) {
@@ -93,14 +127,15 @@ TEST(TandrelAppStart, OpensTheCommandLinesFilesInOneCall) {
   }
 }
 
-TEST(TandrelAppHandOver, AnIdleWindowOpensThePairAtOnceALoneNameOnTheLeftAndNoNameOnlyRaisesIt) {
+TEST(TandrelAppHandOver, AnIdleWindowOpensThePairAtOnceAndALoneNameOrNoNameOnlyRaisesIt) {
   CTandrelApp app;
   FakeFrame frame;
   app.OnHandOver({"/d/a.psd", "/d/b.psd"}, frame);
   app.OnHandOver({"", ""}, frame);
   app.OnHandOver({"/d/c.psd", ""}, frame);
-  EXPECT_EQ(frame.opened, (std::vector<std::string>{"/d/a.psd|/d/b.psd", "/d/c.psd|-"}));
-  EXPECT_EQ(frame.broughtToFront, 2);
+  app.OnHandOver({"", "/d/d.psd"}, frame);
+  EXPECT_EQ(frame.opened, std::vector<std::string>{"/d/a.psd|/d/b.psd"});
+  EXPECT_EQ(frame.broughtToFront, 3);
   EXPECT_FALSE(app.HasQueuedPair());
 }
 

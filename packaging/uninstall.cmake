@@ -1,0 +1,33 @@
+# cmake -D MANIFEST=BUILD/install_manifest.txt -P uninstall.cmake
+# Removes the files a direct install listed in its manifest and the
+# program's own folders this left empty, and brings the desktop's caches up
+# to date again. The user's settings stay.
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "Nothing to remove: ${MANIFEST} does not exist (run cmake --install first)")
+endif()
+file(STRINGS "${MANIFEST}" installed)
+set(folders)
+foreach(path IN LISTS installed)
+  if(EXISTS "${path}" OR IS_SYMLINK "${path}")
+    message(STATUS "Removing ${path}")
+    file(REMOVE "${path}")
+  endif()
+  get_filename_component(folder "${path}" DIRECTORY)
+  list(APPEND folders "${folder}")
+endforeach()
+# The program's own folders, once empty.
+list(REMOVE_DUPLICATES folders)
+foreach(folder IN LISTS folders)
+  if(IS_DIRECTORY "${folder}" AND folder MATCHES "/share/(tandrel|doc/[^/]*tandrel[^/]*)$")
+    file(GLOB left "${folder}/*")
+    if(NOT left)
+      file(REMOVE_RECURSE "${folder}")
+    endif()
+  endif()
+endforeach()
+foreach(path IN LISTS installed)
+  if(path MATCHES "^(.*)/applications/tandrel\\.desktop$")
+    include("${CMAKE_CURRENT_LIST_DIR}/register_desktop.cmake")
+    tandrel_register_desktop("${CMAKE_MATCH_1}")
+  endif()
+endforeach()
