@@ -459,7 +459,8 @@ bool CMainFrame::FinishLoad() {
   busy_ = false;
   ShowSelectedRowChanges();
   UpdateCommandStates();
-  ReportSettingsProblem();
+  // After the batch above has written (or failed to write) the settings.
+  QMetaObject::invokeMethod(this, &CMainFrame::ReportSettingsProblem, Qt::QueuedConnection);
   emit workEnded();
   return all && !load->Cancelled();
 }
