@@ -45,14 +45,6 @@ std::unique_ptr<LoadedFile> LoadOrReport(const std::string& path) {
   return file;
 }
 
-// What the pipeline does to one side: load the file, or read standard
-// input ("-") first.
-SideRequest InputRequest(const std::string& path) {
-  SideRequest request = LoadRequest(path);
-  if (path == "-") request.readBytes = ReadStandardInput;
-  return request;
-}
-
 int Finish(OutputSink& out, int status) {
   std::string error;
   if (out.Finish(error)) return status;
@@ -94,7 +86,10 @@ int RunPair(OutputSink& out, const CliOptions& options) {
   settings.options = ComparisonOptionsOf(options);
   settings.bothOrNothing = true;
   settings.threshold = options.threshold;
-  CPairPipeline pipeline({InputRequest(leftPath), InputRequest(rightPath)}, settings);
+  CPairPipeline pipeline({LoadRequest(leftPath), LoadRequest(rightPath)}, settings);
+  // A file named "-" is standard input.
+  for (int side = 0; side < 2; ++side)
+    if (options.files[size_t(side)] == "-") pipeline.ReadSideWith(side, ReadStandardInput);
   pipeline.LoadAndCompare();
   if (pipeline.RowsOutOfMemory())
     Report("out of memory comparing '" + CleanText(leftPath, CleanFor::kTerminal) + "' and '" +

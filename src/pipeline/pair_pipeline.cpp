@@ -88,8 +88,8 @@ void CPairPipeline::LoadSide(int side) {
     // rest before the run ends.
     document->LeavePlaneChecksPending(true);
     bool loaded;
-    if (request.readBytes) {
-      if (!request.readBytes(outcome.bytes, outcome.error)) return;
+    if (readers_[side]) {
+      if (!readers_[side](outcome.bytes, outcome.error)) return;
       loaded = document->LoadFromMemory(outcome.bytes.data(), outcome.bytes.size());
     } else {
       loaded = document->Load(request.name, PsdLimits(), &cancel_);

@@ -34,10 +34,6 @@ struct SideRequest {
   // kKeep, or a load that fails: the side's document now (may be none). It
   // must stay loaded, unchanged, until the run has ended.
   const CPSDDocument* current = nullptr;
-  // kLoad from somewhere other than a file (standard input): gives the
-  // file's bytes, or false with the reason. The bytes are kept with the
-  // document.
-  std::function<bool(std::vector<uint8_t>& bytes, std::string& reason)> readBytes;
 };
 
 // Loads the file `name`.
@@ -98,6 +94,11 @@ class CPairPipeline {
   // thumbnails of unchecked layers.
   void OnBeforeChecks(std::function<void()> hook) { beforeChecks_ = std::move(hook); }
   void SetThreshold(int threshold) { settings_.threshold = threshold; }
+  // Loads `side` from somewhere other than a file (standard input): `read`
+  // gives the file's bytes, or false with the reason. The bytes are kept
+  // with the document.
+  using ByteReader = std::function<bool(std::vector<uint8_t>& bytes, std::string& reason)>;
+  void ReadSideWith(int side, ByteReader read) { readers_[side] = std::move(read); }
 
   // LoadAndCompare, then MakeComposites when a side changed; on the calling
   // thread, once.
@@ -173,6 +174,7 @@ class CPairPipeline {
   std::function<void(CLayerItem_Layer&, int)> rowHook_;
   std::function<void()> beforeChecks_;
   std::array<SideRequest, 2> requests_;
+  std::array<ByteReader, 2> readers_;
   PipelineSettings settings_;
   std::array<SideOutcome, 2> outcomes_;
   std::array<LayerItemList, 2> rows_;
