@@ -53,6 +53,7 @@ int PrintTextComparison(const std::string& left, const std::string& right) {
   }
   PipelineSettings settings;
   settings.bothOrNothing = true;
+  settings.keepComposites = false;  // text only: the composites' difference is enough
   CPairPipeline pipeline({LoadRequest(left), LoadRequest(right)}, settings);
   pipeline.LoadAndCompare();
   bool opened = true;

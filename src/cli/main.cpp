@@ -86,6 +86,8 @@ int RunPair(OutputSink& out, const CliOptions& options) {
   settings.options = ComparisonOptionsOf(options);
   settings.bothOrNothing = true;
   settings.threshold = options.threshold;
+  // Only the pictures need the composites whole; the rest reads their difference.
+  settings.keepComposites = options.pngGiven || options.htmlGiven;
   CPairPipeline pipeline({LoadRequest(leftPath), LoadRequest(rightPath)}, settings);
   // A file named "-" is standard input.
   for (int side = 0; side < 2; ++side)

@@ -190,6 +190,20 @@ bool CCompositeDifference::Start(int32_t width, int32_t height, int threshold) {
   return true;
 }
 
+void CCompositeDifference::DiffBand(const BgraImage& left, const uint8_t* leftBand, const BgraImage& right,
+                                    const uint8_t* rightBand, int32_t y0, int32_t y1) {
+  for (int32_t y = std::max(y0, 0); y < std::min(y1, height_); ++y) {
+    // One row of each side as an image of its own: row y of a side that has it.
+    const BgraImage a = leftBand && y < left.height
+                            ? BgraImage{leftBand + int64_t{y - y0} * left.stride, left.width, 1, left.stride}
+                            : BgraImage{};
+    const BgraImage b = rightBand && y < right.height
+                            ? BgraImage{rightBand + int64_t{y - y0} * right.stride, right.width, 1, right.stride}
+                            : BgraImage{};
+    CanvasRow(a, b, 0, width_, magnitudes_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_));
+  }
+}
+
 void CCompositeDifference::DiffRows(const BgraImage& left, const BgraImage& right, int32_t y0, int32_t y1) {
   const BgraImage a = left.pixels ? left : BgraImage{};
   const BgraImage b = right.pixels ? right : BgraImage{};
@@ -341,16 +355,30 @@ void ConvertComposites(const std::vector<CompositeTarget>& targets, const Compos
   int64_t height = 0;
   for (const CompositeTarget& target : targets) height = std::max<int64_t>(height, target.rows->Height());
   const size_t bands = size_t((height + kBand - 1) / kBand);
-  std::vector<std::vector<uint8_t>> scratch(std::max<size_t>(1, std::min<size_t>(WorkerThreadCount(), bands)));
-  ParallelFor(bands, unsigned(scratch.size()), [&](size_t band, unsigned worker) {
+  const size_t workers = std::max<size_t>(1, std::min<size_t>(WorkerThreadCount(), bands));
+  std::vector<std::vector<uint8_t>> scratch(workers);
+  // Targets without a composite of their own are converted into these, a
+  // band per target and worker.
+  std::vector<std::vector<std::vector<uint8_t>>> bandBuffers(workers, std::vector<std::vector<uint8_t>>(targets.size()));
+  std::vector<std::vector<const uint8_t*>> bandRows(workers, std::vector<const uint8_t*>(targets.size()));
+  ParallelFor(bands, unsigned(workers), [&](size_t band, unsigned worker) {
     if (hooks.proceed && !hooks.proceed()) return;
     const int64_t first = int64_t(band) * kBand;
-    for (const CompositeTarget& target : targets) {
+    for (size_t t = 0; t < targets.size(); ++t) {
+      const CompositeTarget& target = targets[t];
+      bandRows[worker][t] = nullptr;
       if (first >= target.rows->Height()) continue;
       const int64_t stride = int64_t{target.rows->Width()} * 4;
-      target.rows->Convert(first, kBand, target.out + first * stride, stride, scratch[worker]);
+      uint8_t* out = target.out ? target.out + first * stride : nullptr;
+      if (!out) {
+        std::vector<uint8_t>& buffer = bandBuffers[worker][t];
+        buffer.resize(size_t(stride * kBand));
+        out = buffer.data();
+      }
+      target.rows->Convert(first, kBand, out, stride, scratch[worker]);
+      bandRows[worker][t] = out;
     }
-    if (hooks.done) hooks.done(first, std::min(first + kBand, height));
+    if (hooks.done) hooks.done(first, std::min(first + kBand, height), bandRows[worker]);
   });
 }
 

@@ -50,6 +50,11 @@ class CCompositeDifference {
   // (on any thread, every canvas row once), Finish counts and outlines.
   bool Start(int32_t width, int32_t height, int threshold);
   void DiffRows(const BgraImage& left, const BgraImage& right, int32_t y0, int32_t y1);
+  // The same from a band of each composite: leftBand and rightBand hold rows
+  // [y0, y1) of left and right (whose pixels are not used), null for a side
+  // that ends above y0.
+  void DiffBand(const BgraImage& left, const uint8_t* leftBand, const BgraImage& right, const uint8_t* rightBand,
+                int32_t y0, int32_t y1);
   bool Finish() { return IsEmpty() || CountAndOutline(nullptr, nullptr); }
 
   // Counts and outlines again for another threshold, from the kept
@@ -102,7 +107,8 @@ class CCompositeDifference {
 bool CompositePixels(const CPSDDocument& document, std::vector<uint8_t>& pixels);
 
 // Where one composite's pixels go: rows->Height() compact rows of
-// rows->Width() 32-bit pixels.
+// rows->Width() 32-bit pixels; none: into a band of the converting thread's
+// own, which lives only until `done` returns (the composite is not kept).
 struct CompositeTarget {
   const CCompositeRows* rows = nullptr;
   uint8_t* out = nullptr;
@@ -110,10 +116,11 @@ struct CompositeTarget {
 // What ConvertComposites calls around each band of rows, on the thread that
 // converts it: `proceed` before (false leaves the band out: a cancelled
 // run), `done` once every target's rows [first, end) are converted, while
-// they are still in the cache.
+// they are still in the cache, with each target's row `first` (null for a
+// target whose composite ends above the band).
 struct CompositeBandHooks {
   std::function<bool()> proceed;
-  std::function<void(int64_t first, int64_t end)> done;
+  std::function<void(int64_t first, int64_t end, const std::vector<const uint8_t*>& bandRows)> done;
 };
 // Converts every target's composite a band of rows at a time, the bands
 // spread over the worker threads; a band is converted for all targets at

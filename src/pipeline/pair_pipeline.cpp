@@ -161,7 +161,7 @@ bool CPairPipeline::FinishChecks() {
 }
 
 BgraImage CPairPipeline::CompositeImage(int side) const {
-  if (compositeState_[side] != CompositeState::kMade) return {};
+  if (compositeState_[side] != CompositeState::kMade || !settings_.keepComposites) return {};
   const CPSDDocument* document = ResultDocument(side);
   return {composites_[side].data(), document->Width(), document->Height(), int64_t{document->Width()} * 4};
 }
@@ -172,23 +172,26 @@ void CPairPipeline::MakeComposites() {
   std::array<BgraImage, 2> images{};
   std::array<std::atomic<bool>, 2> translucent{};
   std::vector<CompositeTarget> targets;
+  std::array<int, 2> targetOf{-1, -1};  // each side's index in targets
   try {
     for (int side = 0; side < 2; ++side) {
       compositeState_[side] = CompositeState::kNone;
+      if (!settings_.keepComposites) composites_[side].Clear();
       const CPSDDocument* document = ResultDocument(side);
       // A side without pixels, or without the memory for them, has no composite.
       if (document == nullptr || !rows[side].Open(*document)) continue;
       const size_t bytes = size_t(rows[side].Width()) * size_t(rows[side].Height()) * 4;
-      if (!composites_[side].Allocate(bytes, settings_.hugePages)) {
+      if (settings_.keepComposites && !composites_[side].Allocate(bytes, settings_.hugePages)) {
         compositeState_[side] = CompositeState::kOutOfMemory;
         continue;
       }
       compositeState_[side] = CompositeState::kMade;
-      images[side] = {composites_[side].data(), rows[side].Width(), rows[side].Height(),
-                      int64_t{rows[side].Width()} * 4};
-      targets.push_back({&rows[side], composites_[side].data()});
+      uint8_t* pixels = settings_.keepComposites ? composites_[side].data() : nullptr;
+      images[side] = {pixels, rows[side].Width(), rows[side].Height(), int64_t{rows[side].Width()} * 4};
+      targetOf[side] = int(targets.size());
+      targets.push_back({&rows[side], pixels});
     }
-    const bool compare = settings_.difference && images[0].pixels && images[1].pixels;
+    const bool compare = settings_.difference && targetOf[0] >= 0 && targetOf[1] >= 0;
     if (compare && !difference_.Start(std::max(images[0].width, images[1].width),
                                       std::max(images[0].height, images[1].height), settings_.threshold))
       differenceOutOfMemory_ = true;
@@ -200,10 +203,13 @@ void CPairPipeline::MakeComposites() {
       Reached(Stage::kCompositeBand);
       return !cancel_;
     };
-    hooks.done = [&](int64_t first, int64_t end) {
+    hooks.done = [&](int64_t first, int64_t end, const std::vector<const uint8_t*>& bandRows) {
       // The differences are those of the pixels as stored, before premultiplying.
-      if (diff) difference_.DiffRows(images[0], images[1], int32_t(first), int32_t(end));
-      if (!settings_.premultiply) return;
+      if (diff && settings_.keepComposites) difference_.DiffRows(images[0], images[1], int32_t(first), int32_t(end));
+      else if (diff)
+        difference_.DiffBand(images[0], bandRows[size_t(targetOf[0])], images[1], bandRows[size_t(targetOf[1])],
+                             int32_t(first), int32_t(end));
+      if (!settings_.premultiply || !settings_.keepComposites) return;
       for (int side = 0; side < 2; ++side) {
         const BgraImage& image = images[side];
         if (!image.pixels || first >= image.height) continue;

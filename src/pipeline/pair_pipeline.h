@@ -71,6 +71,10 @@ struct PipelineSettings {
   // Whether MakeComposites works out the difference (a report without the
   // difference picture needs only the composites).
   bool difference = true;
+  // Whether the composites are kept (to be shown or written). Otherwise each
+  // band of rows is converted, compared and let go: an output without
+  // pictures needs only the difference, one byte a canvas pixel.
+  bool keepComposites = true;
 };
 
 class CPairPipeline {
