@@ -192,7 +192,7 @@ std::optional<std::string> RowLabel(const CLayerItem& row) {
   }
 }
 
-void WriteComparisonText(OutputSink& out, const DocumentComparison& comparison, const std::string& leftPath,
+void WriteComparisonText(OutputSink& out, DocumentComparison& comparison, const std::string& leftPath,
                          const std::string& rightPath, uint32_t filterMask, int columns, CRowExplainer* explainer,
                          const PixelFindings* pixels) {
   ApplyFilter(comparison.left, filterMask);
@@ -214,7 +214,7 @@ void WriteComparisonText(OutputSink& out, const DocumentComparison& comparison, 
   if (pixels) out.Write(PixelsLine(*pixels));
 }
 
-void WriteComparisonJson(OutputSink& out, const DocumentComparison& comparison, const CPSDDocument& left,
+void WriteComparisonJson(OutputSink& out, DocumentComparison& comparison, const CPSDDocument& left,
                          const std::string& leftPath, const CPSDDocument& right, const std::string& rightPath,
                          uint32_t filterMask, CRowExplainer* explainer, const PixelFindings* pixels) {
   ApplyFilter(comparison.left, filterMask);
@@ -248,7 +248,7 @@ void WriteComparisonJson(OutputSink& out, const DocumentComparison& comparison, 
   json.EndObject();
 }
 
-int WriteComparison(OutputSink& out, const DocumentComparison& comparison, const CPSDDocument& left,
+int WriteComparison(OutputSink& out, DocumentComparison& comparison, const CPSDDocument& left,
                     const std::string& leftPath, const CPSDDocument& right, const std::string& rightPath,
                     const CliOptions& options, int columns, const PixelFindings* pixels) {
   const uint32_t mask = FilterMaskFromName(options.filter);

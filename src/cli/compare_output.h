@@ -51,10 +51,10 @@ std::optional<std::string> RowLabel(const CLayerItem& row);
 // by depth, placeholders blank, groups marked with a trailing "/". Only rows
 // that pass the filter are printed. `columns` > 0 fits every line to that
 // many columns (at least 40, at most 1000), cutting long names with '~'; 0
-// prints every name in full. With an explainer, each row is followed by one
+// prints every name in full (the rows keep the filter's flags). With an explainer, each row is followed by one
 // indented line per change, cleaned and fitted like the names. With pixel
 // findings, the last line says where the composites differ.
-void WriteComparisonText(OutputSink& out, const DocumentComparison& comparison, const std::string& leftPath,
+void WriteComparisonText(OutputSink& out, DocumentComparison& comparison, const std::string& leftPath,
                          const std::string& rightPath, uint32_t filterMask, int columns,
                          CRowExplainer* explainer = nullptr, const PixelFindings* pixels = nullptr);
 
@@ -63,14 +63,14 @@ void WriteComparisonText(OutputSink& out, const DocumentComparison& comparison, 
 // comparison, so it agrees with the exit status whatever the filter. With
 // an explainer every row also holds "changes" (an empty list when none);
 // with pixel findings the object ends with "pixels".
-void WriteComparisonJson(OutputSink& out, const DocumentComparison& comparison, const CPSDDocument& left,
+void WriteComparisonJson(OutputSink& out, DocumentComparison& comparison, const CPSDDocument& left,
                          const std::string& leftPath, const CPSDDocument& right, const std::string& rightPath,
                          uint32_t filterMask, CRowExplainer* explainer = nullptr,
                          const PixelFindings* pixels = nullptr);
 
 // Writes a built comparison as text or JSON, as the options say, and
 // returns its exit status (0 all same, 1 any difference).
-int WriteComparison(OutputSink& out, const DocumentComparison& comparison, const CPSDDocument& left,
+int WriteComparison(OutputSink& out, DocumentComparison& comparison, const CPSDDocument& left,
                     const std::string& leftPath, const CPSDDocument& right, const std::string& rightPath,
                     const CliOptions& options, int columns, const PixelFindings* pixels = nullptr);
 

@@ -11,7 +11,7 @@ bool RowPassesFilter(const CLayerItem& row, uint32_t mask) {
   return true;
 }
 
-void ApplyFilter(const LayerItemList& rows, uint32_t mask) {
+void ApplyFilter(LayerItemList& rows, uint32_t mask) {
   for (const auto& row : rows) row->passesFilter = RowPassesFilter(*row, mask);
 }
 

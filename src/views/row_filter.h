@@ -16,7 +16,7 @@ constexpr uint32_t kFilterMatches = 1;
 bool RowPassesFilter(const CLayerItem& row, uint32_t mask);
 
 // Sets every row's passes-filter flag.
-void ApplyFilter(const LayerItemList& rows, uint32_t mask);
+void ApplyFilter(LayerItemList& rows, uint32_t mask);
 
 // Indices of the rows a list shows from index `from` on: a row that fails the
 // filter hides its whole subtree, a folded row its descendants. Uses the

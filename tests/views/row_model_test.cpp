@@ -10,7 +10,7 @@ namespace {
 
 using testing_support::TestDocument;
 
-std::vector<std::string> VisibleNames(const LayerItemList& rows, uint32_t mask) {
+std::vector<std::string> VisibleNames(LayerItemList& rows, uint32_t mask) {
   ApplyFilter(rows, mask);
   std::vector<std::string> names;
   for (int32_t k : VisibleRowIndices(rows)) {
