@@ -14,6 +14,7 @@
 #include "document_output.h"
 #include "html_text.h"
 #include "imaging/dib_scaler.h"
+#include "loaded_file.h"
 #include "platform/file_time.h"
 #include "pixel_output.h"
 #include "png_output.h"
@@ -288,8 +289,7 @@ bool WriteHtmlReportFile(const std::string& reportPath, const ReportSide& left, 
   quoted += CleanText(reportPath, CleanFor::kTerminal);
   quoted += '\'';
   for (const ReportSide* side : {&left, &right}) {
-    std::error_code ec;
-    if (side->path != "-" && fs::equivalent(reportPath, side->path, ec)) {
+    if (WouldOverwriteInput(reportPath, side->path)) {
       error = "--html would write " + quoted + " over the input file; choose another name";
       return false;
     }

@@ -1,11 +1,25 @@
 #include "loaded_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 namespace tandrel {
+
+bool WouldOverwriteInput(const std::string& output, const std::string& input) {
+  if (input != "-") {
+    std::error_code ec;
+    return std::filesystem::equivalent(output, input, ec);
+  }
+  struct stat in {}, out {};
+  if (::fstat(STDIN_FILENO, &in) != 0 || !S_ISREG(in.st_mode)) return false;
+  return ::stat(output.c_str(), &out) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
 
 bool ReadStandardInput(std::vector<uint8_t>& bytes, std::string& reason) {
   uint8_t chunk[1 << 16];

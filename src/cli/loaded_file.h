@@ -16,6 +16,10 @@ struct LoadedFile {
   std::unique_ptr<CPSDDocument> document;
 };
 
+// Whether writing `output` would write over the input `input` ("-": the
+// file standard input reads, by device and inode; a pipe is no file).
+bool WouldOverwriteInput(const std::string& output, const std::string& input);
+
 // Reads all of standard input; false with `reason` when it cannot.
 bool ReadStandardInput(std::vector<uint8_t>& bytes, std::string& reason);
 

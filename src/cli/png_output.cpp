@@ -10,6 +10,7 @@
 
 #include "compare/layer_alignment.h"
 #include "compare/layer_item.h"
+#include "loaded_file.h"
 #include "imaging/layer_item_factory.h"
 #include "psd/psd_document.h"
 #include "pixel_output.h"
@@ -176,8 +177,7 @@ bool CheckPngTargets(const std::string& dir, const std::vector<PngInput>& inputs
   if (inputs.size() == 2) outputs.push_back((fs::path(dir) / "difference.png").string());
   for (const std::string& output : outputs) {
     for (const PngInput& input : inputs) {
-      std::error_code ec;
-      if (input.path != "-" && fs::equivalent(output, input.path, ec)) {
+      if (WouldOverwriteInput(output, input.path)) {
         error = "--png would write " + Quoted(output) + " over the input file " + Quoted(input.path) +
                 "; choose another folder";
         return false;

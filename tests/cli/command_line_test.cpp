@@ -89,6 +89,8 @@ TEST_F(CommandLineTest, ExitStatusAndMessages) {
       // --png never writes over an input.
       {{"--png", Path("ow"), overwritten}, 2, {"--png would write '", "ow/pic.png' over the input file '"}},
       {{"--png", Path("two"), leftPng, goodPath}, 2, {"two/left.png' over the input file '"}},
+      // ... nor over the file standard input reads.
+      {{"--png", Path("two"), "-", goodPath}, 2, {"two/left.png' over the input file '-'"}, {}, leftPng},
       {{"--png", "", goodPath}, 2, {"--png needs a folder name"}},
       // Files that are not PSD files.
       {{Path("folder.psd")}, 2, {"cannot open '", "folder.psd': is a folder"}, {"at offset"}},

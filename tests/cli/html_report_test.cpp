@@ -225,6 +225,12 @@ TEST(HtmlReportFailures, ReportOverAnInputIsRefusedAndUnwritableReportsFail) {
   EXPECT_EQ(overInput.exitCode, 2);
   EXPECT_NE(overInput.err.find("over the input file"), std::string::npos) << overInput.err;
   EXPECT_EQ(ReadReport(files.left), before);
+  // Standard input is the file it reads: a report named as that file is refused too.
+  const auto overStandardInput =
+      RunDiffTool({"--html", files.left, "-", files.right}, {}, testing::ToolRedirects{files.left, ""});
+  EXPECT_EQ(overStandardInput.exitCode, 2);
+  EXPECT_NE(overStandardInput.err.find("over the input file"), std::string::npos) << overStandardInput.err;
+  EXPECT_EQ(ReadReport(files.left), before);
   const auto noFolder = RunDiffTool(files.Args({"--html", "/nonexistent-folder/report.html"}));
   EXPECT_EQ(noFolder.exitCode, 2);
   EXPECT_NE(noFolder.err.find("cannot write '/nonexistent-folder/report.html'"), std::string::npos) << noFolder.err;
