@@ -1,5 +1,7 @@
 #include "platform/image_editor.h"
 
+#include <cctype>
+
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -138,58 +140,103 @@ DesktopFolders DesktopFolders::FromEnvironment() {
 }
 
 std::optional<std::vector<std::string>> SplitExecLine(const std::string& exec) {
+  // Quoting as the desktop's own launcher reads it: double quotes (with \" \` \$ \\
+  // escaped inside), single quotes (nothing escaped inside) and a backslash
+  // before any other character outside quotes.
   std::vector<std::string> words;
   std::string word;
-  bool inWord = false, quoted = false;
+  bool inWord = false;
+  char quote = 0;
   for (size_t i = 0; i < exec.size(); ++i) {
     const char c = exec[i];
-    if (quoted) {
+    if (quote == '"') {
       if (c == '"') {
-        quoted = false;
+        quote = 0;
       } else if (c == '\\' && i + 1 < exec.size() && std::string("\"`$\\").find(exec[i + 1]) != std::string::npos) {
         word += exec[++i];
+      } else if (c == '%' && i + 1 < exec.size() && std::isalpha(static_cast<unsigned char>(exec[i + 1]))) {
+        word += kQuotedFieldCode;  // a field code inside quotes: expanded as a shell word
       } else {
         word += c;
+        if (c == '%' && i + 1 < exec.size()) word += exec[++i];
       }
-    } else if (c == ' ' || c == '\t') {
+    } else if (quote == '\'') {
+      if (c == '\'') quote = 0;
+      else if (c == '%' && i + 1 < exec.size() && std::isalpha(static_cast<unsigned char>(exec[i + 1])))
+        word += kQuotedFieldCode;
+      else {
+        word += c;
+        if (c == '%' && i + 1 < exec.size()) word += exec[++i];
+      }
+    } else if (c == ' ' || c == '\t' || c == '\n') {
       if (inWord) words.push_back(std::move(word));
       word.clear();
       inWord = false;
-    } else if (c == '"') {
-      quoted = inWord = true;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+      inWord = true;
+    } else if (c == '\\' && i + 1 < exec.size()) {
+      word += exec[++i];
+      inWord = true;
     } else {
       word += c;
       inWord = true;
+      if (c == '%' && i + 1 < exec.size()) word += exec[++i];  // a field code stays whole
     }
   }
-  if (quoted) return std::nullopt;
+  if (quote) return std::nullopt;
   if (inWord) words.push_back(std::move(word));
   return words;
 }
 
+namespace {
+
+// The file as one word of a shell command line.
+std::string ShellWord(const std::string& file) {
+  std::string word = "'";
+  for (char c : file) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
+
+bool IsFileCode(char code) { return code == 'f' || code == 'F' || code == 'u' || code == 'U'; }
+
+}  // namespace
+
 std::vector<std::string> ImageEditor::ArgumentsFor(const std::string& file) const {
   std::vector<std::string> out;
   bool placed = false;
-  for (const std::string& argument : arguments) {
-    // A file code alone is the file, given once; other codes become the
-    // name (%c), a percent sign (%%) or nothing.
-    if (argument == "%f" || argument == "%F" || argument == "%u" || argument == "%U") {
+  for (const std::string& written : arguments) {
+    // A code that is a whole argument, quoted or not, stands alone.
+    const std::string argument =
+        written.size() == 3 && written.compare(0, 2, kQuotedFieldCode) == 0 ? "%" + written.substr(2) : written;
+    // A file code alone is the file, given once.
+    if (argument.size() == 2 && argument[0] == '%' && IsFileCode(argument[1])) {
       if (!placed) out.push_back(file);
       placed = true;
       continue;
     }
-    if (argument.size() == 2 && argument[0] == '%') {
-      if (argument == "%c") out.push_back(name);
-      continue;
-    }
+    // Other codes alone that stand for nothing here (%i, %k, the deprecated
+    // ones) leave no argument behind.
+    if (argument.size() == 2 && argument[0] == '%' && argument[1] != '%' && argument[1] != 'c') continue;
+    // Inside an argument a file code is the file (--file=%f), and inside
+    // quotes, where the argument is a command for a shell, the file as one
+    // shell word; %c is the name and %% a percent sign.
     std::string expanded;
     for (size_t i = 0; i < argument.size(); ++i) {
+      const bool quoted = argument.compare(i, 2, kQuotedFieldCode) == 0;
       if (argument[i] != '%' || i + 1 == argument.size()) {
         expanded += argument[i];
-      } else if (argument[++i] == '%') {
+        continue;
+      }
+      const char code = argument[i + (quoted ? 2 : 1)];
+      i += quoted ? 2 : 1;
+      if (code == '%') {
         expanded += '%';
-      } else if (argument[i] == 'c') {
-        expanded += name;
+      } else if (code == 'c') {
+        expanded += quoted ? ShellWord(name) : name;
+      } else if (IsFileCode(code)) {
+        expanded += quoted ? ShellWord(file) : file;
+        placed = true;
       }
     }
     out.push_back(std::move(expanded));

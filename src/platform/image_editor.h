@@ -65,7 +65,11 @@ struct EditorStart {
 EditorStart OpenInPhotoshop(const CSettingsStore& store, const DesktopFolders& folders, const std::string& fullName);
 
 // Splits an Exec value of a desktop entry into its arguments (quoting and
-// escapes as desktop entries write them); nullopt when it is malformed.
+// escapes as the desktop's launcher reads them); nullopt when a quote is not
+// closed. Field codes stay in the arguments; one written inside quotes is
+// marked with kQuotedFieldCode before its letter, so that ArgumentsFor gives
+// the file there as a shell word.
+inline constexpr const char* kQuotedFieldCode = "%!";
 std::optional<std::vector<std::string>> SplitExecLine(const std::string& exec);
 
 }  // namespace tandrel

@@ -135,8 +135,37 @@ TEST(ExecLine, QuotingAndEscapesAsDesktopEntriesWriteThem) {
       {"  krita   %f ", std::vector<std::string>{"krita", "%f"}},
       {"\"/opt/My App/run\" \"a \\\"b\\\" \\$c\"", std::vector<std::string>{"/opt/My App/run", "a \"b\" $c"}},
       {"run \"unclosed", std::nullopt},
+      {"run 'unclosed", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(SplitExecLine(c.exec), c.words) << c.exec;
+}
+
+// What each Exec line starts on a file, as desktops' launchers read them:
+// codes inside an argument, single quotes and backslashes, and a command
+// for a shell, which gets the file as one shell word whatever its name.
+TEST(ExecLine, FieldCodesQuotesAndEscapesGiveTheArguments) {
+  const std::string file = "/d/it's \"a\" $(rm x).psd";
+  const std::string shellWord = "'/d/it'\\''s \"a\" $(rm x).psd'";
+  const struct {
+    const char* exec;
+    std::vector<std::string> arguments;  // after the program
+  } cases[] = {
+      {"gimp %U", {file}},
+      {"app --file=%f", {"--file=" + file}},
+      {"app --new %F --fast", {"--new", file, "--fast"}},
+      {"app", {file}},
+      {"app 'a b' c\\ d %f", {"a b", "c d", file}},
+      {"sh -c \"prog %f\"", {"-c", "prog " + shellWord}},
+      {"sh -c 'prog --in %f'", {"-c", "prog --in " + shellWord}},
+      {"app \"%f\"", {file}},
+      {"app 100%% %c %i %k", {"100%", "Paint", file}},
+  };
+  for (const auto& c : cases) {
+    const std::optional<std::vector<std::string>> words = SplitExecLine(c.exec);
+    ASSERT_TRUE(words && !words->empty()) << c.exec;
+    const ImageEditor editor{"Paint", words->front(), std::vector<std::string>(words->begin() + 1, words->end())};
+    EXPECT_EQ(editor.ArgumentsFor(file), c.arguments) << c.exec;
+  }
 }
 
 }  // namespace
