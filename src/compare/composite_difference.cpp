@@ -204,13 +204,6 @@ void CCompositeDifference::DiffBand(const BgraImage& left, const uint8_t* leftBa
   }
 }
 
-void CCompositeDifference::DiffRows(const BgraImage& left, const BgraImage& right, int32_t y0, int32_t y1) {
-  const BgraImage a = left.pixels ? left : BgraImage{};
-  const BgraImage b = right.pixels ? right : BgraImage{};
-  for (int32_t y = std::max(y0, 0); y < std::min(y1, height_); ++y)
-    CanvasRow(a, b, y, width_, magnitudes_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_));
-}
-
 bool CCompositeDifference::SetThreshold(int threshold) {
   threshold_ = std::clamp(threshold, 0, kMaxDifferenceThreshold);
   if (IsEmpty()) return true;

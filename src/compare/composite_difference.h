@@ -46,13 +46,11 @@ class CCompositeDifference {
 
   // Compute in pieces, for a caller that makes the composites a band of rows
   // at a time: Start sizes the canvas (false, and empty, when memory runs
-  // out), DiffRows works out canvas rows [y0, y1) from the composites' rows
+  // out), DiffBand works out canvas rows [y0, y1) from the composites' rows
   // (on any thread, every canvas row once), Finish counts and outlines.
   bool Start(int32_t width, int32_t height, int threshold);
-  void DiffRows(const BgraImage& left, const BgraImage& right, int32_t y0, int32_t y1);
-  // The same from a band of each composite: leftBand and rightBand hold rows
-  // [y0, y1) of left and right (whose pixels are not used), null for a side
-  // that ends above y0.
+  // leftBand and rightBand hold rows [y0, y1) of left and right (whose
+  // pixels are not used), null for a side that ends above y0.
   void DiffBand(const BgraImage& left, const uint8_t* leftBand, const BgraImage& right, const uint8_t* rightBand,
                 int32_t y0, int32_t y1);
   bool Finish() { return IsEmpty() || CountAndOutline(nullptr, nullptr); }

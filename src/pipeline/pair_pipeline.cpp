@@ -205,8 +205,8 @@ void CPairPipeline::MakeComposites() {
     };
     hooks.done = [&](int64_t first, int64_t end, const std::vector<const uint8_t*>& bandRows) {
       // The differences are those of the pixels as stored, before premultiplying.
-      if (diff && settings_.keepComposites) difference_.DiffRows(images[0], images[1], int32_t(first), int32_t(end));
-      else if (diff)
+      // The band's rows lie in the kept composites or in the thread's own band.
+      if (diff)
         difference_.DiffBand(images[0], bandRows[size_t(targetOf[0])], images[1], bandRows[size_t(targetOf[1])],
                              int32_t(first), int32_t(end));
       if (!settings_.premultiply || !settings_.keepComposites) return;

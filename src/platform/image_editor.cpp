@@ -140,9 +140,10 @@ DesktopFolders DesktopFolders::FromEnvironment() {
 }
 
 std::optional<std::vector<std::string>> SplitExecLine(const std::string& exec) {
-  // Quoting as the desktop's own launcher reads it: double quotes (with \" \` \$ \\
-  // escaped inside), single quotes (nothing escaped inside) and a backslash
-  // before any other character outside quotes.
+  // Quoting as the desktop's own launcher reads it: double quotes (inside
+  // them a backslash escapes a double quote, backquote, dollar or backslash),
+  // single quotes (nothing escaped inside) and a backslash before any other
+  // character outside quotes.
   std::vector<std::string> words;
   std::string word;
   bool inWord = false;

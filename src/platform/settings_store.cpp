@@ -241,20 +241,6 @@ const CSettingsStore::Values& CSettingsStore::BaseValues() const {
   return cache_->values;
 }
 
-CSettingsStore::Values CSettingsStore::ReadAll() const {
-  Values values = BaseValues();
-  for (const std::vector<Change>* changes : {&unsaved_, &pending_}) {
-    for (const Change& change : *changes) {
-      if (change.value) {
-        values.insert_or_assign(change.name, *change.value);
-      } else if (auto it = values.find(change.name); it != values.end()) {
-        values.erase(it);
-      }
-    }
-  }
-  return values;
-}
-
 std::optional<CSettingsStore::Value> CSettingsStore::Read(std::string_view name) const {
   // The latest change of the name wins: an open batch's, then an unsaved write's.
   for (const std::vector<Change>* changes : {&pending_, &unsaved_})

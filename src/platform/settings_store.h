@@ -58,9 +58,6 @@ class CSettingsStore {
   static std::string DefaultPath();
   const std::string& Path() const { return path_; }
 
-  // Every value in one reading of the file, with the writes of an open
-  // batch applied.
-  Values ReadAll() const;
   // The whole value, whatever its type; nullopt when missing or unreadable.
   std::optional<Value> Read(std::string_view name) const;
   // A string value whose text with its terminating zero fits in capacity
