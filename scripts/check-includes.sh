@@ -8,18 +8,19 @@ cd "$(dirname "$0")/../src"
 # What each room may include besides itself.
 declare -A allowed=(
   [platform]=""
-  [psd]="platform effects"   # layer records own their effects
-  [effects]="platform psd"
-  [compare]="platform psd effects"
-  [imaging]="platform psd effects"
-  [pipeline]="platform psd effects compare imaging"
-  [views]="platform psd effects compare imaging pipeline"
-  [ui]="platform psd effects compare imaging pipeline views"
-  [cli]="platform psd effects compare imaging pipeline views"
+  [stream]="platform"
+  [effects]="platform stream"
+  [psd]="platform stream effects"   # layer records own their effects
+  [compare]="platform stream effects psd"
+  [imaging]="platform stream effects psd"
+  [pipeline]="platform stream effects psd compare imaging"
+  [views]="platform stream effects psd compare imaging pipeline"
+  [ui]="platform stream effects psd compare imaging pipeline views"
+  [cli]="platform stream effects psd compare imaging pipeline views"
   [shellext]="platform"
-  [app]="platform psd effects compare imaging pipeline views ui cli"
+  [app]="platform stream effects psd compare imaging pipeline views ui cli"
 )
-core_rooms="platform psd effects compare imaging pipeline views"
+core_rooms="platform stream effects psd compare imaging pipeline views"
 
 status=0
 for room in "${!allowed[@]}"; do

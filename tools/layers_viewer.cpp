@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 #include "ui/layers_test_window.h"
 
 int main(int argc, char** argv) {

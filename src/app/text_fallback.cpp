@@ -11,7 +11,7 @@
 #include "pipeline/pair_pipeline.h"
 #include "views/row_filter.h"
 #include "psd/psd_document.h"
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 
 namespace tandrel {
 namespace {

@@ -18,7 +18,7 @@
 #include "json_writer.h"
 #include "pixel_output.h"
 #include "psd/psd_layer.h"
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 
 namespace tandrel {
 

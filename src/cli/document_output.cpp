@@ -7,7 +7,7 @@
 #include "effects_output.h"
 #include "indentation.h"
 #include "terminal_text.h"
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 
 namespace tandrel {
 

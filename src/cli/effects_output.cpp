@@ -2,7 +2,7 @@
 
 #include "compare/change_text.h"
 #include "effects/psd_layer_effects.h"
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 
 namespace tandrel {
 

@@ -17,7 +17,7 @@
 #include "platform/document_name.h"
 #include "platform/worker_pool.h"
 #include "terminal_text.h"
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 
 namespace tandrel {
 

@@ -18,7 +18,7 @@
 #include "platform/file_time.h"
 #include "pixel_output.h"
 #include "png_output.h"
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 #include "report_script.h"
 #include "terminal_text.h"
 #include "thumbnail_strip.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "indentation.h"
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 
 namespace tandrel {
 

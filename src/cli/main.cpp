@@ -21,7 +21,7 @@
 #include "pixel_output.h"
 #include "png_output.h"
 #include "psd/psd_document.h"
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 #include "terminal_text.h"
 
 namespace tandrel {

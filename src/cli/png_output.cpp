@@ -17,7 +17,7 @@
 #include "psd/psd_layer.h"
 #include "terminal_text.h"
 #include "thumbnail_strip.h"
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 
 namespace tandrel {
 

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 
 namespace tandrel {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "psd/text_encoding.h"  // CleanText: what reaches a terminal
+#include "stream/text_encoding.h"  // CleanText: what reaches a terminal
 
 namespace tandrel {
 

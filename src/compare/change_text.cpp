@@ -8,8 +8,8 @@
 
 #include "effects/psd_effect.h"
 #include "psd/psd_document.h"
-#include "psd/psd_stream.h"
-#include "psd/text_encoding.h"
+#include "stream/psd_stream.h"
+#include "stream/text_encoding.h"
 
 namespace tandrel {
 

@@ -8,7 +8,7 @@
 #include "compare/change_text.h"
 #include "effects/lfx2_field.h"
 #include "psd/psd_layer.h"
-#include "psd/psd_stream.h"
+#include "stream/psd_stream.h"
 
 namespace tandrel {
 

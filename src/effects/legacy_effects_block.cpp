@@ -7,7 +7,7 @@
 
 #include "effects/psd_effect.h"
 #include "effects/psd_layer_effects.h"
-#include "psd/psd_stream.h"
+#include "stream/psd_stream.h"
 
 namespace tandrel {
 

@@ -6,8 +6,8 @@
 #include <climits>
 #include <cstring>
 
-#include "psd/psd_stream.h"
-#include "psd/text_encoding.h"
+#include "stream/psd_stream.h"
+#include "stream/text_encoding.h"
 
 namespace tandrel {
 

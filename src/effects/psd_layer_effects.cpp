@@ -4,7 +4,7 @@
 #include <string>
 
 #include "effects/lfx2_field.h"
-#include "psd/psd_stream.h"
+#include "stream/psd_stream.h"
 
 namespace tandrel {
 

@@ -9,7 +9,7 @@
 
 #include "imaging/row_pictures.h"
 #include "psd/psd_rect.h"
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 
 namespace tandrel {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "psd/psd_stream.h"
+#include "stream/psd_stream.h"
 
 namespace tandrel {
 

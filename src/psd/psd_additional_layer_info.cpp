@@ -4,7 +4,7 @@
 #include "effects/psd_layer_effects.h"
 #include "psd/psd_document.h"
 #include "psd/psd_layer.h"
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 
 namespace tandrel {
 

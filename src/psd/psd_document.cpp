@@ -4,6 +4,7 @@
 #include <new>
 
 #include "effects/psd_layer_effects.h"
+#include "psd/plane_checks.h"
 
 namespace tandrel {
 
@@ -94,7 +95,7 @@ bool CPSDDocument::LoadFileBytes(const PsdLimits& limits) {
     ok = LoadStream(file);
     // The channel data checks left for later; one that fails comes before
     // anything the reader found wrong after it.
-    ok = file.RunDeferredChecks(leaveChecks_ ? &pendingChecks_ : nullptr) && ok;
+    ok = RunDeferredChecks(file, leaveChecks_ ? &pendingChecks_ : nullptr) && ok;
   } catch (const std::bad_alloc&) {
     file.Fail("out of memory");
     ok = false;

@@ -11,8 +11,8 @@
 #include "psd/channel_decoders.h"
 #include "psd/pointer_array.h"
 #include "psd/psd_layer.h"
-#include "psd/psd_limits.h"
-#include "psd/psd_stream.h"
+#include "stream/psd_limits.h"
+#include "stream/psd_stream.h"
 
 namespace tandrel {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "psd/psd_document.h"
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 
 namespace tandrel {
 

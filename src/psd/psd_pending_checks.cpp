@@ -1,5 +1,6 @@
 // Plane checks a load leaves to the comparison that follows it.
 #include "psd/psd_document.h"
+#include "psd/plane_checks.h"
 
 namespace tandrel {
 

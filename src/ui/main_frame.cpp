@@ -45,7 +45,7 @@
 #include "platform/install_layout.h"
 #include "platform/process_start.h"
 #include "platform/tandrel_settings.h"
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 #include "ui/about.h"
 #include "ui/artwork.h"
 #include "ui/layers_list_box.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 
 namespace tandrel {
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 
 namespace tandrel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 #include "views/layers_list_model.h"
 
 namespace tandrel {

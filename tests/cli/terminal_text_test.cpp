@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/terminal_text.h"
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 
 namespace tandrel {
 namespace {

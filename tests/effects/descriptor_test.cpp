@@ -11,7 +11,7 @@
 #include "effects/effect_values.h"
 #include "effects/lfx2_field.h"
 #include "fixtures/descriptor_builder.h"
-#include "psd/psd_stream.h"
+#include "stream/psd_stream.h"
 
 namespace tandrel {
 namespace {

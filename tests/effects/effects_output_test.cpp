@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/effects_output.h"
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 #include "effects_test_helpers.h"
 
 namespace tandrel {

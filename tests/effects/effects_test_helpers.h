@@ -7,7 +7,7 @@
 
 #include "effects/psd_layer_effects.h"
 #include "fixtures/descriptor_builder.h"
-#include "psd/psd_stream.h"
+#include "stream/psd_stream.h"
 
 namespace tandrel::testing {
 

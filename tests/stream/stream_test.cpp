@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "psd/psd_stream.h"
+#include "stream/psd_stream.h"
 
 namespace tandrel {
 namespace {

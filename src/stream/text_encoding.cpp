@@ -1,4 +1,4 @@
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 
 #include <cstdint>
 

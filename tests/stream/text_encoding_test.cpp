@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 
 namespace tandrel {
 namespace {

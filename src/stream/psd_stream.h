@@ -1,11 +1,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "psd/psd_limits.h"
+#include "stream/psd_limits.h"
 
 namespace tandrel {
 
@@ -29,12 +28,6 @@ struct PendingPlaneCheck {
   uint64_t start;
   std::string context;
 };
-
-// Runs the checks on the worker threads, except those of planes `skip` names.
-// The first failing one in the list's order fills `error`, as if the reader
-// had stopped there. False when one failed.
-bool RunPlaneChecks(const std::vector<PendingPlaneCheck>& checks, PsdLoadError& error,
-                    const std::function<bool(const StoredPlane&)>& skip = {});
 
 // Whether the large document format stores this additional information
 // block's length in 8 bytes. The keys are those of Adobe's "Photoshop File
@@ -119,16 +112,14 @@ class CPSDStream {
   // Counts decoded bytes against the document-wide bound.
   bool ReserveDecoded(uint64_t bytes);
 
-  // Leaves the full check of a plane whose data starts at `start`
-  // (CheckStoredPlane) for RunDeferredChecks, which runs them on the worker
-  // threads. The plane must stay where it is until then.
+  // Leaves the full check of a plane whose data starts at `start` for later
+  // (RunDeferredChecks in psd/plane_checks.h). The plane must stay where it
+  // is until then.
   void DeferCheck(StoredPlane& plane, uint64_t start);
-  // Runs the deferred checks. A failing one is reported as if the reader had
-  // stopped there: the first in file order wins, also over a failure the
-  // reader found later in the file. False when one failed.
-  // With `left`, when the reader found nothing wrong, no check is run: they
-  // are moved there, to be run later in the same order.
-  bool RunDeferredChecks(std::vector<PendingPlaneCheck>* left = nullptr);
+  // The checks left so far, in file order; the stream keeps none.
+  std::vector<PendingPlaneCheck> TakeDeferredChecks();
+  // Replaces the recorded failure by one found earlier in the file.
+  void ReplaceError(const PsdLoadError& error) { error_ = error; }
 
  private:
   bool Need(uint64_t n);
