@@ -12,14 +12,15 @@ declare -A allowed=(
   [effects]="platform psd"
   [compare]="platform psd effects"
   [imaging]="platform psd effects"
-  [pipeline]="platform psd effects compare imaging"
-  [views]="platform psd effects compare imaging pipeline"
-  [ui]="platform psd effects compare imaging pipeline views"
-  [cli]="platform psd effects compare imaging pipeline views"
+  [compose]="platform psd effects imaging"
+  [pipeline]="platform psd effects compare imaging compose"
+  [views]="platform psd effects compare imaging compose pipeline"
+  [ui]="platform psd effects compare imaging compose pipeline views"
+  [cli]="platform psd effects compare imaging compose pipeline views"
   [shellext]="platform"
-  [app]="platform psd effects compare imaging pipeline views ui cli"
+  [app]="platform psd effects compare imaging compose pipeline views ui cli"
 )
-core_rooms="platform psd effects compare imaging pipeline views"
+core_rooms="platform psd effects compare imaging compose pipeline views"
 
 status=0
 for room in "${!allowed[@]}"; do
