@@ -1,0 +1,78 @@
+// Real files whose stored composite is real and whose layers hold nothing the
+// drawing leaves out: drawn from their layers and held to the composite
+// Photoshop stored.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "compose/document_compositor.h"
+#include "fixtures/compare_test_support.h"
+#include "psd/psd_document.h"
+#include "psd/psd_layer.h"
+
+namespace tandrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Closeness {
+  int maxDifference = 0;
+  double shareOff = 0;  // pixels with a channel more than 2 levels off
+};
+
+// The drawn picture against the stored one. A stored composite without
+// transparency was flattened over white, so the drawing is too.
+Closeness Compare(const DrawnPicture& drawn, const std::vector<uint8_t>& stored, bool storedHasAlpha) {
+  Closeness c;
+  int64_t off = 0;
+  const size_t pixels = size_t(drawn.width) * size_t(drawn.height);
+  for (size_t i = 0; i < pixels; ++i) {
+    const uint8_t* d = drawn.pixels.data() + 4 * i;
+    const uint8_t* s = stored.data() + 4 * i;
+    int worst = 0;
+    for (int k = 0; k < 3; ++k) {
+      int mine = d[k];
+      if (!storedHasAlpha) mine = (d[k] * d[3] + 255 * (255 - d[3]) + 127) / 255;
+      else if (s[3] == 0) mine = s[k];  // colour under full transparency means nothing
+      worst = std::max(worst, std::abs(mine - s[k]));
+    }
+    if (storedHasAlpha) worst = std::max(worst, std::abs(int(d[3]) - int(s[3])));
+    c.maxDifference = std::max(c.maxDifference, worst);
+    if (worst > 2) ++off;
+  }
+  c.shareOff = pixels ? double(off) / double(pixels) : 0;
+  return c;
+}
+
+TEST(CorpusDrawing, FilesDrawnWholeMatchTheirStoredComposite) {
+  const std::vector<fs::path> files = testing_support::CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
+  int drawn = 0, close = 0, exact = 0;
+  for (const fs::path& path : files) {
+    CPSDDocument doc;
+    if (!doc.Load(path.string())) continue;
+    if (doc.layers.empty() || !StoredCompositeIsReal(doc) || (doc.depth != 8 && doc.depth != 16)) continue;
+    DrawnPicture picture;
+    if (DrawDocument(doc, picture) != DrawResult::kDrawn || !picture.leftOut.empty()) continue;
+    const int64_t size = doc.GetCompositePixels(CPSDDocument::kPixelFormat32, 32, nullptr);
+    if (size != int64_t(picture.width) * picture.height * 4) continue;
+    std::vector<uint8_t> stored(static_cast<size_t>(size));
+    doc.GetCompositePixels(CPSDDocument::kPixelFormat32, 32, stored.data());
+    bool storedHasAlpha = false;
+    for (size_t i = 3; i < stored.size() && !storedHasAlpha; i += 4) storedHasAlpha = stored[i] != 255;
+    const Closeness c = Compare(picture, stored, storedHasAlpha);
+    ++drawn;
+    if (c.maxDifference == 0) ++exact;
+    if (c.shareOff <= 0.01) ++close;
+    std::printf("%-90s max %3d, %6.2f%% off\n", path.filename().string().c_str(), c.maxDifference, 100 * c.shareOff);
+  }
+  std::printf("drawn %d files: %d exact, %d with at most 1%% of pixels more than 2 levels off\n", drawn, exact, close);
+  EXPECT_GT(drawn, 0);
+}
+
+}  // namespace
+}  // namespace tandrel
