@@ -96,13 +96,45 @@ void CBandPainter<Max>::DrawOne(const DrawNode& node, int level, bool atop) {
     DrawNodeAs(node, level, node.mode, node.opacity, atop);
     return;
   }
-  // A clipping group: the base alone, the clipped layers kept to its pixels,
-  // and the whole in the base's mode and opacity.
+  const BlendMode mode = node.mode == BlendMode::kPassThrough ? BlendMode::kNormal : node.mode;
   Clear(level + 1, r);
   DrawNodeAs(node, level + 1, BlendMode::kNormal, 255, false);
-  for (const DrawNode& clipped : node.clipped) DrawOne(clipped, level + 1, true);
-  const BlendMode mode = node.mode == BlendMode::kPassThrough ? BlendMode::kNormal : node.mode;
+  if (node.clipAsGroup) {
+    // The clipped layers blend with the base alone, kept to its pixels; the
+    // whole then blends in the base's mode and opacity.
+    for (const DrawNode& clipped : node.clipped) DrawOne(clipped, level + 1, true);
+    CompositeUp(level, r, nullptr, mode, node.opacity, atop);
+    return;
+  }
+  // Each layer blends with what is below in its own mode, the clipped ones
+  // only where the base has pixels.
+  const int32_t n = r.right - r.left;
+  uint16_t* shape = Shape(level);  // stays put while deeper levels grow
+  for (int32_t y = r.top; y < r.bottom; ++y) {
+    const uint16_t* p = Pixel(level + 1, r.left, y);
+    uint16_t* out = shape + size_t(y - top_) * size_t(plan_.width) + size_t(r.left);
+    for (int32_t i = 0; i < n; ++i) out[i] = p[i * kSamplesPerPixel + kAlphaSlot];
+  }
   CompositeUp(level, r, nullptr, mode, node.opacity, atop);
+  for (const DrawNode& clipped : node.clipped) {
+    Clear(level + 1, r);
+    DrawNodeAs(clipped, level + 1, BlendMode::kNormal, 255, false);
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      uint16_t* p = Pixel(level + 1, r.left, y) + kAlphaSlot;
+      const uint16_t* cut = shape + size_t(y - top_) * size_t(plan_.width) + size_t(r.left);
+      for (int32_t i = 0; i < n; ++i, p += kSamplesPerPixel) *p = uint16_t((int64_t(*p) * cut[i] + Max / 2) / Max);
+    }
+    const BlendMode clippedMode = clipped.mode == BlendMode::kPassThrough ? BlendMode::kNormal : clipped.mode;
+    CompositeUp(level, r, nullptr, clippedMode, clipped.opacity, atop);
+  }
+}
+
+template <int Max>
+uint16_t* CBandPainter<Max>::Shape(int level) {
+  if (size_t(level) >= shapes_.size()) shapes_.resize(size_t(level) + 1);
+  std::vector<uint16_t>& shape = shapes_[size_t(level)];
+  if (shape.empty()) shape.resize(size_t(plan_.width) * size_t(bandRows_));
+  return shape.data();
 }
 
 template <int Max>

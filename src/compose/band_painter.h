@@ -24,6 +24,8 @@ class CBandPainter {
     bool Empty() const { return right <= left || bottom <= top; }
   };
   uint16_t* Buffer(int level);
+  // The alpha of a clipping group's base, kept while its clipped layers are drawn.
+  uint16_t* Shape(int level);
   uint16_t* Pixel(int level, int32_t x, int32_t y) {
     return Buffer(level) + (size_t(y - top_) * size_t(plan_.width) + size_t(x)) * kSamplesPerPixel;
   }
@@ -49,6 +51,7 @@ class CBandPainter {
   int32_t bandRows_;
   int32_t top_ = 0, bottom_ = 0;
   std::vector<std::vector<uint16_t>> buffers_;
+  std::vector<std::vector<uint16_t>> shapes_;
   std::vector<uint16_t> source_;
   std::vector<uint16_t> maskRow_;
   std::vector<uint8_t> coverage_;

@@ -138,7 +138,7 @@ inline int BlendChannel(int b, int s) {
   } else if constexpr (M == BlendMode::kDifference) {
     return b > s ? b - s : s - b;
   } else if constexpr (M == BlendMode::kExclusion) {
-    return b + s - 2 * Mul<Max>(b, s);
+    return b + s - int(DivMax<Max>(2 * Wide<Max>(b) * s));
   } else if constexpr (M == BlendMode::kSubtract) {
     return std::max(0, b - s);
   } else if constexpr (M == BlendMode::kDivide) {

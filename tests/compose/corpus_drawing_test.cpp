@@ -24,9 +24,10 @@ struct Closeness {
   double shareOff = 0;  // pixels with a channel more than 2 levels off
 };
 
-// The drawn picture against the stored one. A stored composite without
-// transparency was flattened over white, so the drawing is too.
-Closeness Compare(const DrawnPicture& drawn, const std::vector<uint8_t>& stored, bool storedHasAlpha) {
+// The drawn picture against the stored one. Photoshop stores the composite's
+// colours flattened over white, also where it keeps its transparency; some
+// other writers store them as they are. The closer reading counts.
+Closeness Compare(const DrawnPicture& drawn, const std::vector<uint8_t>& stored, bool flattened) {
   Closeness c;
   int64_t off = 0;
   const size_t pixels = size_t(drawn.width) * size_t(drawn.height);
@@ -36,11 +37,11 @@ Closeness Compare(const DrawnPicture& drawn, const std::vector<uint8_t>& stored,
     int worst = 0;
     for (int k = 0; k < 3; ++k) {
       int mine = d[k];
-      if (!storedHasAlpha) mine = (d[k] * d[3] + 255 * (255 - d[3]) + 127) / 255;
-      else if (s[3] == 0) mine = s[k];  // colour under full transparency means nothing
+      if (flattened) mine = (d[k] * d[3] + 255 * (255 - d[3]) + 127) / 255;
+      else if (d[3] == 0 && s[3] == 0) mine = s[k];  // no colour under full transparency
       worst = std::max(worst, std::abs(mine - s[k]));
     }
-    if (storedHasAlpha) worst = std::max(worst, std::abs(int(d[3]) - int(s[3])));
+    if (s[3] != 255 || !flattened) worst = std::max(worst, std::abs(int(d[3]) - int(s[3])));
     c.maxDifference = std::max(c.maxDifference, worst);
     if (worst > 2) ++off;
   }
@@ -62,9 +63,9 @@ TEST(CorpusDrawing, FilesDrawnWholeMatchTheirStoredComposite) {
     if (size != int64_t(picture.width) * picture.height * 4) continue;
     std::vector<uint8_t> stored(static_cast<size_t>(size));
     doc.GetCompositePixels(CPSDDocument::kPixelFormat32, 32, stored.data());
-    bool storedHasAlpha = false;
-    for (size_t i = 3; i < stored.size() && !storedHasAlpha; i += 4) storedHasAlpha = stored[i] != 255;
-    const Closeness c = Compare(picture, stored, storedHasAlpha);
+    Closeness c = Compare(picture, stored, true);
+    const Closeness straight = Compare(picture, stored, false);
+    if (straight.shareOff < c.shareOff) c = straight;
     ++drawn;
     if (c.maxDifference == 0) ++exact;
     if (c.shareOff <= 0.01) ++close;
