@@ -39,6 +39,8 @@ bool IsAdjustment(const CPSDLayer& layer) {
 }
 
 bool HasVisibleEffects(const CPSDLayer& layer) {
+  // Several effects of one kind ("lmfx") are kept only as stored.
+  if (HasBlock(layer, "lmfx")) return true;
   if (!layer.effects || !layer.effects->masterSwitch) return false;
   for (const auto& effect : layer.effects->effects)
     if (effect && effect->enabled) return true;
@@ -53,15 +55,20 @@ bool HasBlendIf(const CPSDLayer& layer) {
   return false;
 }
 
-// The colour of a solid colour fill ("SoCo": version, then a descriptor whose
-// "Clr " item is the colour); false when it cannot be read as RGB.
-bool SolidFillColor(const std::vector<uint8_t>& data, uint8_t rgb[3]) {
-  if (data.size() <= 4) return false;
+// The descriptor of a block that starts with `skip` bytes (versions, a key).
+bool ReadDescriptor(const std::vector<uint8_t>& data, size_t skip, CLFX2Field_Objc& root) {
+  if (data.size() <= skip) return false;
+  CPSDStream stream(data.data() + skip, data.size() - skip);
+  uint64_t bytes = 0;
+  return root.Read(stream, bytes);
+}
+
+// The colour of a solid colour fill (a descriptor whose "Clr " item is the
+// colour); false when it cannot be read as RGB.
+bool SolidFillColor(const std::vector<uint8_t>& data, size_t skip, uint8_t rgb[3]) {
   try {
-    CPSDStream stream(data.data() + 4, data.size() - 4);
     CLFX2Field_Objc root;
-    uint64_t bytes = 0;
-    if (!root.Read(stream, bytes)) return false;
+    if (!ReadDescriptor(data, skip, root)) return false;
     const CLFX2Field* color = root.FindItem("Clr ");
     if (!color) return false;
     const auto* object = dynamic_cast<const CLFX2Field_Objc*>(color);
@@ -72,6 +79,21 @@ bool SolidFillColor(const std::vector<uint8_t>& data, uint8_t rgb[3]) {
     return true;
   } catch (const std::bad_alloc&) {
     return false;
+  }
+}
+
+// A shape's stroke ("vstk": version, then a descriptor) that is switched on.
+bool HasVectorStroke(const CPSDLayer& layer) {
+  const std::vector<uint8_t>* block = BlockData(layer, "vstk");
+  if (!block) return false;
+  try {
+    CLFX2Field_Objc root;
+    if (!ReadDescriptor(*block, 4, root)) return true;
+    uint8_t enabled = 1;
+    const CLFX2Field* item = root.FindItem("strokeEnabled");
+    return !item || !item->GetBool(enabled) || enabled != 0;
+  } catch (const std::bad_alloc&) {
+    return true;
   }
 }
 
@@ -86,7 +108,7 @@ PsdRect Unite(const PsdRect& a, const PsdRect& b) {
 
 struct Counts {
   int effects = 0, adjustments = 0, gradientFills = 0, patternFills = 0, unreadFills = 0, feathers = 0, blendIf = 0,
-      unknownModes = 0, mixedModes = 0, knockouts = 0, damaged = 0;
+      unknownModes = 0, mixedModes = 0, knockouts = 0, strokes = 0, artboards = 0;
 };
 
 class CPlanMaker {
@@ -164,6 +186,7 @@ bool CPlanMaker::MakeNode(const CPSDLayer& layer, bool forceVisible, DrawNode& n
 
   if (layer.IsGroup()) {
     node.kind = DrawNode::Kind::kGroup;
+    if (HasBlock(layer, "artb")) ++counts_.artboards;
     node.paint = NewPaint(layer);
     ReadMasks(layer, *node.paint);
     if (node.paint->hasMask) toPrepare.push_back(node.paint);
@@ -182,19 +205,29 @@ bool CPlanMaker::MakeNode(const CPSDLayer& layer, bool forceVisible, DrawNode& n
   node.paint = paint;
   ReadMasks(layer, *paint);
   const PsdRect canvas{0, 0, doc_.width, doc_.height};
-  if (const std::vector<uint8_t>* soco = BlockData(layer, "SoCo")) {
+  // A fill: of a fill layer ("SoCo": version, descriptor), or of a shape
+  // ("vscg": the fill's key, version, descriptor).
+  const std::vector<uint8_t>* soco = BlockData(layer, "SoCo");
+  size_t skip = 4;
+  const std::vector<uint8_t>* shape = BlockData(layer, "vscg");
+  if (!soco && shape && shape->size() > 8 && std::memcmp(shape->data(), "SoCo", 4) == 0) {
+    soco = shape;
+    skip = 8;
+  }
+  if (HasVectorStroke(layer)) ++counts_.strokes;
+  if (soco) {
     uint8_t rgb[3];
-    if (doc_.ColorChannelCount() != 3 || doc_.colorMode != kColorModeRGB || !SolidFillColor(*soco, rgb)) {
+    if (doc_.ColorChannelCount() != 3 || doc_.colorMode != kColorModeRGB || !SolidFillColor(*soco, skip, rgb)) {
       ++counts_.unreadFills;
       return false;
     }
     paint->solidFill = true;
     std::copy(rgb, rgb + 3, paint->fillColor);
     paint->rect = canvas;
-  } else if (HasBlock(layer, "GdFl")) {
+  } else if (HasBlock(layer, "GdFl") || (shape && shape->size() >= 4 && std::memcmp(shape->data(), "GdFl", 4) == 0)) {
     ++counts_.gradientFills;
     return false;
-  } else if (HasBlock(layer, "PtFl")) {
+  } else if (HasBlock(layer, "PtFl") || (shape && shape->size() >= 4 && std::memcmp(shape->data(), "PtFl", 4) == 0)) {
     ++counts_.patternFills;
     return false;
   } else {
@@ -249,6 +282,8 @@ void CPlanMaker::Finish() {
   if (c.unreadFills) out.push_back(Counted(c.unreadFills, "colour fill layer", "colour fill layers") + " not read");
   if (c.feathers) out.push_back("mask feather on " + Counted(c.feathers, "layer", "layers"));
   if (c.blendIf) out.push_back("blend-if ranges on " + Counted(c.blendIf, "layer", "layers"));
+  if (c.strokes) out.push_back("shape strokes on " + Counted(c.strokes, "layer", "layers"));
+  if (c.artboards) out.push_back(Counted(c.artboards, "artboard background", "artboard backgrounds"));
   if (c.knockouts) out.push_back("knockout on " + Counted(c.knockouts, "layer", "layers"));
   if (c.unknownModes) out.push_back("unknown blend mode on " + Counted(c.unknownModes, "layer", "layers"));
   if (c.mixedModes)

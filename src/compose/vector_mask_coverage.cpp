@@ -8,7 +8,7 @@ namespace tandrel {
 namespace {
 
 constexpr size_t kRecordBytes = 26;
-constexpr int kSamplesPerRow = 4;
+constexpr int kSamplesPerRow = 16;
 constexpr int kCurvePieces = 16;
 
 int32_t Be32(const uint8_t* p) { return int32_t(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]); }

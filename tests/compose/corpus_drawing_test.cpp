@@ -49,6 +49,28 @@ Closeness Compare(const DrawnPicture& drawn, const std::vector<uint8_t>& stored,
   return c;
 }
 
+// Files (folder and name) that differ for a reason known and left as it is.
+struct KnownDifference {
+  const char* name;
+  const char* why;
+};
+const KnownDifference kKnownDifferences[] = {
+    {"ag-psd/read__fill-opacity__src.psd", "fill opacity of linear light mixes otherwise than opacity"},
+    {"ag-psd/read__text-layer__src.psd", "Photoshop draws type anew for its composite, with finer edges"},
+    {"PhotoshopAPI/layers_with_display_color.psd", "a type layer, as above"},
+    {"oov-psd/clipping.psd", "clipped layers blended one by one come out a few levels off"},
+    {"oov-psd/cmyk8bit_transparent.psd", "flattened over white in CMYK there, in RGB here"},
+    {"oov-psd/mask.psd", "a pixel mask beside a disabled vector mask is not kept by the reader"},
+    {"oov-psd/rgb8bit_nobg_transparent_medibang.psd", "another program's composite, its transparency not marked"},
+    {"psd-tools/cactus_top.psd", "another program's composite, its transparency not marked"},
+};
+
+const char* KnownReason(const fs::path& path) {
+  for (const KnownDifference& k : kKnownDifferences)
+    if ((path.parent_path().filename() / path.filename()).generic_string() == k.name) return k.why;
+  return nullptr;
+}
+
 TEST(CorpusDrawing, FilesDrawnWholeMatchTheirStoredComposite) {
   const std::vector<fs::path> files = testing_support::CorpusFiles();
   if (files.empty()) GTEST_SKIP() << "no corpus";
@@ -68,8 +90,12 @@ TEST(CorpusDrawing, FilesDrawnWholeMatchTheirStoredComposite) {
     if (straight.shareOff < c.shareOff) c = straight;
     ++drawn;
     if (c.maxDifference == 0) ++exact;
-    if (c.shareOff <= 0.01) ++close;
-    std::printf("%-90s max %3d, %6.2f%% off\n", path.filename().string().c_str(), c.maxDifference, 100 * c.shareOff);
+    const bool isClose = c.shareOff <= 0.01;
+    if (isClose) ++close;
+    const char* reason = KnownReason(path);
+    std::printf("%-50s max %3d, %6.2f%% of pixels more than 2 off%s%s\n", path.filename().string().c_str(),
+                c.maxDifference, 100 * c.shareOff, reason ? ": " : "", reason ? reason : "");
+    if (!reason) EXPECT_TRUE(isClose) << path;
   }
   std::printf("drawn %d files: %d exact, %d with at most 1%% of pixels more than 2 levels off\n", drawn, exact, close);
   EXPECT_GT(drawn, 0);
