@@ -300,7 +300,9 @@ PlanResult MakeDrawPlan(const CPSDDocument& document, const CPSDLayer* alone, Dr
   plan.depth = document.depth;
   plan.colorMode = document.colorMode;
   plan.colors = document.ColorChannelCount();
-  if (plan.width <= 0 || plan.height <= 0 || (plan.depth != 8 && plan.depth != 16) ||
+  // Palette indices and bits do not blend; neither mode has layers in practice.
+  const bool blends = plan.colorMode != kColorModeBitmap && plan.colorMode != kColorModeIndexed;
+  if (plan.width <= 0 || plan.height <= 0 || (plan.depth != 8 && plan.depth != 16) || !blends ||
       !HasPixelRule(plan.colorMode, plan.depth) || plan.colors < 1 || plan.colors > 4)
     return PlanResult::kCannotDraw;
   CPlanMaker maker(document, plan);
