@@ -95,7 +95,9 @@ TEST(CorpusDrawing, FilesDrawnWholeMatchTheirStoredComposite) {
     const char* reason = KnownReason(path);
     std::printf("%-50s max %3d, %6.2f%% of pixels more than 2 off%s%s\n", path.filename().string().c_str(),
                 c.maxDifference, 100 * c.shareOff, reason ? ": " : "", reason ? reason : "");
-    if (!reason) EXPECT_TRUE(isClose) << path;
+    if (!reason) {
+      EXPECT_TRUE(isClose) << path;
+    }
   }
   std::printf("drawn %d files: %d exact, %d with at most 1%% of pixels more than 2 levels off\n", drawn, exact, close);
   EXPECT_GT(drawn, 0);
