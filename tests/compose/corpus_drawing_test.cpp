@@ -103,5 +103,26 @@ TEST(CorpusDrawing, FilesDrawnWholeMatchTheirStoredComposite) {
   EXPECT_GT(drawn, 0);
 }
 
+// The example pair's composites are drawn from their layers (tools/
+// make_examples.cpp), so they match the drawing exactly and differ as the
+// layers do.
+TEST(CorpusDrawing, ExamplePairStoresItsLayersDrawn) {
+  std::vector<uint8_t> stored[2];
+  const char* names[2] = {"left.psd", "right.psd"};
+  for (int side = 0; side < 2; ++side) {
+    CPSDDocument doc;
+    ASSERT_TRUE(doc.Load(std::string(TANDREL_SOURCE_DIR) + "/examples/" + names[side]));
+    DrawnPicture picture;
+    ASSERT_EQ(DrawDocument(doc, picture), DrawResult::kDrawn);
+    EXPECT_TRUE(picture.leftOut.empty());
+    stored[side].resize(size_t(picture.width) * size_t(picture.height) * 4);
+    ASSERT_EQ(doc.GetCompositePixels(CPSDDocument::kPixelFormat32, 32, stored[side].data()),
+              int64_t(stored[side].size()));
+    const Closeness c = Compare(picture, stored[side], true);
+    EXPECT_EQ(c.maxDifference, 0) << names[side];
+  }
+  EXPECT_NE(stored[0], stored[1]);
+}
+
 }  // namespace
 }  // namespace tandrel
