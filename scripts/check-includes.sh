@@ -13,14 +13,15 @@ declare -A allowed=(
   [psd]="platform stream effects"   # layer records own their effects
   [compare]="platform stream effects psd"
   [imaging]="platform stream effects psd"
-  [pipeline]="platform stream effects psd compare imaging"
-  [views]="platform stream effects psd compare imaging pipeline"
-  [ui]="platform stream effects psd compare imaging pipeline views"
-  [cli]="platform stream effects psd compare imaging pipeline views"
+  [compose]="platform stream effects psd imaging"
+  [pipeline]="platform stream effects psd compare imaging compose"
+  [views]="platform stream effects psd compare imaging compose pipeline"
+  [ui]="platform stream effects psd compare imaging compose pipeline views"
+  [cli]="platform stream effects psd compare imaging compose pipeline views"
   [shellext]="platform"
-  [app]="platform stream effects psd compare imaging pipeline views ui cli"
+  [app]="platform stream effects psd compare imaging compose pipeline views ui cli"
 )
-core_rooms="platform stream effects psd compare imaging pipeline views"
+core_rooms="platform stream effects psd compare imaging compose pipeline views"
 
 status=0
 for room in "${!allowed[@]}"; do
