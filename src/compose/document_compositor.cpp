@@ -1,11 +1,15 @@
-// First drawing of a layer tree: normal blending with the layer's opacity;
-// hidden layers are skipped.
+// Drawing a document, or one of its layers alone: the plan is made once, then
+// bands of rows are drawn on every worker thread straight into the picture.
 #include "compose/document_compositor.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
-#include "psd/pixels.h"
+#include "compose/band_painter.h"
+#include "compose/draw_plan.h"
+#include "platform/worker_pool.h"
 #include "psd/psd_document.h"
 #include "psd/psd_layer.h"
 
@@ -14,79 +18,77 @@ namespace tandrel {
 namespace {
 
 constexpr int16_t kVersionInfoResource = 1057;
+constexpr int32_t kBandRows = 64;
 
-bool StartPicture(const CPSDDocument& document, DrawnPicture& out) {
-  out.width = document.Width();
-  out.height = document.Height();
+template <int Max>
+DrawResult DrawBands(const DrawPlan& plan, DrawnPicture& out, const std::atomic<bool>* cancel) {
+  const size_t bands = size_t((plan.height + kBandRows - 1) / kBandRows);
+  const int64_t stride = int64_t(plan.width) * 4;
+  std::vector<std::unique_ptr<CBandPainter<Max>>> painters(WorkerThreadCount());
+  std::atomic<bool> cancelled{false};
+  try {
+    ParallelFor(bands, unsigned(painters.size()), [&](size_t band, unsigned worker) {
+      if (cancelled || (cancel && cancel->load())) {
+        cancelled = true;
+        return;
+      }
+      if (!painters[worker]) painters[worker] = std::make_unique<CBandPainter<Max>>(plan, kBandRows);
+      const int32_t top = int32_t(band) * kBandRows;
+      const int32_t rows = std::min(kBandRows, plan.height - top);
+      painters[worker]->DrawBand(top, rows, out.pixels.data() + int64_t(top) * stride, stride);
+    });
+  } catch (const std::bad_alloc&) {
+    return DrawResult::kOutOfMemory;
+  }
+  return cancelled ? DrawResult::kCancelled : DrawResult::kDrawn;
+}
+
+DrawResult Draw(const CPSDDocument& document, const CPSDLayer* alone, DrawnPicture& out,
+                const std::atomic<bool>* cancel) {
+  out.width = out.height = 0;
+  out.pixels.Clear();
   out.leftOut.clear();
-  if (out.width <= 0 || out.height <= 0) return false;
-  return out.pixels.Allocate(size_t(out.width) * size_t(out.height) * 4);
-}
-
-// Source over destination, 8-bit straight alpha.
-void BlendRowNormal(const uint8_t* src, uint8_t* dst, int64_t width, uint32_t opacity) {
-  for (int64_t x = 0; x < width; ++x, src += 4, dst += 4) {
-    const uint32_t sa = (uint32_t(src[3]) * opacity + 127) / 255;
-    if (sa == 0) continue;
-    const uint32_t da = dst[3];
-    const uint32_t oa = sa * 255 + da * (255 - sa);  // scaled by 255
-    for (int c = 0; c < 3; ++c)
-      dst[c] = uint8_t((src[c] * sa * 255 + dst[c] * da * (255 - sa) + oa / 2) / oa);
-    dst[3] = uint8_t((oa + 127) / 255);
+  DrawPlan plan;
+  switch (MakeDrawPlan(document, alone, plan, cancel)) {
+    case PlanResult::kReady:
+      break;
+    case PlanResult::kOutOfMemory:
+      return DrawResult::kOutOfMemory;
+    case PlanResult::kCancelled:
+      return DrawResult::kCancelled;
+    case PlanResult::kCannotDraw:
+      return DrawResult::kNothingToDraw;
   }
-}
-
-bool DrawLayerOnto(const CPSDLayer& layer, DrawnPicture& out, bool skipHidden, const std::atomic<bool>* cancel,
-                   std::vector<uint8_t>& row) {
-  if (cancel && cancel->load()) return false;
-  if (skipHidden && !layer.IsVisible()) return true;
-  if (layer.IsGroup()) {
-    for (int32_t i = layer.children.Count() - 1; i >= 0; --i)
-      if (!DrawLayerOnto(*layer.children.Get(i), out, skipHidden, cancel, row)) return false;
-    return true;
+  if (!out.pixels.Allocate(size_t(plan.width) * size_t(plan.height) * 4)) return DrawResult::kOutOfMemory;
+  out.width = plan.width;
+  out.height = plan.height;
+  const DrawResult result = plan.depth == 16 ? DrawBands<65535>(plan, out, cancel) : DrawBands<255>(plan, out, cancel);
+  if (result != DrawResult::kDrawn) {
+    out.width = out.height = 0;
+    out.pixels.Clear();
+    return result;
   }
-  PsdRect area = layer.rect;
-  area.left = std::max(area.left, 0);
-  area.top = std::max(area.top, 0);
-  area.right = std::min(area.right, out.width);
-  area.bottom = std::min(area.bottom, out.height);
-  if (area.IsEmpty()) return true;
-  CAreaRowConverter converter;
-  if (!converter.OpenLayer(layer, area)) return true;
-  row.resize(size_t(area.Width()) * 4);
-  for (int64_t y = area.top; y < area.bottom; ++y) {
-    converter.ConvertRows(1, row.data(), int64_t(row.size()));
-    uint8_t* dst = out.pixels.data() + (size_t(y) * size_t(out.width) + size_t(area.left)) * 4;
-    BlendRowNormal(row.data(), dst, area.Width(), layer.opacity);
-  }
-  return true;
+  out.leftOut = std::move(plan.leftOut);
+  return DrawResult::kDrawn;
 }
 
 }  // namespace
 
 DrawResult DrawDocument(const CPSDDocument& document, DrawnPicture& out, const std::atomic<bool>* cancel) {
-  if (document.RootLayers().Empty()) return DrawResult::kNothingToDraw;
-  if (!StartPicture(document, out)) return out.width <= 0 ? DrawResult::kNothingToDraw : DrawResult::kOutOfMemory;
-  std::memset(out.pixels.data(), 0, out.pixels.size());
-  std::vector<uint8_t> row;
-  const auto& roots = document.RootLayers();
-  for (int32_t i = roots.Count() - 1; i >= 0; --i)
-    if (!DrawLayerOnto(*roots.Get(i), out, true, cancel, row)) return DrawResult::kCancelled;
-  return DrawResult::kDrawn;
+  if (document.RootLayers().Empty()) {
+    out = DrawnPicture();
+    return DrawResult::kNothingToDraw;
+  }
+  return Draw(document, nullptr, out, cancel);
 }
 
 DrawResult DrawLayerAlone(const CPSDDocument& document, const CPSDLayer& layer, DrawnPicture& out,
                           const std::atomic<bool>* cancel) {
-  if (!StartPicture(document, out)) return out.width <= 0 ? DrawResult::kNothingToDraw : DrawResult::kOutOfMemory;
-  std::memset(out.pixels.data(), 0, out.pixels.size());
-  std::vector<uint8_t> row;
-  if (layer.IsGroup()) {
-    for (int32_t i = layer.children.Count() - 1; i >= 0; --i)
-      if (!DrawLayerOnto(*layer.children.Get(i), out, true, cancel, row)) return DrawResult::kCancelled;
-  } else if (!DrawLayerOnto(layer, out, false, cancel, row)) {
-    return DrawResult::kCancelled;
+  if (layer.document != &document || layer.IsGroupEnd()) {
+    out = DrawnPicture();
+    return DrawResult::kNothingToDraw;
   }
-  return DrawResult::kDrawn;
+  return Draw(document, &layer, out, cancel);
 }
 
 bool StoredCompositeIsReal(const CPSDDocument& document) {
