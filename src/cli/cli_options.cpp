@@ -43,7 +43,7 @@ const char kUsageText[] =
     "                    that differs drawn by itself on both sides, with their\n"
     "                    difference: DIR/layers/NNN-left.png, -right.png and\n"
     "                    -difference.png (NNN: the row's number, 1 for the top row,\n"
-    "                    counted over all rows), and in the report's rows"
+    "                    counted over all rows), and in the report's rows\n"
     "  --html REPORT     with two files: also write the comparison as one HTML file that\n"
     "                    opens offline in a browser; with two folders: a folder with\n"
     "                    index.html and one report per document that differs\n"
