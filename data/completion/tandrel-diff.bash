@@ -8,6 +8,9 @@ _tandrel_diff() {
     --filter)
       mapfile -t COMPREPLY < <(compgen -W 'all differences matches' -- "$cur")
       return ;;
+    --composite)
+      mapfile -t COMPREPLY < <(compgen -W 'auto stored layers' -- "$cur")
+      return ;;
     --png|--html)
       mapfile -t COMPREPLY < <(compgen -d -- "$cur")
       return ;;
@@ -15,7 +18,7 @@ _tandrel_diff() {
       return ;;
   esac
   if [[ $cur == -* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W '--json --filter --width --textconv --explain --png --html --threshold --count-appearance --version --help' -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W '--json --filter --width --textconv --explain --png --html --threshold --composite --layers --count-appearance --version --help' -- "$cur")
     return
   fi
   # PSD and PSB files in any letter case, and folders to reach them.

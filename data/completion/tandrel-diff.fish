@@ -8,6 +8,8 @@ complete -c tandrel-diff -l textconv -d 'One file as text without its path line,
 complete -c tandrel-diff -l explain -d 'Under every row, what changed'
 complete -c tandrel-diff -l png -x -a '(__fish_complete_directories)' -d 'Also write PNG images into a folder'
 complete -c tandrel-diff -l threshold -x -d 'Composite differences up to N (0-255) do not count'
+complete -c tandrel-diff -l composite -x -a 'auto stored layers' -d 'Which picture the pixels compare'
+complete -c tandrel-diff -l layers -d 'With --png or --html, each differing layer row drawn by itself'
 complete -c tandrel-diff -l count-appearance -d 'Count opacity, blend mode, clipping, text and adjustment changes'
 complete -c tandrel-diff -l html -r -F -d 'Also write an HTML report (a folder with two folders)'
 complete -c tandrel-diff -l version -d 'Print the version'

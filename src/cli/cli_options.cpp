@@ -1,6 +1,7 @@
 #include "cli_options.h"
 
 #include <charconv>
+#include <optional>
 #include <string_view>
 
 namespace tandrel {
@@ -33,6 +34,16 @@ const char kUsageText[] =
     "                    grey (the left one's where the right has none), changed pixels\n"
     "                    red, changed regions outlined.\n"
     "                    A file that is one of the inputs is never written over\n"
+    "  --composite WHICH which picture of each file the pixels compare and the\n"
+    "                    pictures show: stored (the composite saved in the file),\n"
+    "                    layers (drawn from the layers) or auto (default: drawn\n"
+    "                    from the layers where the file says its stored composite\n"
+    "                    is not real, as without \"Maximize compatibility\")\n"
+    "  --layers          with two files and --png or --html: each layer or group row\n"
+    "                    that differs drawn by itself on both sides, with their\n"
+    "                    difference: DIR/layers/NNN-left.png, -right.png and\n"
+    "                    -difference.png (NNN: the row's number, 1 for the top row,\n"
+    "                    counted over all rows), and in the report's rows\n"
     "  --html REPORT     with two files: also write the comparison as one HTML file that\n"
     "                    opens offline in a browser; with two folders: a folder with\n"
     "                    index.html and one report per document that differs\n"
@@ -86,6 +97,18 @@ bool ParseArguments(int argc, const char* const* argv, CliOptions& options, std:
         return false;
       }
       options.thresholdGiven = true;
+    } else if (arg == "--layers") {
+      options.layers = true;
+    } else if (arg == "--composite") {
+      const std::optional<CompositeChoice> choice =
+          i + 1 < argc ? CompositeChoiceFromName(argv[i + 1]) : std::nullopt;
+      if (!choice) {
+        error = "--composite takes stored, layers or auto";
+        return false;
+      }
+      ++i;
+      options.composite = *choice;
+      options.compositeGiven = true;
     } else if (arg == "--filter" || arg == "--png" || arg == "--width" || arg == "--html") {
       if (i + 1 >= argc) {
         error = std::string(arg) + " needs a value";
@@ -147,6 +170,10 @@ bool ParseArguments(int argc, const char* const* argv, CliOptions& options, std:
     error = "--explain needs two files";
     return false;
   }
+  if (options.layers && (options.files.size() != 2 || (!options.pngGiven && !options.htmlGiven))) {
+    error = "--layers needs two files and --png or --html";
+    return false;
+  }
   if (options.countAppearance && options.files.size() != 2) {
     error = "--count-appearance needs two files or two folders";
     return false;
@@ -166,6 +193,8 @@ bool CheckFolderOptions(const CliOptions& options, std::string& error) {
                         : options.pngGiven       ? "--png"
                         : options.width >= 0     ? "--width"
                         : options.thresholdGiven ? "--threshold"
+                        : options.compositeGiven ? "--composite"
+                        : options.layers         ? "--layers"
                                                  : nullptr;
   if (!refused) return true;
   error = std::string(refused) + " works with two files, not with two folders";

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "compare/comparison_options.h"
+#include "pipeline/composite_choice.h"
 
 namespace tandrel {
 
@@ -22,6 +23,9 @@ struct CliOptions {
   bool thresholdGiven = false;
   int threshold = 0;           // --threshold N: composite differences up to N do not count
   bool countAppearance = false;  // --count-appearance: opacity, blend mode, ... make rows differ
+  bool compositeGiven = false;
+  CompositeChoice composite = CompositeChoice::kAuto;  // --composite stored|layers|auto
+  bool layers = false;  // --layers: each differing row's layer drawn alone, in --png and --html
   std::vector<std::string> files;  // "-" is standard input; two folders compare their PSD files
 };
 

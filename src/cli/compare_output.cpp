@@ -211,7 +211,7 @@ void WriteComparisonText(OutputSink& out, DocumentComparison& comparison, const 
     WriteRowText(out, layout, *comparison.left[static_cast<size_t>(k)], *comparison.right[static_cast<size_t>(k)],
                  explainer);
   out.Write(SummaryLine(comparison) + "\n");
-  if (pixels) out.Write(PixelsLine(*pixels));
+  if (pixels) out.Write(PixelsLine(*pixels) + CompositeSourceLines(*pixels));
 }
 
 void WriteComparisonJson(OutputSink& out, DocumentComparison& comparison, const CPSDDocument& left,
@@ -220,9 +220,9 @@ void WriteComparisonJson(OutputSink& out, DocumentComparison& comparison, const 
   ApplyFilter(comparison.left, filterMask);
   JsonWriter json(out);
   json.BeginObject().Key("left");
-  WriteDocumentJson(json, left, &leftPath);
+  WriteDocumentJson(json, left, &leftPath, pixels ? &pixels->sources[0] : nullptr);
   json.Key("right");
-  WriteDocumentJson(json, right, &rightPath);
+  WriteDocumentJson(json, right, &rightPath, pixels ? &pixels->sources[1] : nullptr);
   json.Key("rows").BeginArray();
   for (int32_t k : VisibleRowIndices(comparison.left)) {
     const CLayerItem& row = *comparison.left[static_cast<size_t>(k)];

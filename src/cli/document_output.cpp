@@ -6,6 +6,7 @@
 
 #include "effects_output.h"
 #include "indentation.h"
+#include "pixel_output.h"
 #include "terminal_text.h"
 #include "stream/text_encoding.h"
 
@@ -129,7 +130,8 @@ const char* CompressionName(uint16_t compression) {
   }
 }
 
-void WriteDocumentJson(JsonWriter& json, const CPSDDocument& document, const std::string* path) {
+void WriteDocumentJson(JsonWriter& json, const CPSDDocument& document, const std::string* path,
+                       const std::optional<CompositeSource>* composite) {
   json.BeginObject();
   if (path) json.Field("path", *path);
   json.Field("width", document.width)
@@ -140,8 +142,12 @@ void WriteDocumentJson(JsonWriter& json, const CPSDDocument& document, const std
       .Field("channels", document.channelCount)
       .Field("compositeCompression", document.compositeCompression)
       .Field("layerRecords", document.layers.size())
-      .Field("mergedAlphaIsTransparency", document.mergedAlphaIsTransparency)
-      .EndObject();
+      .Field("mergedAlphaIsTransparency", document.mergedAlphaIsTransparency);
+  if (composite) {
+    json.Key("composite");
+    WriteCompositeSourceJson(json, *composite);
+  }
+  json.EndObject();
 }
 
 void WriteDocumentJson(OutputSink& out, const CPSDDocument& document, const std::string* path) {

@@ -87,8 +87,10 @@ void ComparePair(const std::string& leftDir, const std::string& rightDir, const 
     return;
   }
   pipeline.MakeComposites();
-  WriteHtmlReportFile(reportPath.string(), {*pipeline.ResultDocument(0), leftPath, pipeline.CompositeImage(0)},
-                      {*pipeline.ResultDocument(1), rightPath, pipeline.CompositeImage(1)}, comparison, writeError);
+  WriteHtmlReportFile(reportPath.string(),
+                      {*pipeline.ResultDocument(0), leftPath, pipeline.CompositeImage(0), &pipeline.SourceOf(0)},
+                      {*pipeline.ResultDocument(1), rightPath, pipeline.CompositeImage(1), &pipeline.SourceOf(1)},
+                      comparison, writeError);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "compare/row_status.h"
 #include "document_output.h"
 #include "html_text.h"
+#include "layer_pictures.h"
 #include "imaging/dib_scaler.h"
 #include "loaded_file.h"
 #include "platform/file_time.h"
@@ -36,6 +37,8 @@ namespace fs = std::filesystem;
 // Composites are scaled down to this many pixels on their longer side: the
 // report shows them fitted, as the window's previews open.
 constexpr int32_t kMaxCompositeSide = 1024;
+// A row's layer pictures are smaller: they sit in the row's changes.
+constexpr int32_t kMaxLayerPictureSide = 256;
 
 std::string Hex(uint32_t rgb) {
   char text[8];
@@ -43,9 +46,11 @@ std::string Hex(uint32_t rgb) {
   return text;
 }
 
-// The composite, scaled to fit kMaxCompositeSide, as PNG; empty for a
-// document without a composite image or when memory runs out.
-std::vector<uint8_t> CompositePng(const BgraImage& composite) {
+// The composite, scaled to fit maxSide, as PNG (with its transparency when
+// keepAlpha); empty for a document without a composite image or when memory
+// runs out.
+std::vector<uint8_t> CompositePng(const BgraImage& composite, int32_t maxSide = kMaxCompositeSide,
+                                  bool keepAlpha = false) {
   std::vector<uint8_t> png;
   if (!composite.pixels || composite.width <= 0 || composite.height <= 0) return png;
   try {
@@ -54,16 +59,16 @@ std::vector<uint8_t> CompositePng(const BgraImage& composite) {
     int64_t stride = composite.stride;
     std::vector<uint8_t> scaled;
     const int32_t longer = std::max(w, h);
-    if (longer > kMaxCompositeSide) {
-      w = std::max<int32_t>(1, static_cast<int32_t>(int64_t{w} * kMaxCompositeSide / longer));
-      h = std::max<int32_t>(1, static_cast<int32_t>(int64_t{h} * kMaxCompositeSide / longer));
+    if (longer > maxSide) {
+      w = std::max<int32_t>(1, static_cast<int32_t>(int64_t{w} * maxSide / longer));
+      h = std::max<int32_t>(1, static_cast<int32_t>(int64_t{h} * maxSide / longer));
       scaled.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
       CDibScaler scaler;
       if (!scaler.Scale(composite.width, composite.height, 32, composite.pixels, w, h, 32, scaled.data())) return png;
       pixels = scaled.data();
       stride = int64_t{w} * 4;
     }
-    EncodePng(w, h, [&](int32_t y) { return pixels + y * stride; }, false, png);
+    EncodePng(w, h, [&](int32_t y) { return pixels + y * stride; }, keepAlpha, png);
   } catch (const std::bad_alloc&) {
     png.clear();
   }
@@ -115,6 +120,12 @@ void WriteFileFacts(OutputSink& out, const ReportSide& side, const char* which) 
   out.Write("</span></div>");
 }
 
+// The file's name, and how its composite was made when drawn from layers.
+std::string CompositeCaption(const std::string& name, const ReportSide& side) {
+  const std::string drawn = side.source ? DrawnFromLayersText(*side.source) : std::string();
+  return drawn.empty() ? name : name + " \u2014 " + drawn;
+}
+
 void WriteFigure(OutputSink& out, const std::vector<uint8_t>& png, const std::string& caption, const char* id) {
   out.Write("<figure id=\"");
   out.Write(id);
@@ -154,7 +165,9 @@ void WriteStyle(OutputSink& out, const SideThumbnails& left, const SideThumbnail
       "tr.row[hidden]{display:none}\n"
       ".tw{display:inline-block;width:14px}\n"
       ".fold{border:0;background:none;padding:0;width:14px;cursor:pointer;color:inherit;font-size:10px}\n"
-      ".ef{font-style:italic}.nm{vertical-align:middle}\n");
+      ".ef{font-style:italic}.nm{vertical-align:middle}\n"
+      ".lp img{max-width:32%;margin:2px 2px 2px 0;border:1px solid #A0A0A0;vertical-align:top;"
+      "background:repeating-conic-gradient(#CCC 0 25%,#FFF 0 50%) 0 0/8px 8px}\n");
   out.Write(".th{display:inline-block;vertical-align:middle;margin-right:4px;background-repeat:no-repeat}\n");
   // Each side's strip once; its thumbnail size follows its own document.
   const SideThumbnails* sides[2] = {&left, &right};
@@ -195,8 +208,30 @@ void WriteSideCell(OutputSink& out, const CLayerItem& row, bool foldable, const 
   out.Write("</span></td>");
 }
 
-void WriteChangesCell(OutputSink& out, const RowChanges& changes) {
+// A row's layer drawn by itself on both sides and their difference.
+void WriteLayerPictures(OutputSink& out, const LayerAlonePictures& pictures, size_t row) {
+  const std::string number = std::to_string(row + 1);
+  PixelFindings findings;
+  findings.compared = !pictures.difference.IsEmpty();
+  findings.difference = &pictures.difference;
+  findings.left = pictures.Image(0);
+  findings.right = pictures.Image(1);
+  const std::vector<uint8_t> pngs[3] = {CompositePng(findings.left, kMaxLayerPictureSide, true),
+                                        CompositePng(findings.right, kMaxLayerPictureSide, true),
+                                        DifferencePng(findings, kMaxLayerPictureSide)};
+  static const char* const kWhich[3] = {"left", "right", "difference"};
+  out.Write("<div class=\"lp\">");
+  for (int k = 0; k < 3; ++k) {
+    if (pngs[k].empty()) continue;
+    out.Write(std::string("<img alt=\"row ") + number + " " + kWhich[k] + "\" title=\"" + kWhich[k] + "\" src=\"" +
+              PngDataAddress(pngs[k]) + "\">");
+  }
+  out.Write("</div>");
+}
+
+void WriteChangesCell(OutputSink& out, const RowChanges& changes, const LayerAlonePictures* pictures, size_t row) {
   out.Write("<td class=\"ch\">");
+  if (pictures) WriteLayerPictures(out, *pictures, row);
   if (!changes.empty()) {
     out.Write("<details class=\"changes\" open><summary>" + std::to_string(changes.size()) +
               (changes.size() == 1 ? " change" : " changes") + "</summary><ul>");
@@ -210,9 +245,11 @@ void WriteChangesCell(OutputSink& out, const RowChanges& changes) {
   out.Write("</td>");
 }
 
+// With `layerThreshold` >= 0, the rows that differ show their layers drawn by themselves.
 void WriteRows(OutputSink& out, const ReportSide& left, const ReportSide& right, const DocumentComparison& comparison,
-               const SideThumbnails& leftThumbs, const SideThumbnails& rightThumbs) {
+               const SideThumbnails& leftThumbs, const SideThumbnails& rightThumbs, int layerThreshold) {
   CRowExplainer explainer(&left.document, &right.document, comparison.options);
+  LayerAlonePictures pictures;
   size_t layerLine = 0;
   const size_t count = comparison.left.size();
   for (size_t k = 0; k < count; ++k) {
@@ -231,7 +268,12 @@ void WriteRows(OutputSink& out, const ReportSide& left, const ReportSide& right,
     WriteSideCell(out, row, foldable, leftThumbs, "tl", layerLine);
     out.Write("<td class=\"mk\" style=\"background:" + Hex(MarkerColor(row)) + "\"></td>");
     WriteSideCell(out, partner, foldable, rightThumbs, "tr", layerLine);
-    WriteChangesCell(out, changes);
+    // Drawn one row at a time: only one row's pictures are held. A row that
+    // cannot be drawn (out of memory) shows its changes without them.
+    const bool drawn = layerThreshold >= 0 && GetsLayerPictures(row) &&
+                       DrawLayersAlone({&left.document, &right.document}, {LayerOfRow(row), LayerOfRow(partner)},
+                                       layerThreshold, pictures) == LayerAloneResult::kDrawn;
+    WriteChangesCell(out, changes, drawn ? &pictures : nullptr, k);
     out.Write("</tr>\n");
     if (row.kind == CLayerItem::kKindLayer) ++layerLine;
   }
@@ -240,7 +282,7 @@ void WriteRows(OutputSink& out, const ReportSide& left, const ReportSide& right,
 }  // namespace
 
 void WriteHtmlReport(OutputSink& out, const ReportSide& left, const ReportSide& right,
-                     const DocumentComparison& comparison, const PixelFindings* pixels) {
+                     const DocumentComparison& comparison, const PixelFindings* pixels, bool layerPictures) {
   const SideThumbnails leftThumbs = MakeThumbnails(left.document, comparison.left);
   const SideThumbnails rightThumbs = MakeThumbnails(right.document, comparison.right);
   const std::string leftName = ShownName(left.path), rightName = ShownName(right.path);
@@ -259,8 +301,8 @@ void WriteHtmlReport(OutputSink& out, const ReportSide& left, const ReportSide& 
   WriteFileFacts(out, right, "right");
   out.Write("</div>\n<div class=\"pair\" id=\"images\">");
   // Both composites, and where they were compared the difference picture.
-  WriteFigure(out, CompositePng(left.composite), leftName, "left-image");
-  WriteFigure(out, CompositePng(right.composite), rightName, "right-image");
+  WriteFigure(out, CompositePng(left.composite), CompositeCaption(leftName, left), "left-image");
+  WriteFigure(out, CompositePng(right.composite), CompositeCaption(rightName, right), "right-image");
   if (pixels && pixels->compared) {
     std::string caption = PixelsLine(*pixels);
     if (!caption.empty() && caption.back() == '\n') caption.pop_back();
@@ -277,14 +319,16 @@ void WriteHtmlReport(OutputSink& out, const ReportSide& left, const ReportSide& 
       "<thead><tr><th>status</th><th>");
   out.Write(HtmlText(leftName) + "</th><th></th><th>" + HtmlText(rightName) +
             "</th><th>what changed</th></tr></thead>\n<tbody>\n");
-  WriteRows(out, left, right, comparison, leftThumbs, rightThumbs);
+  const int layerThreshold = !layerPictures ? -1 : pixels && pixels->difference ? pixels->difference->Threshold() : 0;
+  WriteRows(out, left, right, comparison, leftThumbs, rightThumbs, layerThreshold);
   out.Write("</tbody></table>\n<script>\n");
   out.Write(kReportScript);
   out.Write("</script>\n</body></html>\n");
 }
 
 bool WriteHtmlReportFile(const std::string& reportPath, const ReportSide& left, const ReportSide& right,
-                         const DocumentComparison& comparison, std::string& error, const PixelFindings* pixels) {
+                         const DocumentComparison& comparison, std::string& error, const PixelFindings* pixels,
+                         bool layerPictures) {
   std::string quoted = "'";
   quoted += CleanText(reportPath, CleanFor::kTerminal);
   quoted += '\'';
@@ -302,7 +346,7 @@ bool WriteHtmlReportFile(const std::string& reportPath, const ReportSide& left, 
   bool ok;
   {
     OutputSink out(file, quoted);
-    WriteHtmlReport(out, left, right, comparison, pixels);
+    WriteHtmlReport(out, left, right, comparison, pixels, layerPictures);
     ok = out.Finish(error);
   }
   if (std::fclose(file) != 0 && ok) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "compare/composite_difference.h"
+#include "pipeline/composite_choice.h"
 #include "compare_output.h"
 #include "output_sink.h"
 
@@ -22,18 +23,24 @@ struct ReportSide {
   const CPSDDocument& document;
   const std::string& path;
   BgraImage composite = {};
+  // Where the composite came from; its caption says "drawn from layers".
+  const CompositeSource* source = nullptr;
 };
 
 // Writes the report of a comparison built by CompareDocuments.
 // With pixel findings the difference picture stands beside the composites.
+// With layerPictures each layer or group row that differs shows, under its
+// changes, its layer drawn by itself on both sides and their difference
+// (at the findings' threshold), each at most 256 pixels on its longer side.
 void WriteHtmlReport(OutputSink& out, const ReportSide& left, const ReportSide& right,
-                     const DocumentComparison& comparison, const PixelFindings* pixels = nullptr);
+                     const DocumentComparison& comparison, const PixelFindings* pixels = nullptr,
+                     bool layerPictures = false);
 
 // Writes the report into the file `reportPath`. Refuses, before writing,
 // when that file is one of the inputs; removes a file left incomplete.
 // False with `error` set ("cannot write 'FILE': REASON").
 bool WriteHtmlReportFile(const std::string& reportPath, const ReportSide& left, const ReportSide& right,
                          const DocumentComparison& comparison, std::string& error,
-                         const PixelFindings* pixels = nullptr);
+                         const PixelFindings* pixels = nullptr, bool layerPictures = false);
 
 }  // namespace tandrel

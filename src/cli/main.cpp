@@ -16,6 +16,7 @@
 #include "document_output.h"
 #include "folder_pairs.h"
 #include "html_report.h"
+#include "layer_pictures.h"
 #include "output_sink.h"
 #include "pipeline/pair_pipeline.h"
 #include "pixel_output.h"
@@ -86,6 +87,7 @@ int RunPair(OutputSink& out, const CliOptions& options) {
   settings.options = ComparisonOptionsOf(options);
   settings.bothOrNothing = true;
   settings.threshold = options.threshold;
+  settings.composite = options.composite;
   // Only the pictures need the composites whole; the rest reads their difference.
   settings.keepComposites = options.pngGiven || options.htmlGiven;
   CPairPipeline pipeline({LoadRequest(leftPath), LoadRequest(rightPath)}, settings);
@@ -121,15 +123,18 @@ int RunPair(OutputSink& out, const CliOptions& options) {
   const int status = WriteComparison(out, comparison, left, leftPath, right, rightPath, options, columns, &pixels);
   const BgraImage leftComposite = pipeline.CompositeImage(0), rightComposite = pipeline.CompositeImage(1);
   if (options.htmlGiven &&
-      !WriteHtmlReportFile(options.htmlPath, {left, leftPath, leftComposite}, {right, rightPath, rightComposite},
-                           comparison, error, &pixels)) {
+      !WriteHtmlReportFile(options.htmlPath, {left, leftPath, leftComposite, &pipeline.SourceOf(0)},
+                           {right, rightPath, rightComposite, &pipeline.SourceOf(1)},
+                           comparison, error, &pixels, options.layers)) {
     Finish(out, status);
     Report(error);
     return kExitTrouble;
   }
   if (options.pngGiven &&
-      !WritePngs(options.pngDir, {left, leftPath, leftComposite}, {right, rightPath, rightComposite}, comparison.left,
-                 comparison.right, error, &pixels)) {
+      (!WritePngs(options.pngDir, {left, leftPath, leftComposite}, {right, rightPath, rightComposite},
+                  comparison.left, comparison.right, error, &pixels) ||
+       (options.layers && !WriteLayerPngs(options.pngDir, {left, leftPath}, {right, rightPath}, comparison,
+                                          options.threshold, error)))) {
     Finish(out, status);
     Report(error);
     return kExitTrouble;
@@ -155,7 +160,7 @@ int Run(const CliOptions& options) {
     WriteDocumentJson(out, *file->document, shownPath);
   else
     WriteDocumentText(out, *file->document, shownPath);
-  if (options.pngGiven && !WritePngs(options.pngDir, {*file->document, path}, error)) {
+  if (options.pngGiven && !WritePngs(options.pngDir, {*file->document, path}, options.composite, error)) {
     Finish(out, kExitSame);
     Report(error);
     return kExitTrouble;

@@ -10,6 +10,7 @@
 #include "pipeline/difference_composer.h"
 #include "pipeline/pair_pipeline.h"
 #include "png_output.h"
+#include "psd/text_encoding.h"
 #include "views/pixel_view_model.h"
 
 namespace tandrel {
@@ -17,6 +18,8 @@ namespace tandrel {
 bool FindPixelChanges(const CPairPipeline& pipeline, PixelFindings& findings, std::string& error) {
   findings = PixelFindings();
   using State = CPairPipeline::CompositeState;
+  for (int side = 0; side < 2; ++side)
+    if (pipeline.CompositeOf(side) != State::kNone) findings.sources[size_t(side)] = pipeline.SourceOf(side);
   for (int side = 0; side < 2; ++side)
     if (pipeline.CompositeOf(side) == State::kNone) return true;
   if (pipeline.CompositeOf(0) != State::kMade || pipeline.CompositeOf(1) != State::kMade ||
@@ -46,6 +49,26 @@ void WritePixelsJson(JsonWriter& json, const PixelFindings& findings) {
   for (const PsdRect& r : d.Regions())
     json.BeginInlineArray().Int(r.left).Int(r.top).Int(r.Width()).Int(r.Height()).EndArray();
   json.EndArray().EndObject();
+}
+
+void WriteCompositeSourceJson(JsonWriter& json, const std::optional<CompositeSource>& source) {
+  if (!source) {
+    json.Null();
+    return;
+  }
+  json.BeginObject().Field("source", source->drawn ? "layers" : "stored").Key("leftOut").BeginArray();
+  for (const std::string& what : source->leftOut) json.String(what);
+  json.EndArray().EndObject();
+}
+
+std::string CompositeSourceLines(const PixelFindings& findings) {
+  std::string lines;
+  for (size_t side = 0; side < 2; ++side) {
+    const std::optional<CompositeSource>& source = findings.sources[side];
+    if (source && source->drawn)
+      lines += std::string(side == 0 ? "left" : "right") + " composite: " + CleanText(DrawnFromLayersText(*source), CleanFor::kTerminal) + "\n";
+  }
+  return lines;
 }
 
 std::string PixelsLine(const PixelFindings& findings) {

@@ -1,10 +1,13 @@
 #pragma once
 // tandrel-diff's word on the composites of two files: where their pixels
 // differ, as a JSON object, one line of text and the picture difference.png.
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "compare/composite_difference.h"
+#include "pipeline/composite_choice.h"
 
 namespace tandrel {
 
@@ -17,6 +20,8 @@ struct PixelFindings {
   bool compared = false;  // false: a side has no composite image
   const CCompositeDifference* difference = nullptr;  // when compared
   BgraImage left, right;
+  // Where each side's picture came from; none where a side has no picture.
+  std::array<std::optional<CompositeSource>, 2> sources;
 };
 
 // The findings of a pipeline that made its composites. False with `error`
@@ -32,6 +37,13 @@ void WritePixelsJson(JsonWriter& json, const PixelFindings& findings);
 // threshold T" when T is not 0), or that they were not compared; ends in a
 // newline.
 std::string PixelsLine(const PixelFindings& findings);
+
+// {"source": "stored" | "layers", "leftOut": [...]}, or null without a picture.
+void WriteCompositeSourceJson(JsonWriter& json, const std::optional<CompositeSource>& source);
+
+// One line per side whose picture was drawn from its layers ("left composite:
+// drawn from layers (without layer effects on 2 layers)"); empty when none was.
+std::string CompositeSourceLines(const PixelFindings& findings);
 
 // The canvas with the right composite in pale grey (the left's where the
 // right has no pixels, white outside both), the changed pixels red and the

@@ -10,6 +10,7 @@
 
 #include "compare/layer_alignment.h"
 #include "compare/layer_item.h"
+#include "compose/document_compositor.h"
 #include "loaded_file.h"
 #include "imaging/layer_item_factory.h"
 #include "psd/psd_document.h"
@@ -187,7 +188,7 @@ bool CheckPngTargets(const std::string& dir, const std::vector<PngInput>& inputs
   return true;
 }
 
-bool WritePngs(const std::string& dir, const PngInput& input, std::string& error) {
+bool WritePngs(const std::string& dir, const PngInput& input, CompositeChoice composite, std::string& error) {
   if (!CheckPngTargets(dir, {input}, error)) return false;
   LayerItemList rows;
   if (!BuildComparison(&input.document, nullptr, false, rows)) {
@@ -196,8 +197,17 @@ bool WritePngs(const std::string& dir, const PngInput& input, std::string& error
   }
   std::vector<uint8_t> pixels;
   PngInput converted = input;
+  DrawnPicture drawn;
+  const DrawResult drawing =
+      WantsLayers(composite, input.document) ? DrawDocument(input.document, drawn) : DrawResult::kNothingToDraw;
+  if (drawing == DrawResult::kOutOfMemory) {
+    error = "out of memory drawing the layers of " + Quoted(input.path);
+    return false;
+  }
   try {
-    if (CompositePixels(input.document, pixels))
+    if (drawing == DrawResult::kDrawn)
+      converted.composite = {drawn.pixels.data(), drawn.width, drawn.height, int64_t{drawn.width} * 4};
+    else if (CompositePixels(input.document, pixels))
       converted.composite = {pixels.data(), input.document.Width(), input.document.Height(),
                              int64_t{input.document.Width()} * 4};
   } catch (const std::bad_alloc&) {

@@ -8,6 +8,7 @@
 
 #include "compare/composite_difference.h"
 #include "compare/layer_alignment.h"
+#include "pipeline/composite_choice.h"
 
 namespace tandrel {
 
@@ -51,7 +52,8 @@ bool CheckPngTargets(const std::string& dir, const std::vector<PngInput>& inputs
 // first: the layer thumbnail, then its mask thumbnails 10 pixels apart.
 // Creates DIR when missing. Refuses, before writing anything, when a file it
 // would write is the input. False with `error` set when a file cannot be written.
-bool WritePngs(const std::string& dir, const PngInput& input, std::string& error);
+// The composite is the one `composite` chooses (see CompositeChoice).
+bool WritePngs(const std::string& dir, const PngInput& input, CompositeChoice composite, std::string& error);
 
 // The two-file form: DIR/left.png, DIR/right.png (the inputs' composites)
 // and their thumbnail strips, whose lines follow the aligned rows of both

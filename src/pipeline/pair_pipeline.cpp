@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "compose/document_compositor.h"
 #include "imaging/pixel_ops.h"
 #include "psd/composite_rows.h"
 
@@ -19,8 +20,9 @@ struct BuildCancelled {};
 
 void CPairPipeline::Run() {
   LoadAndCompare();
-  // The documents shown stay: so do their composites and difference.
-  if (cancel_ || (!outcomes_[0].changed && !outcomes_[1].changed)) return;
+  // The documents shown stay: so do their composites and difference, unless
+  // another choice of composite asks for them anew.
+  if (cancel_ || (!outcomes_[0].changed && !outcomes_[1].changed && !settings_.remakeComposites)) return;
   MakeComposites();
 }
 
@@ -166,6 +168,43 @@ BgraImage CPairPipeline::CompositeImage(int side) const {
   return {composites_[side].data(), document->Width(), document->Height(), int64_t{document->Width()} * 4};
 }
 
+bool CPairPipeline::DrawComposites() {
+  for (int side = 0; side < 2; ++side) {
+    const CPSDDocument* document = ResultDocument(side);
+    if (document == nullptr || !WantsLayers(settings_.composite, *document)) continue;
+    DrawnPicture picture;
+    switch (DrawDocument(*document, picture, &cancel_)) {
+      case DrawResult::kCancelled: return false;
+      case DrawResult::kNothingToDraw: break;  // the stored composite stands
+      case DrawResult::kOutOfMemory:
+        sources_[side].drawn = true;
+        compositeState_[side] = CompositeState::kOutOfMemory;
+        break;
+      case DrawResult::kDrawn:
+        sources_[side] = {true, std::move(picture.leftOut)};
+        composites_[side] = std::move(picture.pixels);
+        compositeState_[side] = CompositeState::kMade;
+        break;
+    }
+  }
+  return !cancel_;
+}
+
+void CPairPipeline::FinishWholeComposites(const std::array<BgraImage, 2>& images) {
+  if (cancel_) return;
+  const bool both = images[0].pixels && images[1].pixels;
+  if (settings_.difference && both && !difference_.Compute(images[0], images[1], settings_.threshold))
+    differenceOutOfMemory_ = true;
+  for (int side = 0; side < 2; ++side) {
+    if (!images[side].pixels) continue;
+    if (!settings_.keepComposites) {
+      composites_[side].Clear();
+    } else if (settings_.premultiply) {
+      translucent_[side] = PremultiplyAlpha(composites_[side].data(), int64_t{images[side].width} * images[side].height);
+    }
+  }
+}
+
 void CPairPipeline::MakeComposites() {
   madeComposites_ = true;
   std::array<CCompositeRows, 2> rows;
@@ -173,23 +212,51 @@ void CPairPipeline::MakeComposites() {
   std::array<std::atomic<bool>, 2> translucent{};
   std::vector<CompositeTarget> targets;
   std::array<int, 2> targetOf{-1, -1};  // each side's index in targets
+  bool whole = false;  // some side was drawn: every composite is made whole first
   try {
     for (int side = 0; side < 2; ++side) {
       compositeState_[side] = CompositeState::kNone;
-      if (!settings_.keepComposites) composites_[side].Clear();
+      sources_[side] = {};
+      translucent_[side] = false;
+      composites_[side].Clear();
+    }
+    difference_.Clear();
+    differenceOutOfMemory_ = false;
+    if (!DrawComposites()) return;
+    whole = sources_[0].drawn || sources_[1].drawn;
+    for (int side = 0; side < 2; ++side) {
       const CPSDDocument* document = ResultDocument(side);
+      if (sources_[side].drawn) {
+        if (compositeState_[side] == CompositeState::kMade)
+          images[side] = {composites_[side].data(), document->Width(), document->Height(),
+                          int64_t{document->Width()} * 4};
+        continue;
+      }
       // A side without pixels, or without the memory for them, has no composite.
       if (document == nullptr || !rows[side].Open(*document)) continue;
       const size_t bytes = size_t(rows[side].Width()) * size_t(rows[side].Height()) * 4;
-      if (settings_.keepComposites && !composites_[side].Allocate(bytes, settings_.hugePages)) {
+      const bool keep = settings_.keepComposites || whole;
+      if (keep && !composites_[side].Allocate(bytes, settings_.hugePages)) {
         compositeState_[side] = CompositeState::kOutOfMemory;
         continue;
       }
       compositeState_[side] = CompositeState::kMade;
-      uint8_t* pixels = settings_.keepComposites ? composites_[side].data() : nullptr;
+      uint8_t* pixels = keep ? composites_[side].data() : nullptr;
       images[side] = {pixels, rows[side].Width(), rows[side].Height(), int64_t{rows[side].Width()} * 4};
       targetOf[side] = int(targets.size());
       targets.push_back({&rows[side], pixels});
+    }
+    if (whole) {
+      CompositeBandHooks hooks;
+      hooks.proceed = [this] {
+        Reached(Stage::kCompositeBand);
+        return !cancel_;
+      };
+      ConvertComposites(targets, hooks);
+      FinishWholeComposites(images);
+      for (SideOutcome& outcome : outcomes_)
+        if (outcome.document) outcome.document->ReleaseDecodedComposite();
+      return;
     }
     const bool compare = settings_.difference && targetOf[0] >= 0 && targetOf[1] >= 0;
     if (compare && !difference_.Start(std::max(images[0].width, images[1].width),
@@ -229,6 +296,7 @@ void CPairPipeline::MakeComposites() {
     difference_.Clear();
     differenceOutOfMemory_ = true;
   }
+  if (whole) return;  // FinishWholeComposites said which are translucent
   for (int side = 0; side < 2; ++side) translucent_[side] = translucent[side];
   // The composites keep their own pixels; a composite decoded whole is
   // decoded again should anything ask for it later.

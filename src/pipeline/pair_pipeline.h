@@ -21,6 +21,7 @@
 #include "compare/composite_difference.h"
 #include "compare/layer_alignment.h"
 #include "compare/layer_verdicts.h"
+#include "pipeline/composite_choice.h"
 #include "platform/byte_block.h"
 #include "psd/psd_document.h"
 
@@ -75,6 +76,12 @@ struct PipelineSettings {
   // band of rows is converted, compared and let go: an output without
   // pictures needs only the difference, one byte a canvas pixel.
   bool keepComposites = true;
+  // Which picture of each document is compared and kept: the stored
+  // composite or one drawn from the layers (see CompositeChoice).
+  CompositeChoice composite = CompositeChoice::kAuto;
+  // MakeComposites runs in Run even where no side changed (the choice of
+  // composite changed).
+  bool remakeComposites = false;
 };
 
 class CPairPipeline {
@@ -156,6 +163,9 @@ class CPairPipeline {
   const CByteBlock& Composite(int side) const { return composites_[side]; }
   BgraImage CompositeImage(int side) const;
   bool CompositeTranslucent(int side) const { return translucent_[side]; }
+  // Whether the side's composite was drawn from its layers, and what that
+  // drawing left out; a stored composite otherwise.
+  const CompositeSource& SourceOf(int side) const { return sources_[side]; }
   // Where the two composites differ; empty unless both were made (or when
   // memory ran out, see DifferenceOutOfMemory).
   CCompositeDifference& Difference() { return difference_; }
@@ -169,6 +179,12 @@ class CPairPipeline {
   // reported as one that could not be opened. False when one failed.
   bool FinishChecks();
   void DropRows();
+  // Draws from its layers each side whose choice asks for it; false when
+  // cancelled. A side with nothing to draw keeps its stored composite.
+  bool DrawComposites();
+  // The difference and the premultiplying when some side was drawn: every
+  // composite is whole by then.
+  void FinishWholeComposites(const std::array<BgraImage, 2>& images);
 
   void Reached(Stage stage) const {
     if (stageHook_) stageHook_(stage);
@@ -188,6 +204,7 @@ class CPairPipeline {
   std::array<CByteBlock, 2> composites_;
   std::array<CompositeState, 2> compositeState_{CompositeState::kNone, CompositeState::kNone};
   std::array<bool, 2> translucent_{};
+  std::array<CompositeSource, 2> sources_;
   CCompositeDifference difference_;
   bool differenceOutOfMemory_ = false;
   bool madeComposites_ = false;

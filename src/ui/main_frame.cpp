@@ -190,6 +190,10 @@ void CMainFrame::CreateToolBars() {
   // The view bar has no show/hide command, in whatever menu Qt would offer it.
   viewBar->toggleViewAction()->setEnabled(false);
   viewBar->toggleViewAction()->setVisible(false);
+  // Beside the pixel views: the selected layer by itself instead of the composites.
+  viewBar->addSeparator();
+  Action(kCmdSelectedLayer)->setIconText("Layer");
+  viewBar->addAction(Action(kCmdSelectedLayer));
   pixelControls_->AddToBar(*viewBar, {Action(kCmdModeSideBySide), Action(kCmdModeDifference), Action(kCmdModeSwipe),
                                       Action(kCmdModeOnionSkin), Action(kCmdModeBlink)});
 
@@ -239,6 +243,10 @@ void CMainFrame::CreateStatusBar() {
   thumbnailTimer_ = new QTimer(this);
   thumbnailTimer_->setInterval(kThumbnailPollMs);
   connect(thumbnailTimer_, &QTimer::timeout, this, &CMainFrame::TakeThumbnails);
+  pictureNote_ = new QLabel(this);
+  pictureNote_->setTextFormat(Qt::PlainText);
+  statusBar()->addPermanentWidget(pictureNote_);
+  connect(view_, &CTandrelView::stateChanged, this, [this] { pictureNote_->setText(view_->PictureNote()); });
   zoomPane_ = new QLabel(this);
   zoomPane_->setTextFormat(Qt::PlainText);
   zoomPane_->setToolTip("Zoom of the left and, where it differs, the right image");
@@ -344,6 +352,14 @@ void CMainFrame::RunCommand(int id) {
     case kCmdModeBlink: view_->SetPixelMode(PixelViewMode(command - kCmdModeSideBySide + 1)); break;
     case kCmdNextRegion: view_->StepRegion(+1); break;
     case kCmdPreviousRegion: view_->StepRegion(-1); break;
+    case kCmdCompositeAuto:
+    case kCmdCompositeStored:
+    case kCmdCompositeLayers: {
+      const auto choice = CompositeChoice(command - kCmdCompositeAuto);
+      if (choice != view_->CompositeChoiceInUse() && view_->SetCompositeChoice(choice)) StartLoad({}, true, true);
+      break;
+    }
+    case kCmdSelectedLayer: view_->SetLayerAlone(!view_->LayerAlone()); break;
     case kCmdSideBySideOutlines: view_->SetSideBySideOutlines(!view_->PixelView().SideBySideOutlines()); break;
     case kCmdHelpTopics: ShowHelp(); break;
     case kCmdAbout: ShowAbout(); break;
@@ -372,7 +388,7 @@ bool CMainFrame::OpenSides(const std::string* left, const std::string* right) {
   return StartLoad(std::move(requests));
 }
 
-bool CMainFrame::StartLoad(std::array<SideRequest, 2> requests, bool rebuild) {
+bool CMainFrame::StartLoad(std::array<SideRequest, 2> requests, bool rebuild, bool remakeComposites) {
   if (busy_) return false;
   for (int side = 0; side < 2; ++side) {
     SideRequest& request = requests[side];
@@ -386,7 +402,8 @@ bool CMainFrame::StartLoad(std::array<SideRequest, 2> requests, bool rebuild) {
     request.current = doc_.GetSideDocument(side);
   }
   busy_ = true;
-  load_ = std::make_shared<CPairLoad>(std::move(requests), view_->ComparisonOptionsToBuild(), rebuild);
+  load_ = std::make_shared<CPairLoad>(std::move(requests), view_->ComparisonOptionsToBuild(), rebuild,
+                                      view_->CompositeChoiceInUse(), remakeComposites);
   load_->SetDifferenceThreshold(view_->Difference().Threshold());
   ShowLoadProgress(true);
   view_->SetLoading(true);

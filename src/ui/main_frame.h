@@ -145,7 +145,7 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   void RunCommand(int id);
   // Starts a load of the sides asked for; see OpenSides. With `rebuild`, the
   // lists are made again even where no side is loaded (the counting changed).
-  bool StartLoad(std::array<SideRequest, 2> requests, bool rebuild = false);
+  bool StartLoad(std::array<SideRequest, 2> requests, bool rebuild = false, bool remakeComposites = false);
   // Takes a finished load over: shows its pair or its failures; see OpenSides.
   bool FinishLoad();
   void ShowLoadProgress(bool on);
@@ -175,6 +175,7 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   QLabel* messagePane_ = nullptr;
   CReportSaver* reportSaver_ = nullptr;
   QLabel* zoomPane_ = nullptr;
+  QLabel* pictureNote_ = nullptr;  // what the previews show, when not the stored composites
   std::string lastDialogFolder_;  // where the last file chosen in a dialog lay
   QString shownRowChanges_;  // the pane's text as ShowSelectedRowChanges set it
   QProgressBar* progress_ = nullptr;

@@ -173,6 +173,13 @@ bool CRender::AdoptImage(int32_t width, int32_t height, CByteBlock pixels, bool 
   return shown;
 }
 
+CByteBlock CRender::TakeImage() {
+  image_ = QImage();  // it points into the pixels
+  CByteBlock taken = std::move(pixels_);
+  AdoptImage(0, 0, {}, false);
+  return taken;
+}
+
 void CRender::SwapImage(CRender& other) {
   const QImage mine = image_, theirs = other.image_;
   CByteBlock minePixels = std::move(pixels_), theirPixels = std::move(other.pixels_);

@@ -33,6 +33,8 @@ class CRender : public QWidget {
   // the preview keeps the block. They must be premultiplied by alpha when
   // `translucent`, and are taken as opaque otherwise.
   bool AdoptImage(int32_t width, int32_t height, CByteBlock pixels, bool translucent);
+  // Gives up its pixels (as AdoptImage took them) and shows no image.
+  CByteBlock TakeImage();
   // Trades images with another preview; each then shows its new image whole.
   void SwapImage(CRender& other);
   void SetTool(int tool);

@@ -24,6 +24,7 @@
 #include "ui/render.h"
 #include "ui/splitter.h"
 #include "ui/tandrel_doc.h"
+#include "views/layer_alone_drawer.h"
 #include "views/pair_load.h"
 
 namespace tandrel {
@@ -70,6 +71,7 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
             [this](bool in) { SetPreviewTool(in ? kPreviewToolZoomIn : kPreviewToolZoomOut); });
   }
   InitPixelView();
+  InitLayerAlone();
   markerStrip_ = new CLayersScroll(this);
   pair_ = std::make_unique<CLayersListPair>();
   for (int side = 0; side < 2; ++side) {
@@ -122,6 +124,7 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
 }
 
 CTandrelView::~CTandrelView() {
+  StopLayerAlone();  // its worker reads the documents
   WriteSplitterPos(settings_, splitter_->Fraction());
   // The lists show the pair's models: they go before the pair.
   for (CLayersListBox*& list : lists_) {
@@ -167,6 +170,15 @@ void CTandrelView::SetDrawingEnabled(bool on) { pair_->EnableDrawing(on); }
 
 void CTandrelView::ShowLoadedPair(CPairLoad& load) {
   QToolTip::hideText();  // it explained a row of the old pair
+  StopLayerAlone();  // it may be drawing from a document that goes now
+  layerAloneAskedAny_ = false;
+  if (load.MadeComposites()) {
+    // The load's composites take the previews over, the stashed ones go.
+    layerAloneShown_ = false;
+    stash_ = {};
+    stashedDifference_.Clear();
+    for (int side = 0; side < 2; ++side) compositeSources_[side] = load.SourceOf(side);
+  }
   pair_->SetComparison(doc_.GetSideDocument(0), doc_.GetSideDocument(1), std::move(load.Rows(0)),
                        std::move(load.Rows(1)));
   UpdateInfoStrips();
@@ -188,6 +200,7 @@ void CTandrelView::ShowLoadedPair(CPairLoad& load) {
   RefindText();
   UpdateButtons();
   pair_->Navigator().UpdateDifferenceNeighbours();
+  RedrawLayerAlone();
   emit stateChanged();
 }
 
@@ -228,6 +241,11 @@ void CTandrelView::SwapSides() {
   QToolTip::hideText();
   SetDrawingEnabled(false);
   pair_->SetLinked(false);
+  StopLayerAlone();
+  layerAloneAskedAny_ = false;
+  std::swap(stash_[0], stash_[1]);
+  std::swap(compositeSources_[0], compositeSources_[1]);
+  std::swap(layerLeftOut_[0], layerLeftOut_[1]);
   doc_.SwapSides();
   for (int side = 0; side < 2; ++side) {
     std::string path;
@@ -245,6 +263,7 @@ void CTandrelView::SwapSides() {
   UpdateButtons();
   SetDrawingEnabled(true);  // repaints both lists
   pair_->Navigator().UpdateDifferenceNeighbours();
+  RedrawLayerAlone();
   emit stateChanged();
 }
 
@@ -369,6 +388,7 @@ void CTandrelView::UpdateButtons() {
 void CTandrelView::OnListSelectionChanged() {
   pair_->Navigator().UpdateDifferenceNeighbours();
   OutlineSelectedLayers();
+  RedrawLayerAlone();
   emit stateChanged();
 }
 
@@ -433,6 +453,8 @@ ViewCommandInputs CTandrelView::CommandInputs() const {
   v.sideBySideOutlines = pixelView_.SideBySideOutlines();
   v.pixelMode = static_cast<int32_t>(pixelView_.Mode());
   v.hasRegions = !pixelView_.Regions().empty();
+  v.composite = static_cast<int32_t>(compositeChoice_);
+  v.layerAlone = layerAlone_;
   return v;
 }
 

@@ -16,6 +16,7 @@
 #include "views/command_states.h"
 #include "views/layers_list_pair.h"
 #include "views/pane_layout.h"
+#include "views/picture_choice.h"
 #include "views/pixel_view_model.h"
 #include "platform/settings_store.h"
 
@@ -26,6 +27,8 @@ class QToolButton;
 namespace tandrel {
 
 class CDataUpdateDlg;
+class CLayerAloneDrawer;
+class CPSDLayer;
 class CLayerItem_Layer;
 class CPairLoad;
 class CLayersListBox;
@@ -137,6 +140,20 @@ class CTandrelView : public QWidget {
   // "Pixels identical", "N regions, x.xx % of pixels differ", or empty.
   QString PixelStatus() const;
 
+  // ---- What the previews show (ui/tandrel_view_layer_alone.cpp) ----
+  // The composite the next load makes, remembered; true when a pair is
+  // loaded to make them again for.
+  bool SetCompositeChoice(CompositeChoice choice);
+  CompositeChoice CompositeChoiceInUse() const { return compositeChoice_; }
+  // Each preview shows the selected row's layer (or group) by itself, and
+  // every pixel view works on those pictures; off: the composites again.
+  void SetLayerAlone(bool on);
+  bool LayerAlone() const { return layerAlone_; }
+  // A drawing of the selected layers is under way.
+  bool DrawingLayerAlone() const;
+  // "Selected layer", "Left drawn from layers (without ...)", ...
+  QString PictureNote() const;
+
  signals:
   // Something the command states depend on changed.
   void stateChanged();
@@ -161,6 +178,17 @@ class CTandrelView : public QWidget {
   // False while a side holds a document the lists were not built from.
   bool ListsShowCurrentDocuments() const;
   void InitPixelView();
+  void InitLayerAlone();
+  // The selected row's layers drawn anew (Selected layer on): after the
+  // selection, the pair or the sides changed. The previews keep what they
+  // show until the drawing is ready.
+  void RedrawLayerAlone();
+  // Shows the drawing the worker finished.
+  void TakeLayerAlone();
+  // Stops the drawing under way and waits for it (the documents may go).
+  void StopLayerAlone();
+  // The composites and their difference back in the previews.
+  void RestoreComposites();
   void InitComparisonOptions();
   // Takes over the difference of the composites a load made, counted again
   // where the threshold changed meanwhile.
@@ -202,6 +230,25 @@ class CTandrelView : public QWidget {
   // Both lists' models, their link, the navigator, the comparison options and
   // the selected row's explanation.
   std::unique_ptr<CLayersListPair> pair_;
+
+  // What the previews show instead of the composites: while the selected
+  // layers are shown, the composites and their difference wait here.
+  struct StashedPicture {
+    int32_t width = 0, height = 0;
+    CByteBlock pixels;
+    bool translucent = false;
+  };
+  CompositeChoice compositeChoice_ = CompositeChoice::kAuto;
+  std::array<CompositeSource, 2> compositeSources_;
+  bool layerAlone_ = false;
+  bool layerAloneShown_ = false;  // the previews show layer pictures; the composites are stashed
+  std::array<StashedPicture, 2> stash_;
+  CCompositeDifference stashedDifference_;
+  bool stashedCompared_ = false;
+  std::array<std::vector<std::string>, 2> layerLeftOut_;
+  std::array<const CPSDLayer*, 2> layerAloneAsked_{};  // the layers last asked for
+  bool layerAloneAskedAny_ = false;  // some drawing was asked for since the pair came
+  std::unique_ptr<CLayerAloneDrawer> layerDrawer_;
 };
 
 }  // namespace tandrel

@@ -59,6 +59,10 @@ enum CommandId : int32_t {
   kCmdNextRegion = 32854,
   kCmdPreviousRegion = 32855,
   kCmdSaveReport = 32856,
+  kCmdCompositeAuto = 32890,  // .. 32892: the composite choice, in CompositeChoice's order
+  kCmdCompositeStored = 32891,
+  kCmdCompositeLayers = 32892,
+  kCmdSelectedLayer = 32893,
   kCmdFindBox = 57636,
   kCmdAbout = 57664,
   kCmdExit = 57665,
@@ -77,6 +81,8 @@ struct ViewCommandInputs {
   bool sideBySideOutlines = false;  // Side by side outlines the changed regions
   int32_t pixelMode = 1;  // PixelViewMode: 1 side by side .. 5 blink
   bool hasRegions = false;  // the composites differ in some changed region
+  int32_t composite = 0;  // CompositeChoice: 0 auto, 1 stored, 2 layers
+  bool layerAlone = false;  // the previews show the selected row's layer by itself
 };
 
 struct CommandState {

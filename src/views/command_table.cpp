@@ -37,6 +37,11 @@ template <int kTool>
 CommandState Tool(const ViewCommandInputs& v) {
   return {Any(v), v.leftPreviewTool == kTool};
 }
+template <int kChoice>
+CommandState Composite(const ViewCommandInputs& v) {
+  return {!v.loading, v.composite == kChoice};
+}
+CommandState SelectedLayer(const ViewCommandInputs& v) { return {Any(v), v.layerAlone}; }
 template <int kMode>
 CommandState PixelMode(const ViewCommandInputs& v) {
   return {true, v.pixelMode == kMode};
@@ -75,6 +80,7 @@ constexpr KeyChord kCtrl2[] = {CtrlMainKey('2', "Ctrl+2", KeyMod::kOff)};
 constexpr KeyChord kCtrl3[] = {CtrlMainKey('3', "Ctrl+3", KeyMod::kOff)};
 constexpr KeyChord kCtrl4[] = {CtrlMainKey('4', "Ctrl+4", KeyMod::kOff)};
 constexpr KeyChord kCtrl5[] = {CtrlMainKey('5', "Ctrl+5", KeyMod::kOff)};
+constexpr KeyChord kF6[] = {FKey(6, "F6")};
 constexpr KeyChord kF7[] = {FKey(7, "F7", KeyMod::kOff)};
 constexpr KeyChord kShiftF7[] = {FKey(7, "Shift+F7", KeyMod::kOn)};
 constexpr KeyChord kCtrlH[] = {CtrlKey('H', "Ctrl+H")};
@@ -120,6 +126,10 @@ const CommandEntry kCommands[] = {
     {kCmdNextRegion, M::kView, "Ne&xt changed region", "", S::kWindow, kF7, StepRegion},
     {kCmdPreviousRegion, M::kView, "Pre&vious changed region", "", S::kWindow, kShiftF7, StepRegion},
     {kCmdSideBySideOutlines, M::kView, "Side by side out&lines", "", S::kView, {}, SideBySideOutlines, true},
+    {kCmdCompositeAuto, M::kView, "Composite: a&uto", "", S::kView, {}, Composite<0>, true, true},
+    {kCmdCompositeStored, M::kView, "Composite: s&tored", "", S::kView, {}, Composite<1>, true},
+    {kCmdCompositeLayers, M::kView, "Composite: drawn from la&yers", "", S::kView, {}, Composite<2>, true},
+    {kCmdSelectedLayer, M::kView, "Selected laye&r", "", S::kWindow, kF6, SelectedLayer, true},
 
     {kCmdToolDrag, M::kPreview, "Drag", "", S::kView, kCtrlH, Tool<1>, true},
     {kCmdToolZoomArea, M::kPreview, "Zoom area", "", S::kView, kCtrlShiftI, Tool<2>, true},

@@ -23,11 +23,14 @@ bool HasUncheckedPlane(const CPSDLayer& layer) {
 
 }  // namespace
 
-CPairLoad::CPairLoad(std::array<SideRequest, 2> requests, const ComparisonOptions& options, bool rebuild)
+CPairLoad::CPairLoad(std::array<SideRequest, 2> requests, const ComparisonOptions& options, bool rebuild,
+                     CompositeChoice composite, bool remakeComposites)
     : pipeline_(std::move(requests), [&] {
         PipelineSettings settings;
         settings.options = options;
-        settings.rebuild = rebuild;
+        settings.rebuild = rebuild || remakeComposites;
+        settings.composite = composite;
+        settings.remakeComposites = remakeComposites;
         // The previews paint them as they are, again and again.
         settings.premultiply = true;
         settings.hugePages = true;

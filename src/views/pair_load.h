@@ -19,9 +19,12 @@ namespace tandrel {
 class CPairLoad {
  public:
   // With `rebuild`, the rows are made again even where no side changes (the
-  // comparison's options changed).
+  // comparison's options changed). `composite` chooses each side's picture;
+  // with `remakeComposites` the pictures are made again even where no side
+  // changes (the choice changed).
   explicit CPairLoad(std::array<SideRequest, 2> requests, const ComparisonOptions& options = {},
-                     bool rebuild = false);
+                     bool rebuild = false, CompositeChoice composite = CompositeChoice::kAuto,
+                     bool remakeComposites = false);
   CPairLoad(const CPairLoad&) = delete;
   CPairLoad& operator=(const CPairLoad&) = delete;
 
@@ -61,6 +64,8 @@ class CPairLoad {
   // premultiplied by alpha when CompositeTranslucent; empty when none.
   CByteBlock& Composite(int side) { return pipeline_.Composite(side); }
   bool CompositeTranslucent(int side) const { return pipeline_.CompositeTranslucent(side); }
+  // Whether the side's composite was drawn from its layers, and what was left out.
+  const CompositeSource& SourceOf(int side) const { return pipeline_.SourceOf(side); }
   // Where the two composites differ, at the threshold given; empty unless
   // both sides have one (or when memory ran out).
   void SetDifferenceThreshold(int threshold) { pipeline_.SetThreshold(threshold); }

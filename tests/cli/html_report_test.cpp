@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "fixtures/drawn_pair.h"
 #include "fixtures/psd_builder.h"
 #include "fixtures/run_tool.h"
 #include "fixtures/suite_file_pair.h"
@@ -168,6 +169,32 @@ TEST_F(HtmlReportTest, NamesAreEscaped) {
   // Nothing is fetched from anywhere.
   EXPECT_EQ(html.find("src=\"http"), std::string::npos);
   EXPECT_EQ(html.find("url(http"), std::string::npos);
+}
+
+// Files without a real composite are shown drawn from their layers, and
+// with --layers each differing row holds its layer drawn by itself on both
+// sides and their difference.
+TEST(HtmlReportPictures, DrawnCompositesAreNamedAndDifferingRowsShowTheirLayers) {
+  testing::SuiteFilePair files;
+  files.Write("html_drawn", DrawnPairSide(true), DrawnPairSide(false));
+  const std::string report = testing::ProcessTempPath("tandrel-report-drawn", ".html");
+  for (const bool layers : {false, true}) {
+    std::vector<std::string> options{"--html", report};
+    if (layers) options.push_back("--layers");
+    const auto result = RunDiffTool(files.Args(options));
+    ASSERT_EQ(result.exitCode, 1) << result.err;
+    const std::string html = ReadReport(report);
+    EXPECT_EQ(Occurrences(html, "<figcaption>" + fs::path(files.left).filename().string() +
+                                    " \u2014 drawn from layers</figcaption>"),
+              1u);
+    // Mark (hidden, changed) and Ground (changed) are rows 1 and 2.
+    for (const std::string row : {"1", "2"})
+      for (const std::string side : {"left", "right", "difference"})
+        EXPECT_EQ(Occurrences(html, "alt=\"row " + row + " " + side + "\""), layers ? 1u : 0u) << row << side;
+    EXPECT_EQ(Occurrences(html, "<div class=\"lp\">"), layers ? 2u : 0u);
+  }
+  std::remove(report.c_str());
+  files.Remove();
 }
 
 // Each picture is in the file once: two composites and one thumbnail strip

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "fixtures/drawn_pair.h"
 #include "fixtures/psd_builder.h"
 #include "fixtures/run_tool.h"
 
@@ -182,6 +183,45 @@ TEST_F(PngOutputTest, DifferencePictureShowsChangesInRedAndOutlinesTheirRegion) 
   // Elsewhere the grey of 0x80: 64 + 128 x 3 / 4.
   EXPECT_EQ(at(0, 0), (std::vector<int>{160, 160, 160}));
   EXPECT_EQ(at(12, 5), (std::vector<int>{160, 160, 160}));
+}
+
+TEST_F(PngOutputTest, LayersWritesEachDifferingRowByItselfBesideTheChosenComposites) {
+  const std::string l = (folder_ / "l.psd").string(), r = (folder_ / "r.psd").string();
+  WriteFile(l, BuildPsd(DrawnPairSide(true)));
+  WriteFile(r, BuildPsd(DrawnPairSide(false)));
+  const std::string out = (folder_ / "pngs").string();
+  const auto result = RunDiffTool({"--png", out, "--layers", l, r});
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  const auto rgba = [](const Png& png, uint32_t x, uint32_t y) {
+    const uint8_t* p = &png.pixels[(y * png.width + x) * size_t(png.channels)];
+    return std::vector<int>(p, p + png.channels);
+  };
+  // The composites written are the ones drawn from the layers, not the blank stored ones.
+  Png composite;
+  ASSERT_TRUE(ReadPng(out + "/left.png", composite));
+  EXPECT_EQ(rgba(composite, 1, 1), (std::vector<int>{0x40, 0x40, 0x40}));
+  // Row 1 is the hidden Mark, row 2 Ground; nothing else differs.
+  struct Case {
+    std::string file;
+    uint32_t x, y;
+    std::vector<int> pixel;
+  };
+  const Case cases[] = {
+      {"001-left.png", 1, 1, {0x10, 0x10, 0x10, 255}},
+      {"001-left.png", 5, 4, {0, 0, 0, 0}},  // outside the layer: transparent
+      {"001-right.png", 2, 2, {0xE0, 0xE0, 0xE0, 255}},
+      {"001-difference.png", 2, 2, {255, 0, 0}},
+      {"002-left.png", 7, 5, {0x40, 0x40, 0x40, 255}},
+      {"002-right.png", 0, 0, {0x50, 0x50, 0x50, 255}},
+      {"002-difference.png", 5, 4, {255, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    Png png;
+    ASSERT_TRUE(ReadPng(out + "/layers/" + c.file, png)) << c.file;
+    EXPECT_EQ(png.width, 8u);
+    EXPECT_EQ(rgba(png, c.x, c.y), c.pixel) << c.file;
+  }
+  EXPECT_FALSE(std::filesystem::exists(out + "/layers/003-left.png"));
 }
 
 TEST_F(PngOutputTest, UnwritableFolderIsReported) {

@@ -58,6 +58,7 @@ TEST(CommandTable, TextsTooltipsAndAddedKeys) {
            Case{kCmdSaveReport, "&Save report...", "&Save report..."},
            Case{kCmdBarSwapSides, "Swap sides", "Swap sides (Ctrl+W)"},
            Case{kCmdBarFindNext, "Find next", "Find next (F3)"},
+           Case{kCmdSelectedLayer, "Selected laye&r\tF6", "Selected laye&r (F6)"},
        }) {
     const CommandEntry* entry = FindCommand(c.id);
     ASSERT_NE(entry, nullptr) << c.id;
@@ -84,6 +85,14 @@ TEST(CommandTable, SaveReportRegionsAndPixelModesHaveRules) {
   v.pixelMode = 4;
   for (int32_t mode = 1; mode <= 5; ++mode)
     EXPECT_EQ(GetCommandState(kCmdModeSideBySide + mode - 1, v).checked, mode == 4) << mode;
+  v.composite = 2;
+  for (int32_t choice = 0; choice < 3; ++choice)
+    EXPECT_EQ(GetCommandState(kCmdCompositeAuto + choice, v).checked, choice == 2) << choice;
+  v.loading = true;
+  EXPECT_FALSE(GetCommandState(kCmdCompositeStored, v).enabled) << "a new choice waits for the load in hand";
+  EXPECT_FALSE(GetCommandState(kCmdSelectedLayer, v).checked);
+  v.layerAlone = true;
+  EXPECT_TRUE(GetCommandState(kCmdSelectedLayer, v).checked);
 }
 
 // ---- The documentation's keys ----
@@ -113,6 +122,7 @@ const std::map<std::string, std::vector<std::string>>& CommandWords() {
       {"Ctrl+H", {"drag"}},           {"Ctrl+Shift+I", {"zoom area"}},
       {"Ctrl+=", {"zoom in"}},        {"Ctrl+-", {"zoom out"}},
       {"Ctrl+0", {"fit"}},            {"F1", {"help", "manual"}},
+      {"F6", {"selected layer"}},
   };
   return words;
 }
