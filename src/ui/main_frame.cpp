@@ -204,7 +204,10 @@ void CMainFrame::CreateToolBars() {
   label->setContentsMargins(4, 0, 4, 0);
   find->addWidget(label);
   findBox_ = new QLineEdit(find);
-  findBox_->setFixedWidth(256);
+  // 256 pixels where there is room; narrower before the bar has to fold.
+  findBox_->setMinimumWidth(120);
+  findBox_->setMaximumWidth(256);
+  findBox_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   findBox_->setMaxLength(255);
   findBox_->setToolTip("Text to find in layer names");
   findBox_->setAcceptDrops(false);  // a dropped file opens, its name is not search text
@@ -612,6 +615,8 @@ void CMainFrame::ShowAtSavedPlace() {
   std::string text;
   std::optional<WindowPlacement> saved;
   if (settings_.ReadString(kSettingWindowPlacement, text)) saved = ParseWindowPlacement(text);
+  // Saved in the screen's pixels: at another scale the window covers as much of the screen.
+  if (saved) saved->normal = ScaledBox(saved->normal, 1.0, devicePixelRatioF());
   std::vector<ScreenBox> screens;
   for (const QScreen* screen : QGuiApplication::screens()) {
     const QRect r = screen->availableGeometry();
@@ -654,7 +659,8 @@ void CMainFrame::SavePlacement() {
   // Saved: where the frame begins (as move() takes it) and the inside's size.
   const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
   const QPoint frame = normal.topLeft() - frameOffset;
-  const WindowPlacement placement{{frame.x(), frame.y(), normal.width(), normal.height()}, isMaximized()};
+  const WindowPlacement placement{
+      ScaledBox({frame.x(), frame.y(), normal.width(), normal.height()}, devicePixelRatioF(), 1.0), isMaximized()};
   settings_.WriteString(kSettingWindowPlacement, FormatWindowPlacement(placement));
 }
 

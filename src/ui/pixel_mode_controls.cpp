@@ -55,10 +55,10 @@ void CPixelModeControls::AddToBar(QToolBar& bar, const std::array<QAction*, 5>& 
   caption_->setContentsMargins(6, 0, 4, 0);
   // The caption holds no number, so that it keeps its width while the
   // slider is dragged; the number box beside the slider says the value.
-  caption_->setMinimumWidth(caption_->fontMetrics().horizontalAdvance("Blinks per second") + 10);
+  caption_->setMinimumWidth(caption_->fontMetrics().horizontalAdvance("Blink rate") + 10);
   caption_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   slider_ = new QSlider(Qt::Horizontal, &bar);
-  slider_->setFixedWidth(256);  // about a pixel a step of the threshold
+  slider_->setFixedWidth(160);
   slider_->setFocusPolicy(Qt::StrongFocus);
   slider_->setSingleStep(1);
   slider_->setPageStep(10);
@@ -125,7 +125,8 @@ void CPixelModeControls::Refresh() {
         low = 1;
         high = CPixelViewModel::kMaxBlinkRate;
         value = model.BlinkRate();
-        caption = "Blinks per second";
+        caption = "Blink rate";
+        suffix = " /s";
         break;
       default: break;
     }
