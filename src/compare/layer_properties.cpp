@@ -144,7 +144,8 @@ const LayerProperty kProperties[] = {
        Add(out, "mask default color", MaskColorText(a.maskDefaultColor), MaskColorText(b.maskDefaultColor), "",
            counts);
      }},
-    {Counts::Never,
+    // A mask turned off shows what it hid: it changes the picture as opacity does.
+    {Counts::WithAppearance,
      [](const CPSDLayer& a, const CPSDLayer& b) {
        return !BothMasks(a, b) || (a.maskFlags & 0x02) == (b.maskFlags & 0x02);
      },

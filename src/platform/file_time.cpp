@@ -51,6 +51,34 @@ std::string FormatLastUpdated(const SystemTime& t) {
   return text;
 }
 
+std::string LastUpdatedExplained(const SystemTime& t) {
+  std::string text = "The time the file was last written, in UTC (coordinated universal time).";
+  std::tm utc{};
+  utc.tm_year = t.year - 1900;
+  utc.tm_mon = t.month - 1;
+  utc.tm_mday = t.day;
+  utc.tm_hour = t.hour;
+  utc.tm_min = t.minute;
+  utc.tm_sec = t.second;
+  const std::time_t moment = timegm(&utc);
+  std::tm local{};
+  if (moment == static_cast<std::time_t>(-1) || localtime_r(&moment, &local) == nullptr) return text;
+  SystemTime shown;
+  shown.year = static_cast<uint16_t>(local.tm_year + 1900);
+  shown.month = static_cast<uint16_t>(local.tm_mon + 1);
+  shown.day = static_cast<uint16_t>(local.tm_mday);
+  shown.hour = static_cast<uint16_t>(local.tm_hour);
+  shown.minute = static_cast<uint16_t>(local.tm_min);
+  shown.second = static_cast<uint16_t>(local.tm_sec);
+  const long offset = local.tm_gmtoff / 60;  // minutes east of UTC
+  const long size = offset < 0 ? -offset : offset;
+  char zone[32];
+  std::snprintf(zone, sizeof zone, " (UTC%c%.2ld:%.2ld)", offset < 0 ? '-' : '+', size / 60, size % 60);
+  std::string localText = FormatLastUpdated(shown);
+  localText.replace(0, std::string("last updated: ").size(), "");
+  return text + "\nLocal time: " + localText + zone;
+}
+
 std::string FileTitle(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);

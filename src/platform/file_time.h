@@ -30,6 +30,10 @@ int CompareSystemTimes(const SystemTime& a, const SystemTime& b);
 
 // "last updated: 09:07:03 5 Jan 2010".
 std::string FormatLastUpdated(const SystemTime& time);
+// What FormatLastUpdated's time is, for its tooltip: that it is UTC, and the
+// same moment in the local time zone with its offset ("Local time: 04:07:03
+// 5 Jan 2010 (UTC-05:00)"), as the TZ setting and the system's zone say.
+std::string LastUpdatedExplained(const SystemTime& time);
 // The name without its folders.
 std::string FileTitle(const std::string& path);
 

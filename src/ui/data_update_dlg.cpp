@@ -25,6 +25,10 @@ void CDataUpdateDlg::Show(const QString& title, const QString& time) {
 QString CDataUpdateDlg::ShownTitle() const { return title_->text(); }
 QString CDataUpdateDlg::Time() const { return time_->text(); }
 
+void CDataUpdateDlg::SetTimeTooltip(const QString& text) { time_->setToolTip(text); }
+
+QString CDataUpdateDlg::TimeTooltip() const { return time_->toolTip(); }
+
 void CDataUpdateDlg::resizeEvent(QResizeEvent*) { Arrange(); }
 
 void CDataUpdateDlg::Arrange() {

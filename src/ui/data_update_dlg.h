@@ -17,6 +17,9 @@ class CDataUpdateDlg : public QWidget {
   // The title as it shows: cut in the middle with "…" where the strip is too narrow.
   QString ShownTitle() const;
   QString Time() const;
+  // What the time is (UTC, and the local time); empty for an empty side.
+  void SetTimeTooltip(const QString& text);
+  QString TimeTooltip() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

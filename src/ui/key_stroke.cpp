@@ -16,6 +16,7 @@ KeyStroke ToKeyStroke(const QKeyEvent& event) {
   stroke.ctrl = modifiers & Qt::ControlModifier;
   stroke.shift = modifiers & Qt::ShiftModifier;
   stroke.keypad = modifiers & Qt::KeypadModifier;
+  stroke.alt = modifiers & Qt::AltModifier;
   return stroke;
 }
 

@@ -1,9 +1,11 @@
 #include "ui/layers_list_box.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPen>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -13,6 +15,7 @@
 
 #include "views/row_change_lines.h"
 #include "views/row_drawing.h"
+#include "views/row_signs.h"
 #include "ui/layers_scroll.h"
 #include "ui/palette_colors.h"
 #include "ui/qpainter_canvas.h"
@@ -149,6 +152,8 @@ void CLayersListBox::paintEvent(QPaintEvent* event) {
   const int32_t width = viewport()->width();
   const int32_t height = viewport()->height();
   int32_t y = 0;
+  // A selected moved row's partner, where the record stands on the other side.
+  const int32_t partner = MovedPartnerRow(model_, window.CurSel());
   for (int32_t i = window.TopIndex(); i < window.Count() && y < height; ++i) {
     const int32_t rowHeight = window.ItemHeight(i);
     const CLayerItem* row = model_.GetVisibleRow(i);
@@ -160,9 +165,26 @@ void CLayersListBox::paintEvent(QPaintEvent* event) {
       item.nextRow = model_.GetVisibleRow(i + 1);
       item.colors = &colors;
       DrawRow(*row, canvas, item);
+      if (i == partner) DrawPartnerMark(canvas, item.rect, colors);
     }
     y += rowHeight;
   }
+  if (hasFocus()) {
+    // The focus ring: the list the keys go to.
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(1, 1, width - 2, height - 2));
+  }
+}
+
+void CLayersListBox::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  viewport()->update();
+}
+
+void CLayersListBox::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  viewport()->update();
 }
 
 void CLayersListBox::resizeEvent(QResizeEvent* event) {
@@ -184,6 +206,17 @@ void CLayersListBox::mousePressEvent(QMouseEvent* event) {
   }
   const QPoint p = event->position().toPoint();
   model_.OnMousePress(p.x(), p.y());
+  event->accept();
+}
+
+void CLayersListBox::contextMenuEvent(QContextMenuEvent* event) {
+  if (!model_.DrawingEnabled()) return;
+  const QPoint p = event->pos();
+  const int32_t index = model_.Window().ItemFromPoint(p.x(), p.y());
+  if (index < 0) return;
+  // Selected as a click would select it, at a place that folds nothing.
+  if (index != model_.Window().CurSel()) model_.OnMousePress(kEyeColumnWidth + 2, p.y());
+  emit RowMenuWanted(index, event->globalPos());
   event->accept();
 }
 

@@ -42,12 +42,18 @@ class CLayersListBox : public QAbstractScrollArea {
   void SelectionChanged();
   // The window holds another set of rows (built, filtered, folded, swapped).
   void RowsChanged();
+  // A context menu was asked for on visible row i (selected first).
+  void RowMenuWanted(int visibleIndex, QPoint globalPos);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // The focus ring comes and goes with the focus.
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

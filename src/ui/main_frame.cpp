@@ -1,5 +1,7 @@
 #include "ui/main_frame.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -49,6 +51,7 @@
 #include "ui/about.h"
 #include "ui/artwork.h"
 #include "ui/layers_list_box.h"
+#include "ui/legend_dialog.h"
 #include "ui/lock_indicators.h"
 #include "ui/key_stroke.h"
 #include "ui/lock_keys.h"
@@ -94,9 +97,7 @@ CMainFrame::CMainFrame(CSettingsStore& settings, QWidget* parent) : QMainWindow(
   connect(view_, &CTandrelView::stateChanged, this, &CMainFrame::UpdateCommandStates);
   connect(view_, &CTandrelView::stateChanged, this, &CMainFrame::ShowSelectedRowChanges);
   for (auto signal : {&CTandrelView::stateChanged, &CTandrelView::previewsChanged})
-    connect(view_, signal, this, [this] {
-      if (zoomPane_ != nullptr) zoomPane_->setText(view_->ZoomText());
-    });
+    connect(view_, signal, this, &CMainFrame::ShowZoom);
   pixelControls_ = new CPixelModeControls(*view_, this);
 
   CreateMenus();
@@ -207,7 +208,10 @@ void CMainFrame::CreateToolBars() {
   label->setContentsMargins(4, 0, 4, 0);
   find->addWidget(label);
   findBox_ = new QLineEdit(find);
-  findBox_->setFixedWidth(256);
+  // 256 pixels where there is room; narrower before the bar has to fold.
+  findBox_->setMinimumWidth(120);
+  findBox_->setMaximumWidth(256);
+  findBox_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   findBox_->setMaxLength(255);
   findBox_->setToolTip("Text to find in layer names");
   findBox_->setAcceptDrops(false);  // a dropped file opens, its name is not search text
@@ -311,6 +315,12 @@ void CMainFrame::Execute(int id) {
   RunCommand(id);
   UpdateCommandStates();
   ShowSelectedRowChanges();
+  // Region steps and the zoom keys set the previews' zoom without a gesture.
+  ShowZoom();
+}
+
+void CMainFrame::ShowZoom() {
+  if (zoomPane_ != nullptr) zoomPane_->setText(view_->ZoomText());
 }
 
 void CMainFrame::RunCommand(int id) {
@@ -361,6 +371,9 @@ void CMainFrame::RunCommand(int id) {
     }
     case kCmdSelectedLayer: view_->SetLayerAlone(!view_->LayerAlone()); break;
     case kCmdSideBySideOutlines: view_->SetSideBySideOutlines(!view_->PixelView().SideBySideOutlines()); break;
+    case kCmdActualPixels: view_->ShowActualPixels(); break;
+    case kCmdPreviewRoom: view_->TogglePreviewRoom(); break;
+    case kCmdLegend: ShowLegend(this); break;
     case kCmdHelpTopics: ShowHelp(); break;
     case kCmdAbout: ShowAbout(); break;
     default:
@@ -462,6 +475,10 @@ bool CMainFrame::FinishLoad() {
     }
     view_->ShowLoadedPair(*load);
     StartThumbnails();
+    // The lists are what a new pair is read in first (the keys of the
+    // differences and the filters count there, not in a name box).
+    view_->List(doc_.GetSideDocument(0) != nullptr || doc_.GetSideDocument(1) == nullptr ? 0 : 1)
+        .setFocus(Qt::OtherFocusReason);
   }
   bool all = true;
   for (int side = 0; side < 2 && !load->Cancelled(); ++side) {
@@ -615,6 +632,8 @@ void CMainFrame::ShowAtSavedPlace() {
   std::string text;
   std::optional<WindowPlacement> saved;
   if (settings_.ReadString(kSettingWindowPlacement, text)) saved = ParseWindowPlacement(text);
+  // Saved in the screen's pixels: at another scale the window covers as much of the screen.
+  if (saved) saved->normal = ScaledBox(saved->normal, 1.0, devicePixelRatioF());
   std::vector<ScreenBox> screens;
   for (const QScreen* screen : QGuiApplication::screens()) {
     const QRect r = screen->availableGeometry();
@@ -657,7 +676,8 @@ void CMainFrame::SavePlacement() {
   // Saved: where the frame begins (as move() takes it) and the inside's size.
   const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
   const QPoint frame = normal.topLeft() - frameOffset;
-  const WindowPlacement placement{{frame.x(), frame.y(), normal.width(), normal.height()}, isMaximized()};
+  const WindowPlacement placement{
+      ScaledBox({frame.x(), frame.y(), normal.width(), normal.height()}, devicePixelRatioF(), 1.0), isMaximized()};
   settings_.WriteString(kSettingWindowPlacement, FormatWindowPlacement(placement));
 }
 
@@ -701,9 +721,21 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     // The cut depends on the pane's width; a loading message stays.
     if (messagePane_->text() == shownRowChanges_) ShowSelectedRowChanges();
   }
+  if (event->type() == QEvent::KeyRelease) {
+    // Space let go ends a pan that Space began.
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Space && !key->isAutoRepeat()) view_->EndSpacePan();
+    return QMainWindow::eventFilter(watched, event);
+  }
   if (event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr || widget->window() != this) return false;
+  const auto* keyEvent = static_cast<const QKeyEvent*>(event);
+  // Enter and Shift+Enter in the find box go to the next and previous match.
+  if (widget == findBox_ && (keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter)) {
+    Execute(keyEvent->modifiers() & Qt::ShiftModifier ? kCmdFindPrevious : kCmdFindNext);
+    return true;
+  }
   // Escape in the window (not in an open menu or dialog) cancels a load.
   if (load_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     load_->Cancel();
@@ -713,6 +745,13 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   const bool inView = widget == view_ || view_->isAncestorOf(widget);
   const auto* combo = qobject_cast<const QComboBox*>(widget);
   const bool inTextBox = qobject_cast<const QLineEdit*>(widget) != nullptr || (combo && combo->isEditable());
+  // Space held pans the previews with the drag tool, whatever tool is chosen;
+  // in a text box it is typed and on a focused button it presses the button.
+  if (keyEvent->key() == Qt::Key_Space && keyEvent->modifiers() == Qt::NoModifier && !inTextBox &&
+      qobject_cast<const QAbstractButton*>(widget) == nullptr && qobject_cast<const QAbstractSlider*>(widget) == nullptr) {
+    if (!keyEvent->isAutoRepeat()) view_->BeginSpacePan();
+    return true;
+  }
   const std::optional<int32_t> command =
       CommandForKey(ToKeyStroke(static_cast<const QKeyEvent&>(*event)), inView, inTextBox);
   if (!command) return false;
@@ -742,7 +781,9 @@ void CMainFrame::SaveReport() {
   if (file.isEmpty()) return;
   if (!reportSaver_) reportSaver_ = new CReportSaver(this);
   messagePane_->setText("Saving report...");
-  reportSaver_->Start(file, left, right, [this](bool saved, const QString& message, const QString& detail) {
+  // The report counts as the window does: its threshold and its appearance setting.
+  const ReportCounting counting{view_->Difference().Threshold(), view_->CountsAppearance()};
+  reportSaver_->Start(file, left, right, counting, [this](bool saved, const QString& message, const QString& detail) {
     messagePane_->setText(saved ? message : QString());
     if (!saved) ShowError(message, "Save report", detail);
   });

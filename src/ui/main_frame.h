@@ -100,6 +100,8 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   // key), unless a load in hand has turned it off.
   void Execute(int commandId);
   void UpdateCommandStates();
+  // The previews' zoom in the status bar.
+  void ShowZoom();
   // The selected row's changes in the message pane, cut to its width.
   void ShowSelectedRowChanges();
 
@@ -112,6 +114,7 @@ class CMainFrame : public QMainWindow, public IViewHost, public IAppFrame {
   QLabel& MessagePane() const { return *messagePane_; }
   CLockIndicators& LockIndicators() const { return *lockIndicators_; }
   QLabel& ZoomPane() const { return *zoomPane_; }
+  CPixelModeControls& PixelControls() const { return *pixelControls_; }
   CExtToolControlBarNoBorder* Bar(int barId) const;
   // The toolbar area's context menu: show/hide toggles for the difference,
   // filter and find bars only; the view bar and the menu bar always stay.

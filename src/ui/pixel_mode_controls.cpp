@@ -4,6 +4,8 @@
 #include <QActionGroup>
 #include <QLabel>
 #include <QSlider>
+#include <QSpinBox>
+#include <QWheelEvent>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -51,13 +53,26 @@ void CPixelModeControls::AddToBar(QToolBar& bar, const std::array<QAction*, 5>& 
   }
   caption_ = new QLabel(&bar);
   caption_->setContentsMargins(6, 0, 4, 0);
+  // The caption holds no number, so that it keeps its width while the
+  // slider is dragged; the number box beside the slider says the value.
+  caption_->setMinimumWidth(caption_->fontMetrics().horizontalAdvance("Blink rate") + 10);
+  caption_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   slider_ = new QSlider(Qt::Horizontal, &bar);
-  slider_->setFixedWidth(120);
-  slider_->setFocusPolicy(Qt::NoFocus);
+  slider_->setFixedWidth(160);
+  slider_->setFocusPolicy(Qt::StrongFocus);
+  slider_->setSingleStep(1);
+  slider_->setPageStep(10);
+  slider_->installEventFilter(this);
   connect(slider_, &QSlider::valueChanged, this, &CPixelModeControls::SliderMoved);
+  number_ = new QSpinBox(&bar);
+  number_->setFocusPolicy(Qt::StrongFocus);
+  number_->setKeyboardTracking(false);  // typing "120" counts once, at Enter or on leaving
+  connect(number_, &QSpinBox::valueChanged, this, &CPixelModeControls::SliderMoved);
+  caption_->setBuddy(number_);
   // Held in actions so that they can be hidden inside the bar.
   bar.addWidget(caption_);
   bar.addWidget(slider_);
+  bar.addWidget(number_);
   Refresh();
 }
 
@@ -66,6 +81,15 @@ void CPixelModeControls::AddToStatusBar(QStatusBar& bar) {
   status_->setTextFormat(Qt::PlainText);
   bar.addPermanentWidget(status_);
   Refresh();
+}
+
+bool CPixelModeControls::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != slider_ || event->type() != QEvent::Wheel || !slider_->isEnabled()) return false;
+  const auto* wheel = static_cast<QWheelEvent*>(event);
+  const QPoint angle = wheel->angleDelta();
+  const int32_t steps = wheel_.Add(angle.y() != 0 ? angle.y() : angle.x());
+  if (steps != 0) slider_->setValue(slider_->value() + steps);
+  return true;
 }
 
 void CPixelModeControls::SliderMoved(int value) {
@@ -83,32 +107,38 @@ void CPixelModeControls::Refresh() {
   refreshing_ = true;
   const CPixelViewModel& model = view_.PixelView();
   if (slider_) {
-    QString caption;
+    QString caption, suffix;
     int low = 0, high = 0, value = 0;
     switch (model.Mode()) {
       case PixelViewMode::kDifference:
         high = kMaxDifferenceThreshold;
         value = view_.Difference().Threshold();
-        caption = QString("Threshold %1").arg(value);
+        caption = "Threshold";
         break;
       case PixelViewMode::kOnionSkin:
         high = 100;
         value = model.OnionOpacity();
-        caption = QString("Opacity %1 %").arg(value);
+        caption = "Opacity";
+        suffix = " %";
         break;
       case PixelViewMode::kBlink:
         low = 1;
         high = CPixelViewModel::kMaxBlinkRate;
         value = model.BlinkRate();
-        caption = QString("%1 per second").arg(value);
+        caption = "Blink rate";
+        suffix = " /s";
         break;
       default: break;
     }
     const bool shown = !caption.isEmpty();
     slider_->setRange(low, high);
     slider_->setValue(value);
+    number_->setRange(low, high);
+    number_->setSuffix(suffix);
+    number_->setValue(value);
     caption_->setText(caption);
     slider_->setEnabled(shown);
+    number_->setEnabled(shown);
     caption_->setEnabled(shown);
   }
   if (status_) status_->setText(view_.PixelStatus());

@@ -7,9 +7,12 @@
 #include <QObject>
 #include <array>
 
+#include "views/preview_wheel.h"
+
 class QAction;
 class QLabel;
 class QSlider;
+class QSpinBox;
 class QStatusBar;
 class QToolBar;
 
@@ -26,10 +29,17 @@ class CPixelModeControls : public QObject {
   void AddToStatusBar(QStatusBar& bar);
 
   QSlider* Slider() const { return slider_; }
+  // The slider's value as a number: typed, stepped by the arrows or the wheel.
+  QSpinBox* NumberBox() const { return number_; }
+  QLabel* Caption() const { return caption_; }
   QLabel* StatusLabel() const { return status_; }
 
   // Slider and status after any change of the view.
   void Refresh();
+
+ protected:
+  // The wheel over the slider moves it by 1 a notch, as over the number box.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void SliderMoved(int value);
@@ -37,7 +47,9 @@ class CPixelModeControls : public QObject {
   CTandrelView& view_;
   QLabel* caption_ = nullptr;
   QSlider* slider_ = nullptr;
+  QSpinBox* number_ = nullptr;
   QLabel* status_ = nullptr;
+  CWheelSteps wheel_;
   bool refreshing_ = false;
 };
 

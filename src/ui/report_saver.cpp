@@ -7,6 +7,7 @@
 
 #include "platform/app_path.h"
 #include "platform/process_start.h"
+#include "views/report_arguments.h"
 
 namespace tandrel {
 
@@ -32,7 +33,8 @@ QString CReportSaver::DefaultProgram() {
   return onPath.isEmpty() ? QString("tandrel-diff") : onPath;
 }
 
-void CReportSaver::Start(const QString& reportPath, const std::string& left, const std::string& right, Done done) {
+void CReportSaver::Start(const QString& reportPath, const std::string& left, const std::string& right,
+                         const ReportCounting& counting, Done done) {
   if (process_) {
     done(false, "A report is still being written.", reportPath_);
     return;
@@ -41,8 +43,10 @@ void CReportSaver::Start(const QString& reportPath, const std::string& left, con
   done_ = std::move(done);
   process_ = new QProcess(this);
   process_->setProgram(program_);
-  process_->setArguments({"--html", reportPath, "--", QFile::decodeName(QByteArray::fromStdString(left)),
-                          QFile::decodeName(QByteArray::fromStdString(right))});
+  QStringList arguments;
+  for (const std::string& argument : ReportArguments(QFile::encodeName(reportPath).toStdString(), left, right, counting))
+    arguments << QFile::decodeName(QByteArray::fromStdString(argument));
+  process_->setArguments(arguments);
   // The side-by-side text is not wanted here; the messages are.
   process_->setStandardOutputFile(QProcess::nullDevice());
   connect(process_, &QProcess::finished, this, [this](int status, QProcess::ExitStatus how) {

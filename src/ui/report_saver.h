@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "views/report_arguments.h"
+
 class QProcess;
 
 namespace tandrel {
@@ -26,10 +28,11 @@ class CReportSaver : public QObject {
   // Another program in its place (for tests).
   void SetProgram(const QString& program) { program_ = program; }
 
-  // Starts `program --html reportPath -- left right`; `done` is called when
-  // it ends or cannot start. One report at a time: while one runs, done is
-  // called at once with a message saying so.
-  void Start(const QString& reportPath, const std::string& left, const std::string& right, Done done);
+  // Starts `program --html reportPath [counting options] -- left right`;
+  // `done` is called when it ends or cannot start. One report at a time:
+  // while one runs, done is called at once with a message saying so.
+  void Start(const QString& reportPath, const std::string& left, const std::string& right,
+             const ReportCounting& counting, Done done);
   bool Running() const { return process_ != nullptr; }
 
  private:

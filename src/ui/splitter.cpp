@@ -10,6 +10,14 @@ namespace tandrel {
 CSplitter::CSplitter(QWidget* parent) : QWidget(parent) {
   setCursor(Qt::SizeVerCursor);
   setGeometry(0, 0, 1, model_.Thickness());
+  setToolTip("Drag to share the height between the previews and the lists; double-click (F8) to give the "
+             "previews two thirds of it, and again to go back");
+}
+
+void CSplitter::ToggleRoom() {
+  model_.ToggleRoom();
+  Reposition();
+  emit moved();
 }
 
 PsdRect CSplitter::ParentClient() const {
@@ -26,7 +34,8 @@ void CSplitter::Reposition() { Place(model_.Reposition(ParentClient())); }
 void CSplitter::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QRect r = rect();
-  p.fillRect(r, palette().color(QPalette::Button));
+  // Under the pointer the bar takes the highlight's colour, so that it is found.
+  p.fillRect(r, hovered_ || dragging_ ? palette().color(QPalette::Highlight) : palette().color(QPalette::Mid));
   // A raised inner edge.
   p.setPen(palette().color(QPalette::Light));
   p.drawLine(r.topLeft(), r.topRight());
@@ -55,6 +64,23 @@ void CSplitter::mouseMoveEvent(QMouseEvent* event) {
 
 void CSplitter::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) dragging_ = false;
+  update();
+}
+
+void CSplitter::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  dragging_ = false;
+  ToggleRoom();
+}
+
+void CSplitter::enterEvent(QEnterEvent*) {
+  hovered_ = true;
+  update();
+}
+
+void CSplitter::leaveEvent(QEvent*) {
+  hovered_ = false;
+  update();
 }
 
 }  // namespace tandrel

@@ -18,6 +18,8 @@ class CSplitter : public QWidget {
   float Fraction() const { return model_.Fraction(); }
   // Places the bar for the parent's current size.
   void Reposition();
+  // Two thirds of the height for the previews, and back (a double click).
+  void ToggleRoom();
 
  signals:
   // The bar moved during a drag: the parent lays out its panes again.
@@ -28,6 +30,9 @@ class CSplitter : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
   PsdRect ParentClient() const;
@@ -35,6 +40,7 @@ class CSplitter : public QWidget {
 
   CSplitterModel model_;
   bool dragging_ = false;
+  bool hovered_ = false;
 };
 
 }  // namespace tandrel

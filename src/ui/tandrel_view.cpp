@@ -3,12 +3,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QMenu>
 #include <QToolTip>
 #include <new>
 
 #include "views/command_table.h"
 #include "views/row_change_lines.h"
 #include "views/pane_layout.h"
+#include "views/preview_hint.h"
 #include "views/preview_pairing.h"
 #include "views/preview_wheel.h"
 #include "views/splitter_model.h"
@@ -33,14 +35,16 @@ namespace {
 constexpr int kLeftPreviewId = 110;
 constexpr int kRightPreviewId = 111;
 
-// A view button: its tooltip is its command's text in the command table.
+// A view button: its tooltip is its command's text in the command table,
+// with the keys of its menu twin. Tab reaches it; a click leaves the focus
+// where it was.
 QToolButton* MakeButton(QWidget* parent, Artwork art, int id) {
   auto* button = new QToolButton(parent);
   button->setIcon(ArtworkIcon(art));
   button->setIconSize(QSize(kArtworkWidth, kArtworkHeight));
-  button->setToolTip(FindCommand(id)->text);
+  button->setToolTip(QString::fromStdString(TooltipOf(*FindCommand(id))));
   button->setAutoRaise(true);
-  button->setFocusPolicy(Qt::NoFocus);
+  button->setFocusPolicy(Qt::TabFocus);
   button->setProperty("commandId", id);
   button->resize(kToolButtonWidth, kToolButtonHeight);
   return button;
@@ -59,10 +63,6 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
   for (int side = 0; side < 2; ++side) {
     previews_[side] = new CRender(side == 0 ? kLeftPreviewId : kRightPreviewId, this);
     previews_[side]->SetTool(kPreviewToolFit);
-    // The keys of Select left / right file, as the command table has them.
-    previews_[side]->SetEmptyHint(QString("Drop a PSD here or press %1 / %2")
-                                      .arg(FindCommand(kCmdSelectLeftFile)->keys.front().name,
-                                           FindCommand(kCmdSelectRightFile)->keys.front().name));
     connect(previews_[side], &CRender::changed, this, [this](int id) {
       SyncPreviewFrom(id);
       emit previewsChanged();
@@ -70,6 +70,7 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
     connect(previews_[side], &CRender::leaveFitWanted, this,
             [this](bool in) { SetPreviewTool(in ? kPreviewToolZoomIn : kPreviewToolZoomOut); });
   }
+  UpdateEmptyHints();
   InitPixelView();
   InitLayerAlone();
   markerStrip_ = new CLayersScroll(this);
@@ -78,6 +79,11 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
     lists_[side] = new CLayersListBox(pair_->List(side), this);
     lists_[side]->setObjectName(side == 0 ? "leftList" : "rightList");
     connect(lists_[side], &CLayersListBox::SelectionChanged, this, [this] { OnListSelectionChanged(); });
+    connect(lists_[side], &CLayersListBox::RowMenuWanted, this, [this, side](int index, QPoint at) {
+      QMenu* menu = MakeRowMenu(side, index);
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      menu->popup(at);
+    });
   }
   // Whatever changed the rows (filter, folding, collapse or expand all, a
   // rebuild), the commands that depend on them follow once it is done.
@@ -182,6 +188,7 @@ void CTandrelView::ShowLoadedPair(CPairLoad& load) {
   pair_->SetComparison(doc_.GetSideDocument(0), doc_.GetSideDocument(1), std::move(load.Rows(0)),
                        std::move(load.Rows(1)));
   UpdateInfoStrips();
+  UpdateEmptyHints();
   if (load.MadeComposites()) {
     AdoptPixelDifference(load.Difference());
     for (int side = 0; side < 2; ++side) {
@@ -271,10 +278,13 @@ void CTandrelView::UpdateInfoStrips() {
   for (int side = 0; side < 2; ++side) {
     std::string path;
     SystemTime time;
-    if (doc_.GetSidePath(side, path) && doc_.GetSideTime(side, time))
+    if (doc_.GetSidePath(side, path) && doc_.GetSideTime(side, time)) {
       strips_[side]->Show(QString::fromStdString(FileTitle(path)), QString::fromStdString(FormatLastUpdated(time)));
-    else
+      strips_[side]->SetTimeTooltip(QString::fromStdString(LastUpdatedExplained(time)));
+    } else {
       strips_[side]->Show(QString(), QString());
+      strips_[side]->SetTimeTooltip(QString());
+    }
   }
 }
 
@@ -284,7 +294,17 @@ void CTandrelView::SwapPreviews() {
   PreviewsChanged();
 }
 
+void CTandrelView::UpdateEmptyHints() {
+  // The keys of Select left / right file, as the command table has them.
+  const std::string leftKey = FindCommand(kCmdSelectLeftFile)->keys.front().name;
+  const std::string rightKey = FindCommand(kCmdSelectRightFile)->keys.front().name;
+  for (int side = 0; side < 2; ++side)
+    previews_[side]->SetEmptyHint(
+        QString::fromStdString(EmptyPreviewHint(doc_.GetSideDocument(side), leftKey, rightKey)));
+}
+
 void CTandrelView::PreviewsChanged() {
+  UpdateEmptyHints();
   EqualizePreviewScales();
   SyncPreviewFrom(SideLoaded(0) ? kLeftPreviewId : kRightPreviewId);
   previews_[0]->Redraw();

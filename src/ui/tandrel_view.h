@@ -21,6 +21,7 @@
 #include "platform/settings_store.h"
 
 class QKeyEvent;
+class QMenu;
 class QTimer;
 class QToolButton;
 
@@ -125,6 +126,23 @@ class CTandrelView : public QWidget {
   // The previews' zoom for the status bar ("50%", "50% | 25%"); empty without images.
   QString ZoomText() const;
 
+  // ---- Room and zoom in one move (ui/tandrel_view_room.cpp) ----
+  // Both previews at 100 % about the leading preview's centre; Fit gives way to Drag.
+  void ShowActualPixels();
+  // The splitter bar to two thirds of the height and back.
+  void TogglePreviewRoom();
+  // While Space is held the previews take the drag tool; letting go gives
+  // the tool chosen before back.
+  void BeginSpacePan();
+  void EndSpacePan();
+
+  // ---- The rows' context menu (ui/row_context_menu.cpp) ----
+  // Copy name, copy changes, show in the file manager, open in the image
+  // editor, for visible row i of a side's list; the caller shows it and owns it.
+  QMenu* MakeRowMenu(int side, int visibleIndex);
+  // The folder of a side's file in the file manager (tests replace it).
+  std::function<bool(const std::string& folder)> showFolder;
+
   // ---- Pixel views (ui/tandrel_view_pixels.cpp) ----
   // The mode, remembered in the settings; its settings; stepping through the
   // changed regions (centred in both previews, filling about half the view).
@@ -193,6 +211,8 @@ class CTandrelView : public QWidget {
   // Takes over the difference of the composites a load made, counted again
   // where the threshold changed meanwhile.
   void AdoptPixelDifference(CCompositeDifference& difference);
+  // What each empty preview says, from its side's document.
+  void UpdateEmptyHints();
   // The previews' images changed: scales, places and paints them anew.
   void PreviewsChanged();
   // In the one-preview modes the left preview takes both panes, the tool
@@ -221,6 +241,7 @@ class CTandrelView : public QWidget {
   std::array<QToolButton*, 2> browseButtons_{};
   std::array<QToolButton*, 2> photoshopButtons_{};
   uint32_t filterMask_ = 31;
+  int spacePanTool_ = 0;  // the tool before Space took the drag tool; 0: Space is not held
   bool loading_ = false;
   CPixelViewModel pixelView_;
   CCompositeDifference difference_;

@@ -16,13 +16,15 @@ CExtToolControlBarNoBorder::CExtToolControlBarNoBorder(const QString& title, int
   setFloatable(false);
   setIconSize(QSize(kArtworkWidth, kArtworkHeight));
   setToolButtonStyle(Qt::ToolButtonIconOnly);
-  // Buttons show only their pictures (the hot picture when hovered); the
-  // extension button that would hold hidden buttons has no size.
+  // Buttons show only their pictures (the hot picture when hovered). Where
+  // the row is too narrow for a bar (a narrow window, a large scale), its
+  // extension arrow holds what does not fit, so that nothing is cut off
+  // out of reach.
   setStyleSheet(
       "QToolBar { border: 0px; spacing: 1px; padding: 0px 2px; }"
       "QToolButton { border: 0px; padding: 0px; margin: 0px; }"
       "QToolButton:checked { background: palette(midlight); border-radius: 3px; }"
-      "QToolBarExtension { width: 0px; height: 0px; max-width: 0px; max-height: 0px; border: 0px; image: none; }");
+      "QToolButton:focus { border: 1px solid palette(highlight); border-radius: 3px; }");
 }
 
 }  // namespace tandrel

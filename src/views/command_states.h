@@ -59,6 +59,9 @@ enum CommandId : int32_t {
   kCmdNextRegion = 32854,
   kCmdPreviousRegion = 32855,
   kCmdSaveReport = 32856,
+  kCmdActualPixels = 32857,
+  kCmdPreviewRoom = 32858,
+  kCmdLegend = 32859,
   kCmdCompositeAuto = 32890,  // .. 32892: the composite choice, in CompositeChoice's order
   kCmdCompositeStored = 32891,
   kCmdCompositeLayers = 32892,

@@ -76,10 +76,16 @@ constexpr KeyChord kCtrlA[] = {CtrlKey('A', "Ctrl+A")};
 constexpr KeyChord kCtrlD[] = {CtrlKey('D', "Ctrl+D")};
 constexpr KeyChord kCtrlM[] = {CtrlKey('M', "Ctrl+M")};
 constexpr KeyChord kCtrl1[] = {CtrlMainKey('1', "Ctrl+1", KeyMod::kOff)};
-constexpr KeyChord kCtrl2[] = {CtrlMainKey('2', "Ctrl+2", KeyMod::kOff)};
-constexpr KeyChord kCtrl3[] = {CtrlMainKey('3', "Ctrl+3", KeyMod::kOff)};
-constexpr KeyChord kCtrl4[] = {CtrlMainKey('4', "Ctrl+4", KeyMod::kOff)};
-constexpr KeyChord kCtrl5[] = {CtrlMainKey('5', "Ctrl+5", KeyMod::kOff)};
+// Alt with a digit of the main keyboard, without Ctrl or Shift: the pixel views.
+constexpr KeyChord AltMainKey(int32_t key, const char* name) {
+  return {key, KeyMod::kOff, KeyMod::kOff, false, name, KeyMod::kOn};
+}
+constexpr KeyChord kAlt1[] = {AltMainKey('1', "Alt+1")};
+constexpr KeyChord kAlt2[] = {AltMainKey('2', "Alt+2")};
+constexpr KeyChord kAlt3[] = {AltMainKey('3', "Alt+3")};
+constexpr KeyChord kAlt4[] = {AltMainKey('4', "Alt+4")};
+constexpr KeyChord kAlt5[] = {AltMainKey('5', "Alt+5")};
+constexpr KeyChord kF8[] = {FKey(8, "F8")};
 constexpr KeyChord kF6[] = {FKey(6, "F6")};
 constexpr KeyChord kF7[] = {FKey(7, "F7", KeyMod::kOff)};
 constexpr KeyChord kShiftF7[] = {FKey(7, "Shift+F7", KeyMod::kOn)};
@@ -118,11 +124,11 @@ const CommandEntry kCommands[] = {
     {kCmdFilterDifferences, M::kView, "Only &differences ", "", S::kView, kCtrlD, FilterDifferences, true},
     {kCmdFilterMatches, M::kView, "Only &matches", "", S::kView, kCtrlM, FilterMatches, true},
     {kCmdCountAppearance, M::kView, "&Count appearance changes", "", S::kView, {}, CountAppearance, true, true},
-    {kCmdModeSideBySide, M::kView, "&Side by side", "", S::kWindow, kCtrl1, PixelMode<1>, true, true},
-    {kCmdModeDifference, M::kView, "Di&fference", "", S::kWindow, kCtrl2, PixelMode<2>, true},
-    {kCmdModeSwipe, M::kView, "Sw&ipe", "", S::kWindow, kCtrl3, PixelMode<3>, true},
-    {kCmdModeOnionSkin, M::kView, "O&nion skin", "", S::kWindow, kCtrl4, PixelMode<4>, true},
-    {kCmdModeBlink, M::kView, "&Blink", "", S::kWindow, kCtrl5, PixelMode<5>, true},
+    {kCmdModeSideBySide, M::kView, "&Side by side", "", S::kWindow, kAlt1, PixelMode<1>, true, true},
+    {kCmdModeDifference, M::kView, "Di&fference", "", S::kWindow, kAlt2, PixelMode<2>, true},
+    {kCmdModeSwipe, M::kView, "Sw&ipe", "", S::kWindow, kAlt3, PixelMode<3>, true},
+    {kCmdModeOnionSkin, M::kView, "O&nion skin", "", S::kWindow, kAlt4, PixelMode<4>, true},
+    {kCmdModeBlink, M::kView, "&Blink", "", S::kWindow, kAlt5, PixelMode<5>, true},
     {kCmdNextRegion, M::kView, "Ne&xt changed region", "", S::kWindow, kF7, StepRegion},
     {kCmdPreviousRegion, M::kView, "Pre&vious changed region", "", S::kWindow, kShiftF7, StepRegion},
     {kCmdSideBySideOutlines, M::kView, "Side by side out&lines", "", S::kView, {}, SideBySideOutlines, true},
@@ -130,6 +136,7 @@ const CommandEntry kCommands[] = {
     {kCmdCompositeStored, M::kView, "Composite: s&tored", "", S::kView, {}, Composite<1>, true},
     {kCmdCompositeLayers, M::kView, "Composite: drawn from la&yers", "", S::kView, {}, Composite<2>, true},
     {kCmdSelectedLayer, M::kView, "Selected laye&r", "", S::kWindow, kF6, SelectedLayer, true},
+    {kCmdPreviewRoom, M::kView, "Enlar&ge previews", "", S::kWindow, kF8, nullptr, false, true},
 
     {kCmdToolDrag, M::kPreview, "Drag", "", S::kView, kCtrlH, Tool<1>, true},
     {kCmdToolZoomArea, M::kPreview, "Zoom area", "", S::kView, kCtrlShiftI, Tool<2>, true},
@@ -137,8 +144,10 @@ const CommandEntry kCommands[] = {
     {kCmdToolZoomIn, M::kPreview, "Zoom in", "Ctrl+ +", S::kView, {}, Tool<3>, true},
     {kCmdToolZoomOut, M::kPreview, "Zoom out", "Ctrl+ -", S::kView, {}, Tool<4>, true},
     {kCmdToolFit, M::kPreview, "Fit image", "", S::kView, kCtrl0, Tool<5>, true},
+    {kCmdActualPixels, M::kPreview, "Actual pixels", "", S::kView, kCtrl1, WithAnySide, false, true},
 
     {kCmdHelpTopics, M::kHelp, "Help topics...", "", S::kWindow, kF1},
+    {kCmdLegend, M::kHelp, "Colours and signs...", ""},
     {kCmdAbout, M::kHelp, "About Tandrel...", ""},
 
     // Keys without a menu item: the zoom tool and one step about the previews' centres.
@@ -167,11 +176,12 @@ const CommandEntry kCommands[] = {
      kCmdFindPrevious},
 
     // The view's buttons.
-    {kCmdToolDragButton, M::kNone, "Drag image", "", S::kView, {}, Tool<1>, true},
-    {kCmdToolDragButton + 1, M::kNone, "Zoom area", "", S::kView, {}, Tool<2>, true},
-    {kCmdToolDragButton + 2, M::kNone, "Zoom in", "", S::kView, {}, Tool<3>, true},
-    {kCmdToolDragButton + 3, M::kNone, "Zoom out", "", S::kView, {}, Tool<4>, true},
-    {kCmdToolFitButton, M::kNone, "Fit image", "", S::kView, {}, Tool<5>, true},
+    // The tool buttons name the keys of their Preview menu twins.
+    {kCmdToolDragButton, M::kNone, "Drag image", "", S::kView, {}, Tool<1>, true, false, kCmdToolDrag},
+    {kCmdToolDragButton + 1, M::kNone, "Zoom area", "", S::kView, {}, Tool<2>, true, false, kCmdToolZoomArea},
+    {kCmdToolDragButton + 2, M::kNone, "Zoom in", "", S::kView, {}, Tool<3>, true, false, kCmdToolZoomIn},
+    {kCmdToolDragButton + 3, M::kNone, "Zoom out", "", S::kView, {}, Tool<4>, true, false, kCmdToolZoomOut},
+    {kCmdToolFitButton, M::kNone, "Fit image", "", S::kView, {}, Tool<5>, true, false, kCmdToolFit},
     {kCmdLoadFileLeft, M::kNone, "Load file", "", S::kView, {}, TakesAFile},
     {kCmdLoadFileRight, M::kNone, "Load file", "", S::kView, {}, TakesAFile},
     {kCmdBrowseLeft, M::kNone, "Browse", "", S::kView, {}, TakesAFile},
@@ -195,7 +205,8 @@ std::string KeyNames(std::span<const KeyChord> keys) {
 }  // namespace
 
 bool KeyChord::Matches(const KeyStroke& s) const {
-  return s.key == key && ModMatches(ctrl, s.ctrl) && ModMatches(shift, s.shift) && (keypadToo || !s.keypad);
+  return s.key == key && ModMatches(ctrl, s.ctrl) && ModMatches(shift, s.shift) && ModMatches(alt, s.alt) &&
+         (keypadToo || !s.keypad);
 }
 
 std::span<const CommandEntry> Commands() { return kCommands; }
@@ -213,7 +224,10 @@ std::span<const KeyChord> KeysOf(const CommandEntry& entry) {
 }
 
 std::string TooltipOf(const CommandEntry& entry) {
-  const std::string keys = KeyNames(KeysOf(entry));
+  std::string keys = KeyNames(KeysOf(entry));
+  // A twin whose menu item shows its key in words ("Ctrl+ +") is named so.
+  if (const CommandEntry* twin = entry.runs != 0 ? FindCommand(entry.runs) : nullptr; keys.empty() && twin)
+    keys = twin->shownKey;
   return keys.empty() ? std::string(entry.text) : std::string(entry.text) + " (" + keys + ")";
 }
 

@@ -39,6 +39,7 @@ struct KeyChord {
   KeyMod shift = KeyMod::kAny;
   bool keypadToo = true;  // false: the numeric keypad's key is the focused widget's
   const char* name = "";  // as the documentation writes it: "Ctrl+L", "F3"
+  KeyMod alt = KeyMod::kAny;
 
   bool Matches(const KeyStroke& s) const;
 };

@@ -15,6 +15,7 @@ struct KeyStroke {
   bool ctrl = false;
   bool shift = false;
   bool keypad = false;  // the key is on the numeric keypad
+  bool alt = false;
 };
 constexpr int32_t kKeyF1 = 0x10000;
 constexpr int32_t KeyF(int n) { return kKeyF1 + n - 1; }

@@ -57,16 +57,24 @@ bool OnTriangle(const PsdRect& itemRect, int32_t left, int32_t x, int32_t y) {
   return rx >= left && rx <= int64_t{left} + kTriangleSize && ry >= top && ry <= top + kTriangleSize;
 }
 
-// "Effects" and effect rows: eye and text from the indentation on.
-void DrawEffectLine(ICanvas& canvas, const CLayerItem& row, const PsdRect& r, bool eye, std::string_view text) {
+// The name's colour: black or white, whichever reads on the row's background.
+uint32_t NameColor(const CLayerItem& row, const DrawItemInfo& item) {
+  return RowTextColor(RowBackgroundColor(row, item.Selected(), ColorsOf(item)));
+}
+
+// "Effects" and effect rows: eye and text from the indentation on, up to the status sign.
+void DrawEffectLine(ICanvas& canvas, const CLayerItem& row, const DrawItemInfo& item, int32_t textRight, bool eye,
+                    std::string_view text) {
+  const PsdRect& r = item.rect;
   const int32_t x = r.left + Indent(row);
   if (eye) DrawEye(canvas, row, r, x + 28);
-  canvas.DrawText({x + 48, r.top + 4, r.right, r.bottom}, text, RowNameColor(row));
+  canvas.DrawText({x + 48, r.top + 4, std::max(x + 48, textRight), r.bottom}, text, NameColor(row, item));
 }
 
 void DrawLayerRow(const CLayerItem_Layer& row, ICanvas& canvas, const DrawItemInfo& item) {
   const SelectionMarkOnTop mark(canvas, item);
   DrawRowBackground(canvas, row, item, kEyeColumnWidth);
+  const int32_t signLeft = DrawStatusSign(canvas, row, item);
   if (!row.ownRecord) return;
   const PsdRect& r = item.rect;
   if (row.ownRecord->IsVisible()) DrawEye(canvas, row, r, r.left + 4);
@@ -92,9 +100,9 @@ void DrawLayerRow(const CLayerItem_Layer& row, ICanvas& canvas, const DrawItemIn
   x += width + kImageSpacing;
 
   const int32_t nameTop = CentredTop(r, kNameFontHeight);
-  const int32_t nameRight = DrawUncountedMark(canvas, row, r);
-  DrawName(canvas, {x, nameTop, std::max(x, nameRight), nameTop + kNameFontHeight}, *row.ownRecord, RowNameColor(row),
-           row.highlight);
+  const int32_t nameRight = std::min(DrawUncountedMark(canvas, row, r), signLeft);
+  DrawName(canvas, {x, nameTop, std::max(x, nameRight), nameTop + kNameFontHeight}, *row.ownRecord,
+           NameColor(row, item), row.highlight);
 
   if (row.ownRecord->effects) {
     DrawTriangle(canvas, row.expanded, r, r.right - 32);
@@ -105,29 +113,32 @@ void DrawLayerRow(const CLayerItem_Layer& row, ICanvas& canvas, const DrawItemIn
 void DrawFolderRow(const CLayerItem_Folder& row, ICanvas& canvas, const DrawItemInfo& item) {
   const SelectionMarkOnTop mark(canvas, item);
   DrawRowBackground(canvas, row, item, kEyeColumnWidth);
+  const int32_t signLeft = DrawStatusSign(canvas, row, item);
   if (!row.ownRecord) return;
   const PsdRect& r = item.rect;
   const int32_t x = r.left + Indent(row);
   if (row.ownRecord->IsVisible()) DrawEye(canvas, row, r, r.left + 4);
   DrawTriangle(canvas, row.expanded, r, x + 28);
   canvas.DrawPicture(RowPicture::kFolder, x + 41, CentredTop(r, kIconSize));
-  const int32_t nameRight = DrawUncountedMark(canvas, row, r);
-  DrawName(canvas, {x + 67, r.top + 2, std::max(x + 67, nameRight), r.bottom - 2}, *row.ownRecord, RowNameColor(row),
-           row.highlight);
+  const int32_t nameRight = std::min(DrawUncountedMark(canvas, row, r), signLeft);
+  DrawName(canvas, {x + 67, r.top + 2, std::max(x + 67, nameRight), r.bottom - 2}, *row.ownRecord,
+           NameColor(row, item), row.highlight);
 }
 
 void DrawEffectsRow(const CLayerItem_Effects& row, ICanvas& canvas, const DrawItemInfo& item) {
   const SelectionMarkOnTop mark(canvas, item);
   DrawRowBackground(canvas, row, item, kEyeColumnWidth);
+  const int32_t signLeft = DrawStatusSign(canvas, row, item);
   if (!row.ownEffects) return;
-  DrawEffectLine(canvas, row, item.rect, row.ownEffects->masterSwitch != 0, "Effects");
+  DrawEffectLine(canvas, row, item, signLeft, row.ownEffects->masterSwitch != 0, "Effects");
 }
 
 void DrawEffectRow(const CLayerItem_Effect& row, ICanvas& canvas, const DrawItemInfo& item) {
   const SelectionMarkOnTop mark(canvas, item);
   DrawRowBackground(canvas, row, item, Indent(row) + kEyeColumnWidth);
+  const int32_t signLeft = DrawStatusSign(canvas, row, item);
   if (!row.ownEffect) return;
-  DrawEffectLine(canvas, row, item.rect, row.ownEffect->enabled != 0, row.ownEffect->DisplayName());
+  DrawEffectLine(canvas, row, item, signLeft, row.ownEffect->enabled != 0, row.ownEffect->DisplayName());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "views/row_change_lines.h"
+#include "views/row_signs.h"
 
 namespace tandrel {
 
@@ -65,7 +66,11 @@ const std::string& CLayersListPair::SelectedRowChanges(const CPSDDocument* left,
   }
   explained_.valid = true;
   explained_.key = key;
-  explained_.text = selected < 0 ? std::string() : JoinChangeLines(ExplainVisibleRow(left_, selected), "; ");
+  const CLayerItem* row = left_.GetVisibleRow(selected);
+  // The status in words first, so that it reads without the row's colour.
+  explained_.text = row == nullptr ? std::string()
+                                   : StatusFirst(RowStatusWord(*row), JoinChangeLines(ExplainVisibleRow(left_, selected), "; "),
+                                                 " \u2014 ");
   return explained_.text;
 }
 

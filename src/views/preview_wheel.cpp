@@ -1,5 +1,6 @@
 #include "views/preview_wheel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -16,13 +17,25 @@ int32_t CWheelSteps::Add(int32_t angleDelta) {
 }
 
 std::string ZoomPercentText(float zoom) {
-  const double tenths = std::round(double(zoom) * 1000.0);
-  char text[32];
-  if (std::fmod(tenths, 10.0) == 0.0)
-    std::snprintf(text, sizeof text, "%.0f%%", tenths / 10.0);
-  else
-    std::snprintf(text, sizeof text, "%.1f%%", tenths / 10.0);
-  return text;
+  const double percent = double(zoom) * 100.0;
+  const double tenths = std::round(percent * 10.0);
+  char text[64];
+  if (tenths >= 10.0 || !(percent > 0.0)) {
+    // From 1 % up: whole percents, one decimal where the zoom has one.
+    if (std::fmod(tenths, 10.0) == 0.0)
+      std::snprintf(text, sizeof text, "%.0f%%", tenths / 10.0);
+    else
+      std::snprintf(text, sizeof text, "%.1f%%", tenths / 10.0);
+    return text;
+  }
+  // Below 1 %: two significant digits, however small the zoom, so that the
+  // read-out never says 0 % while an image shows.
+  const int decimals = std::clamp(1 - static_cast<int>(std::floor(std::log10(percent))), 1, 40);
+  std::snprintf(text, sizeof text, "%.*f", decimals, percent);
+  std::string shown = text;
+  while (shown.back() == '0') shown.pop_back();
+  if (shown.back() == '.') shown.pop_back();
+  return shown + "%";
 }
 
 std::string ZoomStatusText(std::optional<float> left, std::optional<float> right) {

@@ -24,7 +24,8 @@ class CWheelSteps {
   int32_t rest_ = 0;
 };
 
-// "50%", "12.5%", "1600%": the zoom in percent, to one decimal where it has one.
+// "50%", "12.5%", "1600%": the zoom in percent, to one decimal where it has one;
+// below 1 % with two significant digits ("0.78%", "0.024%").
 std::string ZoomPercentText(float zoom);
 
 // The status bar's zoom: the left preview's and, when it differs, the right

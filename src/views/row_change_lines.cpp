@@ -4,6 +4,7 @@
 
 #include "stream/text_encoding.h"
 #include "views/layers_list_model.h"
+#include "views/row_signs.h"
 
 namespace tandrel {
 
@@ -46,12 +47,20 @@ std::string JoinChangeLines(const RowChanges& changes, const std::string& separa
 std::string RowTooltipText(const CLayersListModel& list, int32_t visibleIndex) {
   std::string text = JoinChangeLines(ExplainVisibleRow(list, visibleIndex), "\n");
   const CLayerItem* row = list.GetVisibleRow(visibleIndex);
-  if (text.empty() || !row || !row->uncountedChanges) return text;
-  const char* counting = list.RowsComparisonOptions().countAppearance
-                             ? "\u25C6 Counted as the same: these changes never count.\n"
-                             : "\u25C6 Counted as the same: these changes do not count"
-                               " (View > Count appearance changes counts opacity, blend mode, text, ...).\n";
-  return counting + text;
+  if (!row) return text;
+  if (!text.empty() && row->uncountedChanges) {
+    const char* counting = list.RowsComparisonOptions().countAppearance
+                               ? "\u25C6 Counted as the same: these changes never count.\n"
+                               : "\u25C6 Counted as the same: these changes do not count"
+                                 " (View > Count appearance changes counts opacity, blend mode, text, ...).\n";
+    text = counting + text;
+  }
+  return StatusFirst(RowStatusText(*row), text, "\n");
+}
+
+std::string StatusFirst(const std::string& status, const std::string& changes, const std::string& separator) {
+  if (status.empty()) return changes;
+  return changes.empty() ? status : status + separator + changes;
 }
 
 }  // namespace tandrel

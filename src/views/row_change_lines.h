@@ -27,8 +27,13 @@ RowChanges ExplainVisibleRow(const CLayersListModel& list, int32_t visibleIndex)
 // the order given; empty for no changes.
 std::string JoinChangeLines(const RowChanges& changes, const std::string& separator);
 
-// The tooltip of visible row i: its change lines, after a first line that
-// explains the uncounted-changes mark when the row bears it.
+// The tooltip of visible row i: its status in words (RowStatusText), then
+// its change lines, after a line that explains the uncounted-changes mark
+// when the row bears it.
 std::string RowTooltipText(const CLayersListModel& list, int32_t visibleIndex);
+
+// The status, then the changes after the separator; either alone where the
+// other is empty.
+std::string StatusFirst(const std::string& status, const std::string& changes, const std::string& separator);
 
 }  // namespace tandrel

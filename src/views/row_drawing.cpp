@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 #include "compare/layer_item.h"
 #include "imaging/canvas.h"
+#include "views/row_signs.h"
 
 namespace tandrel {
 
@@ -14,17 +16,25 @@ namespace {
 constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
 
 // Above a difference deeper down: lighter the further the difference lies.
-constexpr std::array<uint32_t, 6> kAncestorPinks = {Rgb(255, 210, 210), Rgb(255, 190, 190), Rgb(255, 160, 160),
-                                                    Rgb(255, 140, 140), Rgb(240, 120, 120), Rgb(220, 100, 100)};
+constexpr std::array<uint32_t, 6> kAncestorPinks = {kAncestorPinkFar,   Rgb(255, 190, 190), Rgb(255, 160, 160),
+                                                    Rgb(255, 140, 140), Rgb(240, 120, 120), kAncestorPinkNear};
+static_assert(kAncestorPinkFar == Rgb(255, 210, 210) && kAncestorPinkNear == Rgb(220, 100, 100));
 
-// Each channel lowered by amount, stopping at 0 so that a dark palette never
-// borrows from the next channel.
-uint32_t Darken(uint32_t rgb, uint32_t redAmount, uint32_t otherAmount) {
+double Linear(uint32_t channel) {
+  const double c = channel / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(uint32_t rgb) {
+  return 0.2126 * Linear((rgb >> 16) & 0xFF) + 0.7152 * Linear((rgb >> 8) & 0xFF) + 0.0722 * Linear(rgb & 0xFF);
+}
+
+// rgb moved toward target (0: rgb, 256: target).
+uint32_t MixToward(uint32_t rgb, uint32_t target, uint32_t amount) {
   uint32_t out = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
-    const uint32_t amount = shift == 16 ? redAmount : otherAmount;
-    const uint32_t channel = (rgb >> shift) & 0xFF;
-    out |= (channel > amount ? channel - amount : 0) << shift;
+    const uint32_t from = (rgb >> shift) & 0xFF, to = (target >> shift) & 0xFF;
+    out |= ((from * (256 - amount) + to * amount + 128) >> 8) << shift;
   }
   return out;
 }
@@ -38,14 +48,47 @@ const SystemColors& ColorsOf(const DrawItemInfo& item) {
 
 uint32_t RowBackgroundColor(const CLayerItem& row, bool selected, const SystemColors& colors) {
   const uint32_t depth = static_cast<uint32_t>(std::max(row.depth, 0));
-  if (row.differenceDepth == CLayerItem::kNoDifference)
-    return selected ? Darken(colors.buttonFace, 32, 32) : colors.buttonFace;
   uint32_t rgb = kRowDiffersColor;
-  if (row.differenceDepth > depth) {
+  if (row.differenceDepth == CLayerItem::kNoDifference) {
+    rgb = colors.buttonFace;
+  } else if (row.differenceDepth > depth) {
     const uint64_t entry = uint64_t{depth} * kAncestorPinks.size() / row.differenceDepth;
     rgb = kAncestorPinks[static_cast<size_t>(entry)];
   }
-  return selected ? Darken(rgb, 0, 50) : rgb;
+  return selected ? SelectedRowShade(rgb) : rgb;
+}
+
+double ContrastRatio(uint32_t a, uint32_t b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+uint32_t SelectedRowShade(uint32_t rgb) {
+  auto standsOut = [rgb](uint32_t shade) {
+    return ContrastRatio(shade, rgb) >= kSelectedRowContrast &&
+           ContrastRatio(shade, kRowDiffersColor) >= kSelectedRowContrast;
+  };
+  // The least change that stands out, toward black first: the row keeps a
+  // trace of its hue.
+  for (const uint32_t target : {kBlack, kWhite})
+    for (uint32_t amount = 16; amount <= 256; amount += 8)
+      if (const uint32_t shade = MixToward(rgb, target, amount); standsOut(shade)) return shade;
+  return kBlack;  // unreachable: black or white always stands out from one of them
+}
+
+uint32_t RowTextColor(uint32_t background) {
+  return ContrastRatio(background, kWhite) > ContrastRatio(background, kBlack) ? kWhite : kBlack;
+}
+
+int32_t DrawStatusSign(ICanvas& canvas, const CLayerItem& row, const DrawItemInfo& item) {
+  const PsdRect& r = item.rect;
+  const int32_t left = r.right - kStatusSignRight - kStatusSignWidth;
+  const char* glyph = RowSignGlyph(RowSignOf(row));
+  if (*glyph == '\0' || left <= r.left + kEyeColumnWidth) return r.right;
+  const uint32_t text = RowTextColor(RowBackgroundColor(row, item.Selected(), ColorsOf(item)));
+  const int32_t top = CentredTop(r, kNameFontHeight);
+  canvas.DrawUtf8Text({left, top, left + kStatusSignWidth, top + kNameFontHeight}, glyph, text);
+  return left - 4;
 }
 
 uint32_t RowNameColor(const CLayerItem& row) {
@@ -99,6 +142,15 @@ void DrawSelectionMark(ICanvas& canvas, const DrawItemInfo& item) {
   canvas.DrawLine(inLeft, in, inRight, in, colors.highlightText);
   canvas.DrawLine(inLeft, inBottom, inRight, inBottom, colors.highlightText);
   canvas.DrawLine(inRight, in, inRight, inBottom, colors.highlightText);
+}
+
+void DrawPartnerMark(ICanvas& canvas, const PsdRect& r, const SystemColors& colors) {
+  if (r.Width() < 8 || r.Height() < 6) return;
+  constexpr int32_t kBar = 5;
+  canvas.FillRect({r.right - kBar, r.top, r.right, r.bottom}, colors.highlight);
+  canvas.FillRect({r.left, r.top, r.right, r.top + 1}, colors.highlight);
+  canvas.FillRect({r.left, r.bottom - 1, r.right, r.bottom}, colors.highlight);
+  canvas.DrawLine(r.right - kBar - 1, r.top + 1, r.right - kBar - 1, r.bottom - 1, colors.highlightText);
 }
 
 namespace {

@@ -38,6 +38,9 @@ struct DrawItemInfo {
 
 // Row colours (0xRRGGBB).
 constexpr uint32_t kRowDiffersColor = 0xD23232;  // (210, 50, 50): the row itself is not Same
+// Above a difference deeper down: the pinks run from the farthest to the nearest.
+constexpr uint32_t kAncestorPinkFar = 0xFFD2D2;
+constexpr uint32_t kAncestorPinkNear = 0xDC6464;
 constexpr uint32_t kNameHighlightColor = 0x000080;
 // The mark of a Same row whose records differ only in what is not counted:
 // amber inside a dark brown edge, which shows on light and dark rows alike.
@@ -50,6 +53,9 @@ constexpr uint32_t kBlack = 0x000000;
 constexpr int32_t kEyeColumnWidth = 24;  // the eye column, left of the line
 constexpr int32_t kIndentStep = 18;      // per depth
 constexpr int32_t kNameFontHeight = 12;
+// The status sign's box: its width and its distance from the row's right end.
+constexpr int32_t kStatusSignWidth = 12;
+constexpr int32_t kStatusSignRight = 56;
 // Capacity in which a row reads its name for painting.
 constexpr int32_t kPaintNameCapacity = 256;
 
@@ -65,8 +71,28 @@ void DrawRowSeparator(const CLayerItem& row, ICanvas& canvas, int32_t y, int32_t
 
 // Background of a row right of the eye column: the button face when nothing
 // in its subtree differs, (210, 50, 50) when the row itself differs, a pink by
-// the depth ratio when something below it differs; darker when selected.
+// the depth ratio when something below it differs; selected, the shade of
+// SelectedRowShade.
 uint32_t RowBackgroundColor(const CLayerItem& row, bool selected, const SystemColors& colors);
+
+// The contrast ratio of two colours (1 to 21), from their relative
+// luminance as the web's accessibility guidelines define it.
+double ContrastRatio(uint32_t a, uint32_t b);
+// The least contrast a selected row keeps against its own colour unselected
+// and against the red of a differing row.
+constexpr double kSelectedRowContrast = 3.0;
+// A selected row's background: the row's colour darkened (or, where it is
+// too dark for that, lightened) until it stands out by kSelectedRowContrast
+// from that colour and from the red rows.
+uint32_t SelectedRowShade(uint32_t rgb);
+// Black or white, whichever reads better on the background.
+uint32_t RowTextColor(uint32_t background);
+
+// The status sign (row_signs.h) at the row's right end, left of the
+// uncounted-changes mark, in the text colour of the row's background;
+// returns the x where the row's name must end (the row's right end when it
+// has no sign).
+int32_t DrawStatusSign(ICanvas& canvas, const CLayerItem& row, const DrawItemInfo& item);
 
 // The background every row draws first (leftWidth: the part drawn in the
 // button face), the eye-column line, and the line at the bottom: across the
@@ -109,6 +135,11 @@ const SystemColors& ColorsOf(const DrawItemInfo& item);
 // red and pink rows and in dark palettes alike) and its mark, a bar along
 // the left edge. Nothing for a row that is not selected.
 void DrawSelectionMark(ICanvas& canvas, const DrawItemInfo& item);
+
+// The mark of a moved row's partner while the moved row is selected: a bar
+// of the highlight colour along the right edge and a line along the top and
+// bottom, so that it reads as the selection's twin.
+void DrawPartnerMark(ICanvas& canvas, const PsdRect& r, const SystemColors& colors);
 
 // Declared first in a row's Draw, it draws the selection mark when Draw
 // ends, however it ends: on top of everything the row painted.

@@ -26,7 +26,18 @@ PsdRect CSplitterModel::DragTo(int32_t y, const PsdRect& client) {
   if (y > b - thickness_) y = b - thickness_;
   if (y < t) y = t;
   if (b > t) fraction_ = static_cast<float>(y) / static_cast<float>(b - t);
+  beforeRoom_ = -1.0f;
   return {client.left, y, client.right, y + thickness_};
+}
+
+void CSplitterModel::ToggleRoom() {
+  if (beforeRoom_ >= 0.0f && fraction_ == kRoomFraction) {
+    fraction_ = beforeRoom_;
+    beforeRoom_ = -1.0f;
+    return;
+  }
+  beforeRoom_ = fraction_;
+  fraction_ = kRoomFraction;
 }
 
 }  // namespace tandrel

@@ -19,7 +19,10 @@ class CSplitterModel {
     minimumTop_ = minimumTop;
     minimumBottom_ = minimumBottom;
   }
-  void SetFraction(float fraction) { fraction_ = fraction; }
+  void SetFraction(float fraction) {
+    fraction_ = fraction;
+    beforeRoom_ = -1.0f;
+  }
   float Fraction() const { return fraction_; }
   int32_t Thickness() const { return thickness_; }
 
@@ -29,8 +32,16 @@ class CSplitterModel {
   // the bar's new rectangle.
   PsdRect DragTo(int32_t y, const PsdRect& client);
 
+  // The previews' room in one move: the bar goes to two thirds of the height
+  // and, asked again while it is still there, back to where it was.
+  static constexpr float kRoomFraction = 2.0f / 3.0f;
+  void ToggleRoom();
+
  private:
   float fraction_ = 0.5f;
+  // The fraction before ToggleRoom gave the previews their room; a drag or
+  // another fraction set forgets it.
+  float beforeRoom_ = -1.0f;
   int32_t minimumTop_ = -1;
   int32_t minimumBottom_ = -1;
   int32_t thickness_ = 4;

@@ -1,6 +1,7 @@
 #include "views/window_placement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace tandrel {
@@ -40,6 +41,15 @@ std::optional<WindowPlacement> ParseWindowPlacement(const std::string& text) {
     return std::nullopt;
   p.maximized = maximized == 1;
   return p;
+}
+
+ScreenBox ScaledBox(const ScreenBox& box, double fromScale, double toScale) {
+  if (!(fromScale > 0.0) || !(toScale > 0.0) || fromScale == toScale) return box;
+  const double factor = fromScale / toScale;
+  auto scaled = [factor](int32_t value) {
+    return static_cast<int32_t>(std::clamp<long long>(std::llround(value * factor), -1000000000LL, 1000000000LL));
+  };
+  return {scaled(box.x), scaled(box.y), scaled(box.width), scaled(box.height)};
 }
 
 ScreenBox PlaceOnScreens(const ScreenBox& saved, const std::vector<ScreenBox>& available, int32_t minimumWidth,

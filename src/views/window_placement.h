@@ -25,6 +25,12 @@ struct WindowPlacement {
 std::string FormatWindowPlacement(const WindowPlacement& placement);
 std::optional<WindowPlacement> ParseWindowPlacement(const std::string& text);
 
+// A box from pixels of one size to pixels of another: the setting keeps the
+// screen's own pixels (the window system's logical pixels times the scale),
+// so that a window saved at one scale reopens as large on the screen at
+// another.
+ScreenBox ScaledBox(const ScreenBox& box, double fromScale, double toScale);
+
 // The saved frame moved onto the screen it overlaps most (the first screen
 // when it overlaps none, as when its screen is gone): no larger than that
 // screen's available area, no smaller than `minimum` where the screen allows,

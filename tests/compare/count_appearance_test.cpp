@@ -36,11 +36,17 @@ std::vector<uint8_t> TypeLayerBytes(const std::u16string& text) {
 }
 
 // The layer every case changes on the right: a type layer with a Levels
-// block, so that text and adjustment changes have something to change.
+// block and a layer mask, so that text, adjustment and mask changes have
+// something to change.
 LayerSpec AppearanceSubject() {
   LayerSpec layer = PlainLayer("Subject", {0, 0, 4, 4}, 3, 0x60);
   layer.Info("TySh", TypeLayerBytes(u"Hello"));
   layer.Info("levl", {0, 2, 0, 0, 0, 255, 0, 0});
+  layer.maskData = MaskData20({0, 0, 2, 2});
+  ChannelSpec mask;
+  mask.id = -2;
+  mask.plane = {0xFF, 0, 0, 0xFF};
+  layer.channels.push_back(mask);
   return layer;
 }
 
@@ -70,6 +76,9 @@ const std::vector<AppearanceCase>& AppearanceCases() {
            if (block.key == "levl") block.data[5] = 200;
        },
        "adjustment", false},
+      // Turning the mask off shows the pixels it hid: the picture changes.
+      {"layer mask disabled", [](LayerSpec& l) { l.maskData = MaskData20({0, 0, 2, 2}, 0, 0x02); }, "mask disabled",
+       false},
       {"pixels (control)", [](LayerSpec& l) { l.channels[1].plane[5] = 0; }, "channel 0", true, "red"},
   };
   return cases;

@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -26,6 +27,29 @@ TEST(FileTime, LastUpdatedText) {
   }
   // An unreadable time is all zero; the text still comes out without a month.
   EXPECT_EQ(FormatLastUpdated(SystemTime()), "last updated: 00:00:00 0  0");
+}
+
+// The tooltip says the strip's time is UTC and gives the local time of the
+// zone TZ names (read on each call, so that the test can set it).
+TEST(FileTime, TheTooltipGivesTheLocalTimeBesideTheUtcOne) {
+  const char* before = std::getenv("TZ");
+  const std::string saved = before ? before : "";
+  const struct {
+    const char* zone;
+    const char* local;
+  } cases[] = {{"UTC0", "Local time: 09:07:03 5 Jan 2010 (UTC+00:00)"},
+               {"EST5", "Local time: 04:07:03 5 Jan 2010 (UTC-05:00)"},
+               {"IST-5:30", "Local time: 14:37:03 5 Jan 2010 (UTC+05:30)"},
+               {"NZST-12:45", "Local time: 21:52:03 5 Jan 2010 (UTC+12:45)"}};
+  for (const auto& c : cases) {
+    setenv("TZ", c.zone, 1);
+    tzset();
+    const std::string text = LastUpdatedExplained(SystemTimeFromUnix(1262682423, 0));
+    EXPECT_NE(text.find("UTC (coordinated universal time)"), std::string::npos) << text;
+    EXPECT_NE(text.find(c.local), std::string::npos) << c.zone << ": " << text;
+  }
+  if (before) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+  tzset();
 }
 
 TEST(FileTime, ReadsTheModificationTimeAsUtc) {

@@ -149,7 +149,7 @@ TEST_F(LayersListsOnScreen, KeyboardSelectionInOneListSelectsTheSameRowInTheOthe
 }
 
 // The window as the user sees it: a differing row in (210, 50, 50), selected
-// in (210, 0, 0), an unchanged row in the button face. With
+// in its darker shade, an unchanged row in the button face. With
 // TANDREL_SCREENSHOT_DIR set the window is saved there as layers-lists.png.
 TEST_F(LayersListsOnScreen, RowsPaintTheirStatusColours) {
   const int32_t pine = VisibleIndexOf(Left(), "Pine");
@@ -167,7 +167,7 @@ TEST_F(LayersListsOnScreen, RowsPaintTheirStatusColours) {
                        static_cast<int>(item.center().y() * ratio)) &
            0xFFFFFFu;
   };
-  EXPECT_EQ(colourAt(window_.Left(), pine), 0xD20000u) << "selected differing row";
+  EXPECT_EQ(colourAt(window_.Left(), pine), SelectedRowShade(kRowDiffersColor)) << "selected differing row";
   EXPECT_EQ(colourAt(window_.Right(), pine + 1), face) << "Oak, unchanged";
   const int32_t trees = VisibleIndexOf(Left(), "Trees");
   ASSERT_EQ(trees, pine - 1);

@@ -965,7 +965,10 @@ TEST_F(WindowTest, MenusAndToolTipsCarryTheirTexts) {
   for (QAction* menu : frame_->menuBar()->actions()) titles << menu->text();
   EXPECT_EQ(titles, (QStringList{"&File", "Search", "View", "Preview", "&Help"}));
   EXPECT_EQ(View().LoadButton(1).toolTip(), "Load file");
-  EXPECT_EQ(View().ToolButton(5).toolTip(), "Fit image");
+  // The view's tool buttons name the keys of their Preview menu twins.
+  EXPECT_EQ(View().ToolButton(5).toolTip(), "Fit image (Ctrl+0)");
+  EXPECT_EQ(View().ToolButton(1).toolTip(), "Drag image (Ctrl+H)");
+  EXPECT_EQ(View().ToolButton(3).toolTip(), "Zoom in (Ctrl+ +)");
 }
 
 // Every menu's access letters are its own: a letter pressed in an open menu

@@ -244,6 +244,8 @@ TEST_F(PixelModesTest, F7CentresTheNextRegionZoomedInBothPreviews) {
     EXPECT_NEAR(centre.x, 40, 1) << side;
     EXPECT_NEAR(centre.y, 30, 1) << side;
   }
+  // The status bar's zoom follows the step (it stayed at the fitted zoom).
+  EXPECT_EQ(frame_->ZoomPane().text(), "1600%");
   QTest::keyClick(frame_.get(), Qt::Key_F7, Qt::ShiftModifier);  // back from the first: the last
   const CPreviewModel& model = View().Preview(0).Model();
   const PreviewPoint centre = model.ImageAt(model.ViewWidth() / 2, model.ViewHeight() / 2);

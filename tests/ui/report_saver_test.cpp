@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "fixtures/psd_builder.h"
@@ -25,9 +27,10 @@ struct SaveOutcome {
 
 // Starts a report and runs the event loop until it is done (at most 60 s).
 std::optional<SaveOutcome> SaveAndWait(CReportSaver& saver, const std::string& report, const std::string& left,
-                                   const std::string& right) {
+                                       const std::string& right, const ReportCounting& counting = {}) {
   std::optional<SaveOutcome> outcome;
-  saver.Start(QString::fromStdString(report), left, right, [&](bool saved, const QString& message, const QString& detail) {
+  saver.Start(QString::fromStdString(report), left, right, counting,
+              [&](bool saved, const QString& message, const QString& detail) {
     outcome = SaveOutcome{saved, message, detail};
   });
   // Start returns at once: the window is not held while the report is written.
@@ -65,6 +68,31 @@ TEST_F(ReportSaverTest, WritesTheReportOfBothFiles) {
   EXPECT_TRUE(outcome->saved) << outcome->message.toStdString() << outcome->detail.toStdString();
   EXPECT_GT(std::filesystem::file_size(report_), 1000u);
   EXPECT_FALSE(saver_.Running());
+}
+
+// The report counts as the window does: a layer whose opacity alone changed
+// differs only where appearance changes count, and the threshold is named.
+TEST_F(ReportSaverTest, TheReportCountsWithTheWindowsThresholdAndAppearanceSetting) {
+  DocumentSpec left = SaverDocument("Top"), right = SaverDocument("Top");
+  right.layers[1].opacity = 128;
+  files_.Remove();
+  files_.Write("report_saver_counting", left, right);
+  const struct {
+    ReportCounting counting;
+    bool differs;
+    const char* thresholdText;
+  } cases[] = {{{0, false}, false, nullptr}, {{9, true}, true, "threshold 9"}, {{40, false}, false, "threshold 40"}};
+  for (const auto& c : cases) {
+    const auto outcome = SaveAndWait(saver_, report_, files_.left, files_.right, c.counting);
+    ASSERT_TRUE(outcome && outcome->saved) << c.counting.threshold;
+    std::ifstream in(report_);
+    const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(html.find("data-status=\"differs\"") != std::string::npos, c.differs) << c.counting.threshold;
+    EXPECT_EQ(html.find("threshold ") != std::string::npos, c.thresholdText != nullptr) << c.counting.threshold;
+    if (c.thresholdText) {
+      EXPECT_NE(html.find(c.thresholdText), std::string::npos);
+    }
+  }
 }
 
 TEST_F(ReportSaverTest, FailuresComeBackWithTheReason) {

@@ -96,10 +96,11 @@ TEST_F(RowChangesDisplayTest, TooltipListsTheChangesOfTheRowUnderThePointerCount
   for (int side : {0, 1}) {
     const QString text = TooltipAt(side, RowCentre(side, box));
     const QStringList lines = text.split('\n');
-    ASSERT_EQ(lines.size(), 2) << side << ": " << text.toStdString();
-    EXPECT_EQ(lines[0], "rect: moved +1, 0") << side;
-    EXPECT_TRUE(lines[1].startsWith("opacity: ")) << lines[1].toStdString();
-    EXPECT_TRUE(lines[1].endsWith(" (not counted)")) << lines[1].toStdString();
+    ASSERT_EQ(lines.size(), 3) << side << ": " << text.toStdString();
+    EXPECT_EQ(lines[0], "Changed") << side << ": the status in words first";
+    EXPECT_EQ(lines[1], "rect: moved +1, 0") << side;
+    EXPECT_TRUE(lines[2].startsWith("opacity: ")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(" (not counted)")) << lines[2].toStdString();
     EXPECT_EQ(text, List(side).ChangesText(box));
   }
 }
@@ -147,7 +148,7 @@ TEST_F(RowChangesDisplayTest, SelectingARowShowsItsChangesInTheStatusBar) {
 
   QTest::mouseClick(List(1).viewport(), Qt::LeftButton, {}, RowCentre(1, box));
   ASSERT_EQ(List(0).Model().Window().CurSel(), box);
-  EXPECT_TRUE(pane.text().startsWith("rect: moved +1, 0; opacity: ")) << pane.text().toStdString();
+  EXPECT_TRUE(pane.text().startsWith("Changed \u2014 rect: moved +1, 0; opacity: ")) << pane.text().toStdString();
   EXPECT_TRUE(pane.text().endsWith(" (not counted)")) << pane.text().toStdString();
 
   // The keys move the selection too; an unchanged row clears the pane.
@@ -172,7 +173,7 @@ TEST_F(RowChangesDisplayTest, LongLineIsCutWithAnEllipsisAndShownWholeInTheToolt
   EXPECT_EQ(whole, "");
   QTest::mouseClick(List(0).viewport(), Qt::LeftButton, {}, RowCentre(0, box));
   const QString full = frame_->View().SelectedRowChanges();
-  ASSERT_TRUE(full.startsWith("rect: moved +1, 0"));
+  ASSERT_TRUE(full.startsWith("Changed \u2014 rect: moved +1, 0"));
   // Narrow the pane until the line no longer fits.
   pane.setFixedWidth(QFontMetrics(pane.font()).horizontalAdvance(full) / 2);
   QApplication::processEvents();

@@ -35,7 +35,7 @@ TEST(CommandTable, EachCommandAndEachKeyOnce) {
   // A stroke runs at most one command, wherever the focus is.
   for (const CommandEntry& a : Commands())
     for (const KeyChord& key : a.keys) {
-      const KeyStroke stroke{key.key, key.ctrl != KeyMod::kOff, key.shift == KeyMod::kOn, false};
+      const KeyStroke stroke{key.key, key.ctrl != KeyMod::kOff, key.shift == KeyMod::kOn, false, key.alt == KeyMod::kOn};
       EXPECT_EQ(CommandForKey(stroke, true), a.id) << key.name;
       EXPECT_EQ(CommandForKey(stroke, false), a.scope == KeyScope::kWindow ? std::optional<int32_t>(a.id) : std::nullopt)
           << key.name;
@@ -51,7 +51,9 @@ TEST(CommandTable, TextsTooltipsAndAddedKeys) {
   for (const Case& c : {
            Case{kCmdSelectLeftFile, "Select &left file...\tCtrl+L", "Select &left file... (Ctrl+L)"},
            Case{kCmdToolZoomIn, "Zoom in\tCtrl+ +", "Zoom in"},
-           Case{kCmdModeSwipe, "Sw&ipe\tCtrl+3", "Sw&ipe (Ctrl+3)"},
+           Case{kCmdModeSwipe, "Sw&ipe\tAlt+3", "Sw&ipe (Alt+3)"},
+           Case{kCmdActualPixels, "Actual pixels\tCtrl+1", "Actual pixels (Ctrl+1)"},
+           Case{kCmdPreviewRoom, "Enlar&ge previews\tF8", "Enlar&ge previews (F8)"},
            Case{kCmdPreviousRegion, "Pre&vious changed region\tShift+F7", "Pre&vious changed region (Shift+F7)"},
            Case{kCmdExit, "E&xit\tCtrl+Q", "E&xit (Ctrl+Q)"},
            Case{kCmdHelpTopics, "Help topics...\tF1", "Help topics... (F1)"},
@@ -68,8 +70,12 @@ TEST(CommandTable, TextsTooltipsAndAddedKeys) {
   // Ctrl+Q and F1 count anywhere in the window, the find box included.
   EXPECT_EQ(CommandForKey({'Q', true}, false, true), kCmdExit);
   EXPECT_EQ(CommandForKey({KeyF(1)}, false, true), kCmdHelpTopics);
-  EXPECT_EQ(CommandForKey({'2', true}, false), kCmdModeDifference);
-  EXPECT_EQ(CommandForKey({'2', true, false, true}, true), std::nullopt) << "keypad Ctrl+2 is the preview's";
+  // Ctrl+1 is 100 % as in other image editors; the pixel views are Alt+1 ... Alt+5.
+  EXPECT_EQ(CommandForKey({'1', true}, true), kCmdActualPixels);
+  EXPECT_EQ(CommandForKey({'2', false, false, false, true}, false), kCmdModeDifference);
+  EXPECT_EQ(CommandForKey({'2', true}, true), std::nullopt);
+  EXPECT_EQ(CommandForKey({'2', true, false, false, true}, true), std::nullopt) << "Ctrl+Alt+2 is not Alt+2";
+  EXPECT_EQ(CommandForKey({'1', true, false, true}, true), std::nullopt) << "keypad Ctrl+1 is the preview's";
   EXPECT_EQ(CommandForKey({KeyF(7), false, true}, false), kCmdPreviousRegion);
   EXPECT_EQ(CommandForKey({KeyF(7)}, false), kCmdNextRegion);
 }
@@ -115,9 +121,10 @@ const std::map<std::string, std::vector<std::string>>& CommandWords() {
       {"F4", {"previous"}},           {"Ctrl+O", {"collapse"}},
       {"Ctrl+E", {"expand"}},         {"Ctrl+W", {"swap"}},
       {"Ctrl+A", {"all"}},            {"Ctrl+D", {"differences"}},
-      {"Ctrl+M", {"matches"}},        {"Ctrl+1", {"side by side"}},
-      {"Ctrl+2", {"difference"}},     {"Ctrl+3", {"swipe"}},
-      {"Ctrl+4", {"onion"}},          {"Ctrl+5", {"blink"}},
+      {"Ctrl+M", {"matches"}},        {"Ctrl+1", {"actual pixels", "100"}},
+      {"Alt+1", {"side by side"}},    {"Alt+2", {"difference"}},
+      {"Alt+3", {"swipe"}},           {"Alt+4", {"onion"}},
+      {"Alt+5", {"blink"}},           {"F8", {"enlarge", "two thirds"}},
       {"F7", {"region"}},             {"Shift+F7", {"region"}},
       {"Ctrl+H", {"drag"}},           {"Ctrl+Shift+I", {"zoom area"}},
       {"Ctrl+=", {"zoom in"}},        {"Ctrl+-", {"zoom out"}},
@@ -133,14 +140,15 @@ std::string Lower(std::string text) {
 }
 
 // The keys each block of a document names, with the block's text: a key
-// range "Ctrl+1 ... Ctrl+5" names every key between.
+// range "Alt+1 ... Alt+5" names every key between.
 std::vector<std::pair<std::string, std::string>> KeysInBlocks(const std::vector<std::string>& blocks) {
-  static const std::regex range(R"(Ctrl\+(\d) \.\.\. Ctrl\+(\d))");
-  static const std::regex key(R"((?:Ctrl\+)?(?:Shift\+)?F\d{1,2}(?![0-9A-Za-z])|Ctrl\+(?:Shift\+)?[A-Z0-9=+\-](?![0-9A-Za-z]))");
+  static const std::regex range(R"((Ctrl|Alt)\+(\d) \.\.\. (?:Ctrl|Alt)\+(\d))");
+  static const std::regex key(
+      R"((?:Ctrl\+)?(?:Shift\+)?F\d{1,2}(?![0-9A-Za-z])|Ctrl\+(?:Shift\+)?[A-Z0-9=+\-](?![0-9A-Za-z])|Alt\+[0-9](?![0-9A-Za-z]))");
   std::vector<std::pair<std::string, std::string>> found;
   for (const std::string& block : blocks) {
     for (std::sregex_iterator it(block.begin(), block.end(), range), end; it != end; ++it)
-      for (char d = (*it)[1].str()[0]; d <= (*it)[2].str()[0]; ++d) found.push_back({std::string("Ctrl+") + d, block});
+      for (char d = (*it)[2].str()[0]; d <= (*it)[3].str()[0]; ++d) found.push_back({(*it)[1].str() + "+" + d, block});
     for (std::sregex_iterator it(block.begin(), block.end(), key), end; it != end; ++it)
       found.push_back({it->str(), block});
   }

@@ -59,7 +59,7 @@ TEST(CountAppearanceView, OnMakesTheRowADifference) {
   pair.nav.GoToDifference(1);
   EXPECT_EQ(pair.lists.left.SelectedRowIndex(), 1);
   EXPECT_EQ(pair.lists.right.SelectedRowIndex(), 1);
-  EXPECT_EQ(RowTooltipText(pair.lists.left, 1), "opacity: 100% \u2192 20%");
+  EXPECT_EQ(RowTooltipText(pair.lists.left, 1), "Changed\nopacity: 100% \u2192 20%");
   ASSERT_EQ(pair.lists.strip.markers.size(), markersOff.size());
   EXPECT_NE(pair.lists.strip.markers[1], markersOff[1]) << "the marker strip shows the row's new status";
   EXPECT_EQ(pair.lists.strip.markers[0], markersOff[0]);

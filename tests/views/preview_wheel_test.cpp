@@ -93,7 +93,13 @@ TEST(PreviewWheel, ZoomTexts) {
   EXPECT_EQ(ZoomPercentText(0.125f), "12.5%");
   EXPECT_EQ(ZoomPercentText(16.0f), "1600%");
   EXPECT_EQ(ZoomPercentText(1.0f / 3.0f), "33.3%");
-  EXPECT_EQ(ZoomPercentText(1.0f / 128.0f), "0.8%");
+  // Below 1 %: two significant digits, never "0%" while an image shows.
+  const struct {
+    float zoom;
+    const char* text;
+  } small[] = {{1.0f / 128.0f, "0.78%"}, {0.0095f, "0.95%"}, {0.005f, "0.5%"}, {1.0f / 4096.0f, "0.024%"},
+               {1.0e-7f, "0.00001%"}, {0.00999f, "1%"}};
+  for (const auto& c : small) EXPECT_EQ(ZoomPercentText(c.zoom), c.text) << c.zoom;
   EXPECT_EQ(ZoomStatusText(std::nullopt, std::nullopt), "");
   EXPECT_EQ(ZoomStatusText(0.5f, std::nullopt), "50%");
   EXPECT_EQ(ZoomStatusText(std::nullopt, 2.0f), "200%");

@@ -2,6 +2,9 @@
 // pictures and texts, for a list item 300 pixels wide at the top of the list.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <regex>
+
 #include "compare/layer_alignment.h"
 #include "compare/layer_item.h"
 #include "views/row_drawing.h"
@@ -34,6 +37,12 @@ Calls Paint(const CLayerItem& row, const CLayerItem* next = nullptr, bool select
 // Everything after the common background (first four calls).
 Calls Content(const Calls& calls) { return Calls(calls.begin() + 4, calls.end()); }
 
+// The calls with every colour left out.
+Calls WithoutColours(Calls calls) {
+  for (std::string& call : calls) call = std::regex_replace(call, std::regex("#[0-9A-F]{6}"), "#");
+  return calls;
+}
+
 template <typename Row>
 std::unique_ptr<Row> MakeRow(int32_t depth, uint32_t differenceDepth, const CPSDLayer* record = nullptr) {
   auto row = std::make_unique<Row>();
@@ -55,7 +64,7 @@ TEST(RowPainting, PlaceholderShowsOnlyBackgroundLineAndBottomLine) {
   const auto group = MakeRow<CLayerItem_Folder>(0, 0);
   EXPECT_EQ(Paint(*group, row.get()), (Calls{"FillRect 0,0,24,23 #F0F0F0", "FillRect 24,0,300,23 #D23232",
                                        "Line 24,0 -> 24,23 #A0A0A0", "Line 1,22 -> 25,22 #A0A0A0",
-                                       "Line 25,22 -> 300,22 #A0A0A0"}))
+                                       "Line 25,22 -> 300,22 #A0A0A0", "Utf8Text 232,5,244,17 #FFFFFF '\u2260'"}))
       << "a differing placeholder above a row: the next row's separator, nothing else";
 }
 
@@ -71,20 +80,22 @@ TEST(RowPainting, DifferingLayerRowWithThumbnailsMasksAndEffects) {
   row->maskThumbnails.assign(2, std::vector<uint8_t>(32 * 24 * 4, 0xFF));
   const Calls calls = Paint(*row);
   EXPECT_EQ(calls[1], "FillRect 24,0,300,31 #D23232");
-  EXPECT_EQ(Content(calls), (Calls{"Picture eye 4,7", "Blit 46,3 32x24", "Blit 88,3 32x24", "Blit 130,3 32x24",
-                                   "Text 172,9,300,21 #FFFFFF 'Layer 1'", "Picture triangleDown 268,11",
-                                   "Picture effectsMark 271,7"}));
+  EXPECT_EQ(Content(calls), (Calls{"Utf8Text 232,9,244,21 #FFFFFF '\u2260'", "Picture eye 4,7", "Blit 46,3 32x24",
+                                   "Blit 88,3 32x24", "Blit 130,3 32x24", "Text 172,9,228,21 #FFFFFF 'Layer 1'",
+                                   "Picture triangleDown 268,11", "Picture effectsMark 271,7"}));
 
-  // Folded, one mask, same itself: black name, right-pointing triangle.
+  // Folded, one mask, same itself: black name and sign, right-pointing triangle.
   row->expanded = false;
+  row->status = RowStatus::Same;
   row->differenceDepth = 2;
   row->maskThumbnails.resize(1);
-  EXPECT_EQ(Content(Paint(*row)), (Calls{"Picture eye 4,7", "Blit 46,3 32x24", "Blit 88,3 32x24",
-                                        "Text 130,9,300,21 #000000 'Layer 1'", "Picture triangleRight 268,11",
-                                        "Picture effectsMark 271,7"}));
+  EXPECT_EQ(Content(Paint(*row)), (Calls{"Utf8Text 232,9,244,21 #000000 '\u2026'", "Picture eye 4,7", "Blit 46,3 32x24",
+                                        "Blit 88,3 32x24", "Text 130,9,228,21 #000000 'Layer 1'",
+                                        "Picture triangleRight 268,11", "Picture effectsMark 271,7"}));
   record->effects.reset();
   row->maskThumbnails.clear();
-  EXPECT_EQ(Content(Paint(*row)), (Calls{"Picture eye 4,7", "Blit 46,3 32x24", "Text 88,9,300,21 #000000 'Layer 1'"}))
+  EXPECT_EQ(Content(Paint(*row)), (Calls{"Utf8Text 232,9,244,21 #000000 '\u2026'", "Picture eye 4,7",
+                                        "Blit 46,3 32x24", "Text 88,9,228,21 #000000 'Layer 1'"}))
       << "no effects: no triangle and no mark";
 }
 
@@ -95,23 +106,48 @@ TEST(RowPainting, BackgroundColourTable) {
     bool selected;
     uint32_t rgb;
   } cases[] = {
-      {0, kNone, false, 0xF0F0F0}, {3, kNone, true, 0xD0D0D0},   // button face, each channel 32 lower
-      {2, 2, false, 0xD23232},     {2, 2, true, 0xD20000},       // the row itself differs
+      {0, kNone, false, 0xF0F0F0},  // button face
+      {2, 2, false, 0xD23232},      // the row itself differs
       {0, 3, false, 0xFFD2D2},     {1, 3, false, 0xFFA0A0},      // pinks: entry depth * 6 / difference depth
       {2, 3, false, 0xF07878},     {5, 6, false, 0xDC6464},
-      {1, 2, false, 0xFF8C8C},     {1, 2, true, 0xFF5A5A},       // selected pinks: green and blue 50 lower
-      {0, 1, false, 0xFFD2D2},     {4, 5, false, 0xF07878},
+      {1, 2, false, 0xFF8C8C},     {0, 1, false, 0xFFD2D2},     {4, 5, false, 0xF07878},
   };
   for (const Case& c : cases) {
     auto row = MakeRow<CLayerItem_Folder>(c.depth, c.differenceDepth);
-    EXPECT_EQ(RowBackgroundColor(*row, c.selected, kColors), c.rgb)
-        << c.depth << "/" << c.differenceDepth << (c.selected ? " selected" : "");
+    EXPECT_EQ(RowBackgroundColor(*row, c.selected, kColors), c.rgb) << c.depth << "/" << c.differenceDepth;
   }
-  // A dark palette: channels stop at 0 instead of borrowing from the next one.
-  const auto row = MakeRow<CLayerItem_Folder>(0, kNone);
-  EXPECT_EQ(RowBackgroundColor(*row, true, SystemColors{0x301A40, 0}), 0x100020u);
-  // The colour reaches the canvas.
-  EXPECT_EQ(Paint(*MakeRow<CLayerItem_Folder>(1, 2), nullptr, true)[1], "FillRect 24,0,300,23 #FF5A5A");
+  // The selected colour reaches the canvas.
+  const auto pink = MakeRow<CLayerItem_Folder>(1, 2);
+  char selected[8];
+  std::snprintf(selected, sizeof selected, "%06X", RowBackgroundColor(*pink, true, kColors));
+  EXPECT_EQ(Paint(*pink, nullptr, true)[1], std::string("FillRect 24,0,300,23 #") + selected);
+}
+
+// A selected row stands out from its own colour and from the red rows by a
+// contrast of at least 3:1 (as the accessibility guidelines measure it), in
+// a light and a dark palette, and its name reads on it.
+TEST(RowPainting, TheSelectedRowStandsOutFromEveryRowColour) {
+  // The red rows and the selection as the old palette drew them: 1.13:1.
+  EXPECT_LT(ContrastRatio(kRowDiffersColor, 0xD20000), 1.2);
+  const SystemColors palettes[] = {kColors, SystemColors{0x353535, 0x202020, 0x2A82DA, 0xFFFFFF},
+                                   SystemColors{0xD4D0C8, 0x808080}};
+  const struct {
+    int32_t depth;
+    uint32_t differenceDepth;
+  } rows[] = {{0, kNone}, {2, 2}, {0, 3}, {1, 3}, {2, 3}, {1, 2}, {0, 1}, {4, 5}, {5, 6}};
+  for (const SystemColors& palette : palettes) {
+    for (const auto& r : rows) {
+      const auto row = MakeRow<CLayerItem_Folder>(r.depth, r.differenceDepth);
+      const uint32_t plain = RowBackgroundColor(*row, false, palette);
+      const uint32_t selected = RowBackgroundColor(*row, true, palette);
+      SCOPED_TRACE(std::to_string(plain) + " selected " + std::to_string(selected));
+      EXPECT_GE(ContrastRatio(selected, kRowDiffersColor), 3.0);
+      EXPECT_GE(ContrastRatio(selected, plain), 3.0);
+      EXPECT_GE(ContrastRatio(selected, RowTextColor(selected)), 4.5) << "the name reads on it";
+    }
+  }
+  EXPECT_DOUBLE_EQ(ContrastRatio(kBlack, kWhite), 21.0);
+  EXPECT_DOUBLE_EQ(ContrastRatio(kRowDiffersColor, kRowDiffersColor), 1.0);
 }
 
 TEST(RowPainting, AncestorsOfADifferenceShowPinksThatDarkenTowardsIt) {
@@ -164,8 +200,9 @@ TEST(RowPainting, GroupRowPositions) {
   CPSDLayer* group = doc.AddGroup("Folder");
   auto row = MakeRow<CLayerItem_Folder>(2, 2, group);
   row->expanded = true;
-  EXPECT_EQ(Content(Paint(*row)), (Calls{"Picture eye 4,3", "Picture triangleDown 64,7", "Picture folder 77,3",
-                                        "Text 103,2,300,21 #FFFFFF 'Folder'"}));
+  EXPECT_EQ(Content(Paint(*row)), (Calls{"Utf8Text 232,5,244,17 #FFFFFF '\u2260'", "Picture eye 4,3",
+                                        "Picture triangleDown 64,7", "Picture folder 77,3",
+                                        "Text 103,2,228,21 #FFFFFF 'Folder'"}));
 }
 
 TEST(RowPainting, EffectsHeaderAndEffectRows) {
@@ -191,13 +228,14 @@ TEST(RowPainting, EffectsHeaderAndEffectRows) {
   EXPECT_EQ(calls[0], "FillRect 0,0,60,19 #F0F0F0") << "the button face reaches the indentation";
   EXPECT_EQ(calls[1], "FillRect 60,0,300,19 #D23232");
   EXPECT_EQ(calls[2], "Line 24,0 -> 24,19 #A0A0A0");
-  EXPECT_EQ(Content(calls), (Calls{"Picture eye 64,1", "Text 84,4,300,19 #FFFFFF 'Stroke'"}));
+  EXPECT_EQ(Content(calls), (Calls{"Utf8Text 232,3,244,15 #FFFFFF '\u2260'", "Picture eye 64,1",
+                                   "Text 84,4,228,19 #FFFFFF 'Stroke'"}));
   stroke->enabled = 0;
-  EXPECT_EQ(Content(Paint(*effect)), (Calls{"Text 84,4,300,19 #FFFFFF 'Stroke'"}));
+  EXPECT_EQ(Content(Paint(*effect)), (Calls{"Utf8Text 232,3,244,15 #FFFFFF '\u2260'", "Text 84,4,228,19 #FFFFFF 'Stroke'"}));
 
   effect->ownEffect = nullptr;
   header->ownEffects = nullptr;
-  EXPECT_EQ(Paint(*effect).size(), 4u) << "placeholders stop after the background";
+  EXPECT_EQ(Paint(*effect).size(), 5u) << "placeholders stop after the background and the sign";
   EXPECT_EQ(Paint(*header).size(), 4u);
 }
 
@@ -237,9 +275,9 @@ TEST(RowPainting, TheSelectedRowIsOutlinedAndMarkedOnTopOfEveryKindAndColour) {
       ASSERT_EQ(selected.size(), plain.size() + expected.size());
       EXPECT_EQ(Calls(selected.end() - static_cast<std::ptrdiff_t>(expected.size()), selected.end()), expected);
       // Everything before the mark is the row as it paints unselected, but
-      // for the darker background.
-      EXPECT_EQ(Content(Calls(selected.begin(), selected.end() - static_cast<std::ptrdiff_t>(expected.size()))),
-                Content(plain));
+      // for the colours of the background and the texts on it.
+      EXPECT_EQ(WithoutColours(Content(Calls(selected.begin(), selected.end() - static_cast<std::ptrdiff_t>(expected.size())))),
+                WithoutColours(Content(plain)));
       for (const std::string& call : plain) EXPECT_EQ(call.find("#3070C8"), std::string::npos) << call;
     }
   }
@@ -274,7 +312,10 @@ TEST(RowPainting, SeparatorDependsOnTheNextRowsKindAndBothDifferences) {
   for (const Case& c : cases) {
     const auto row = MakeRow<CLayerItem_Layer>(0, c.aboveDifference);
     const Calls calls = Paint(*row, c.below);
-    EXPECT_EQ(Calls(calls.begin() + 3, calls.end()), c.lines) << c.below->kind;
+    Calls lines;
+    for (auto it = calls.begin() + 3; it != calls.end(); ++it)
+      if (it->rfind("Line", 0) == 0) lines.push_back(*it);
+    EXPECT_EQ(lines, c.lines) << c.below->kind;
   }
 }
 

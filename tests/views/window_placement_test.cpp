@@ -31,6 +31,29 @@ TEST(WindowPlacement, ASavedFrameComesBackOntoTheScreensThereAreNow) {
   }
 }
 
+// Saved in the screen's pixels: a 798 x 487 window at scale 2 is saved as
+// 1596 x 974 and reopens at scale 1 as 1596 x 974, as large on the screen.
+TEST(WindowPlacement, TheSavedSizeIsInTheScreensPixelsWhateverTheScale) {
+  const struct {
+    ScreenBox logical;
+    double scale;
+    ScreenBox saved;
+  } cases[] = {{{10, 20, 798, 487}, 2.0, {20, 40, 1596, 974}},
+               {{10, 20, 800, 600}, 1.0, {10, 20, 800, 600}},
+               {{-100, 0, 1001, 701}, 1.5, {-150, 0, 1502, 1052}},
+               {{7, 7, 700, 500}, 0.0, {7, 7, 700, 500}}};  // no scale known: as it is
+  for (const auto& c : cases) {
+    const ScreenBox saved = ScaledBox(c.logical, c.scale, 1.0);
+    EXPECT_EQ(saved, c.saved) << c.scale;
+    const std::optional<WindowPlacement> read = ParseWindowPlacement(FormatWindowPlacement({saved, false}));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(ScaledBox(read->normal, 1.0, 1.0), c.saved) << "at scale 1 the screen's pixels are the window's";
+    if (c.scale > 0.0) {
+      EXPECT_EQ(ScaledBox(read->normal, 1.0, c.scale), c.logical) << "and back at its own scale";
+    }
+  }
+}
+
 TEST(WindowPlacement, SettingsTextReadsBackAndRejectsDamage) {
   const WindowPlacement maximized{{-1200, 50, 1100, 760}, true};
   EXPECT_EQ(FormatWindowPlacement(maximized), "-1200,50,1100,760,1");
