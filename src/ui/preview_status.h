@@ -1,0 +1,32 @@
+#pragma once
+// The status bar's part about the previews' pixels: the read-out of both
+// documents' pixel under the pointer, and the legend of the difference
+// view's shades (shown in that view only).
+#include <QObject>
+
+class QLabel;
+class QStatusBar;
+class QWidget;
+
+namespace tandrel {
+
+class CTandrelView;
+
+class CPreviewStatus : public QObject {
+  Q_OBJECT
+ public:
+  CPreviewStatus(CTandrelView& view, QStatusBar& bar, QObject* parent);
+
+  QLabel* Readout() const { return readout_; }
+  QWidget* ShadeLegend() const { return legend_; }
+
+ private:
+  void ShowPixel(int x, int y, bool over);
+  void FollowMode();
+
+  CTandrelView& view_;
+  QLabel* readout_ = nullptr;
+  QWidget* legend_ = nullptr;
+};
+
+}  // namespace tandrel
