@@ -542,8 +542,9 @@ PreviewPoint CRender::PixelUnder(QPoint widgetPoint) const {
   const QPoint pt = widgetPoint - QPoint(kBorder, kBorder);
   const PreviewPoint o = model_.Offset();
   const double zoom = std::max(double(model_.Zoom()), 1e-9);
-  return {int32_t(std::clamp(std::floor((pt.x() - o.x) / zoom), -1e9, 1e9)),
-          int32_t(std::clamp(std::floor((pt.y() - o.y) / zoom), -1e9, 1e9))};
+  // The image pixel under the screen pixel's centre.
+  return {int32_t(std::clamp(std::floor((pt.x() + 0.5 - o.x) / zoom), -1e9, 1e9)),
+          int32_t(std::clamp(std::floor((pt.y() + 0.5 - o.y) / zoom), -1e9, 1e9))};
 }
 
 bool CRender::OnPictureArea(QPoint widgetPoint) const {

@@ -359,6 +359,10 @@ TEST_F(PixelModesTest, StatusBarReadsOutThePixelUnderThePointer) {
   ASSERT_NE(readout, nullptr);
   EXPECT_FALSE(readout->isVisible());
   CRender& left = View().Preview(0);
+  // Zoomed in, so that a screen pixel shows one image pixel.
+  View().SetPreviewTool(kPreviewToolDrag);
+  left.ZoomTo(4.0f, {8, 10});
+  View().SyncPreviewFrom(left.ControlId());
   auto moveTo = [&](CRender& preview, QPoint imagePixel) {
     QMouseEvent move(QEvent::MouseMove, QPointF(ScreenOf(preview, imagePixel)), preview.mapToGlobal(QPointF(ScreenOf(preview, imagePixel))),
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -369,13 +373,13 @@ TEST_F(PixelModesTest, StatusBarReadsOutThePixelUnderThePointer) {
   EXPECT_EQ(readout->text(), "x 5 y 6 | left 10 20 39 | right 200 100 40 | difference 190, changed");
   // Over the right preview: the same canvas point on both sides; a change at
   // the threshold does not count.
-  moveTo(View().Preview(1), QPoint(100, 100));
-  EXPECT_EQ(readout->text(), "x 100 y 100 | left 10 20 30 | right 200 100 40 | difference 190, changed");
+  moveTo(View().Preview(1), QPoint(100, 15));
+  EXPECT_EQ(readout->text(), "x 100 y 15 | left 10 20 30 | right 200 100 40 | difference 190, changed");
   View().SetDifferenceThreshold(190);
   moveTo(left, QPoint(10, 20));
   EXPECT_EQ(readout->text(), "x 10 y 20 | left 1 2 3 | right transparent | difference 255, changed");
-  moveTo(left, QPoint(100, 100));
-  EXPECT_EQ(readout->text(), "x 100 y 100 | left 10 20 30 | right 200 100 40 | difference 190");
+  moveTo(left, QPoint(100, 15));
+  EXPECT_EQ(readout->text(), "x 100 y 15 | left 10 20 30 | right 200 100 40 | difference 190");
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(&left, &leave);
   EXPECT_FALSE(readout->isVisible());
