@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QStatusBar>
+#include <algorithm>
+#include <cmath>
 
 #include "imaging/difference_picture.h"
 #include "ui/tandrel_view.h"
@@ -17,12 +19,14 @@ constexpr const char* kLegendTip =
     "The difference view shades each changed pixel by its largest channel difference: yellow for a level or two, "
     "orange for some, red for 128 levels and more. The threshold decides which pixels count as changed.";
 
-// The shades from a difference of 1 (left) to 255 (right), `width` x `height`.
+// The shades from a difference of 1 (left) to kFullShadeDifference (right),
+// `width` x `height`, on the same logarithmic scale as the shades.
 QPixmap ShadeRamp(int width, int height) {
   QImage ramp(width, height, QImage::Format_RGB32);
   for (int x = 0; x < width; ++x) {
     uint8_t bgra[4];
-    ChangeShade(uint8_t(1 + x * 254 / std::max(width - 1, 1)), bgra);
+    const double share = double(x) / std::max(width - 1, 1);
+    ChangeShade(uint8_t(std::lround(std::pow(double(kFullShadeDifference), share))), bgra);
     const QRgb colour = qRgb(bgra[2], bgra[1], bgra[0]);
     for (int y = 0; y < height; ++y) ramp.setPixel(x, y, colour);
   }
@@ -31,7 +35,8 @@ QPixmap ShadeRamp(int width, int height) {
 
 }  // namespace
 
-CPreviewStatus::CPreviewStatus(CTandrelView& view, QStatusBar& bar, QObject* parent) : QObject(parent), view_(view) {
+CPreviewStatus::CPreviewStatus(CTandrelView& view, QStatusBar& bar, QObject* parent)
+    : QObject(parent), view_(view), bar_(bar) {
   legend_ = new QWidget(&bar);
   legend_->setObjectName("shadeLegend");
   legend_->setToolTip(kLegendTip);
@@ -43,17 +48,8 @@ CPreviewStatus::CPreviewStatus(CTandrelView& view, QStatusBar& bar, QObject* par
   ramp->setPixmap(ShadeRamp(64, height));
   layout->addWidget(new QLabel("Change: 1", legend_));
   layout->addWidget(ramp);
-  layout->addWidget(new QLabel("255", legend_));
+  layout->addWidget(new QLabel(QString("%1+").arg(kFullShadeDifference), legend_));
   bar.addPermanentWidget(legend_);
-
-  readout_ = new QLabel(&bar);
-  readout_->setObjectName("pixelReadout");
-  readout_->setTextFormat(Qt::PlainText);
-  readout_->setToolTip(
-      "The pixel under the pointer: its place, the red, green and blue of each document (after a slash its "
-      "alpha, where not opaque) and their largest channel difference");
-  bar.addPermanentWidget(readout_);
-  readout_->hide();
 
   connect(&view_, &CTandrelView::pointerOverPixel, this, &CPreviewStatus::ShowPixel);
   connect(&view_, &CTandrelView::stateChanged, this, &CPreviewStatus::FollowMode);
@@ -62,8 +58,14 @@ CPreviewStatus::CPreviewStatus(CTandrelView& view, QStatusBar& bar, QObject* par
 
 void CPreviewStatus::ShowPixel(int x, int y, bool over) {
   const QString text = over ? view_.PixelReadout(x, y) : QString();
-  readout_->setText(text);
-  readout_->setVisible(!text.isEmpty());
+  // A note of the window's own stays until it runs out.
+  const QString current = bar_.currentMessage();
+  if (!current.isEmpty() && current != shown_) return;
+  shown_ = text;
+  if (text.isEmpty())
+    bar_.clearMessage();
+  else
+    bar_.showMessage(text);
 }
 
 void CPreviewStatus::FollowMode() {

@@ -1,7 +1,8 @@
 #pragma once
 // The status bar's part about the previews' pixels: the read-out of both
-// documents' pixel under the pointer, and the legend of the difference
-// view's shades (shown in that view only).
+// documents' pixel under the pointer, which stands in the message area while
+// the pointer is over a picture (a note shown there is left to run out), and
+// the legend of the difference view's shades (shown in that view only).
 #include <QObject>
 
 class QLabel;
@@ -17,7 +18,6 @@ class CPreviewStatus : public QObject {
  public:
   CPreviewStatus(CTandrelView& view, QStatusBar& bar, QObject* parent);
 
-  QLabel* Readout() const { return readout_; }
   QWidget* ShadeLegend() const { return legend_; }
 
  private:
@@ -25,7 +25,8 @@ class CPreviewStatus : public QObject {
   void FollowMode();
 
   CTandrelView& view_;
-  QLabel* readout_ = nullptr;
+  QStatusBar& bar_;
+  QString shown_;  // the read-out the bar shows, empty when none
   QWidget* legend_ = nullptr;
 };
 

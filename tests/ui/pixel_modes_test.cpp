@@ -345,7 +345,8 @@ TEST_F(PixelModesTest, SelectingALayerOutlinesItsRectangleOnEachSide) {
 }
 
 // The status bar reads out both documents' pixel under the pointer and how
-// far apart they are; it goes when the pointer leaves the picture.
+// far apart they are, in its message area; it goes when the pointer leaves
+// the picture, and gives way to the window's notes.
 TEST_F(PixelModesTest, StatusBarReadsOutThePixelUnderThePointer) {
   DocumentSpec translucent = Plain(qRgb(200, 100, 40));
   translucent.channels = 4;
@@ -355,9 +356,8 @@ TEST_F(PixelModesTest, StatusBarReadsOutThePixelUnderThePointer) {
   translucent.composite[360000 + 20 * 400 + 10] = 0;  // transparent at 10, 20
   OpenPair(Plain(qRgb(10, 20, 30), {{QPoint(5, 6), qRgb(10, 20, 39)}, {QPoint(10, 20), qRgb(1, 2, 3)}}), translucent);
   View().SetDifferenceThreshold(9);
-  auto* readout = frame_->findChild<QLabel*>("pixelReadout");
-  ASSERT_NE(readout, nullptr);
-  EXPECT_FALSE(readout->isVisible());
+  QStatusBar* bar = frame_->statusBar();
+  EXPECT_EQ(bar->currentMessage(), "");
   CRender& left = View().Preview(0);
   // Zoomed in, so that a screen pixel shows one image pixel.
   View().SetPreviewTool(kPreviewToolDrag);
@@ -369,20 +369,23 @@ TEST_F(PixelModesTest, StatusBarReadsOutThePixelUnderThePointer) {
     QApplication::sendEvent(&preview, &move);
   };
   moveTo(left, QPoint(5, 6));
-  EXPECT_TRUE(readout->isVisible());
-  EXPECT_EQ(readout->text(), "x 5 y 6 | left 10 20 39 | right 200 100 40 | difference 190, changed");
+  EXPECT_EQ(bar->currentMessage(), "x 5 y 6 | left 10 20 39 | right 200 100 40 | difference 190, changed");
   // Over the right preview: the same canvas point on both sides; a change at
   // the threshold does not count.
   moveTo(View().Preview(1), QPoint(100, 15));
-  EXPECT_EQ(readout->text(), "x 100 y 15 | left 10 20 30 | right 200 100 40 | difference 190, changed");
+  EXPECT_EQ(bar->currentMessage(), "x 100 y 15 | left 10 20 30 | right 200 100 40 | difference 190, changed");
   View().SetDifferenceThreshold(190);
   moveTo(left, QPoint(10, 20));
-  EXPECT_EQ(readout->text(), "x 10 y 20 | left 1 2 3 | right transparent | difference 255, changed");
+  EXPECT_EQ(bar->currentMessage(), "x 10 y 20 | left 1 2 3 | right transparent | difference 255, changed");
   moveTo(left, QPoint(100, 15));
-  EXPECT_EQ(readout->text(), "x 100 y 15 | left 10 20 30 | right 200 100 40 | difference 190");
+  EXPECT_EQ(bar->currentMessage(), "x 100 y 15 | left 10 20 30 | right 200 100 40 | difference 190");
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(&left, &leave);
-  EXPECT_FALSE(readout->isVisible());
+  EXPECT_EQ(bar->currentMessage(), "");
+  // A note the window shows is not overwritten by the read-out.
+  frame_->ShowNote("Search passed the end");
+  moveTo(left, QPoint(5, 6));
+  EXPECT_EQ(bar->currentMessage(), "Search passed the end");
 }
 
 // A PSD of 400 x 300 with three layers, bottom first: a full background, a
