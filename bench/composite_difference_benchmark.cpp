@@ -128,6 +128,20 @@ void BM_ShrinkChangedForScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_ShrinkChangedForScreen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// The same for the window's shaded difference view: the largest change under
+// each screen pixel.
+void BM_ShrinkMagnitudesForScreen(benchmark::State& state) {
+  const Pair& pair = SharedPair();
+  CCompositeDifference difference;
+  difference.Compute(pair.Left(), pair.Right(), 0);
+  std::vector<uint8_t> screen(1000 * 750);
+  for (auto _ : state) {
+    difference.ReduceMagnitudes({0, 0, kWidth, kHeight}, 1000, 750, screen.data());
+    benchmark::DoNotOptimize(screen.data());
+  }
+}
+BENCHMARK(BM_ShrinkMagnitudesForScreen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
 }  // namespace
 }  // namespace tandrel
 

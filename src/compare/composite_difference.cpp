@@ -297,25 +297,30 @@ bool CCompositeDifference::CountAndOutline(const BgraImage* left, const BgraImag
   return true;
 }
 
+namespace {
+
+// The canvas span [first, second) that each of `count` output indexes
+// covers, partly covered pixels included, cut to [0, limit).
+std::vector<std::pair<int32_t, int32_t>> CoveredSpans(int32_t origin, int64_t length, int32_t count, int32_t limit) {
+  std::vector<std::pair<int32_t, int32_t>> result(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    const int64_t from = origin + int64_t{i} * length / count;
+    const int64_t to = origin + ((int64_t{i} + 1) * length + count - 1) / count;
+    result[size_t(i)] = {int32_t(std::clamp<int64_t>(from, 0, limit)),
+                         int32_t(std::clamp<int64_t>(std::max(to, from + 1), 0, limit))};
+  }
+  return result;
+}
+
+}  // namespace
+
 void CCompositeDifference::ReduceChanged(const PsdRect& source, int32_t outWidth, int32_t outHeight,
                                          uint8_t* out) const {
   if (outWidth <= 0 || outHeight <= 0) return;
   std::memset(out, 0, static_cast<size_t>(outWidth) * static_cast<size_t>(outHeight));
   if (IsEmpty() || source.IsEmpty()) return;
-  // The canvas span each output index covers, partly covered pixels included,
-  // cut to the canvas.
-  auto spans = [](int32_t origin, int64_t length, int32_t count, int32_t limit) {
-    std::vector<std::pair<int32_t, int32_t>> result(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-      const int64_t from = origin + int64_t{i} * length / count;
-      const int64_t to = origin + ((int64_t{i} + 1) * length + count - 1) / count;
-      result[size_t(i)] = {int32_t(std::clamp<int64_t>(from, 0, limit)),
-                           int32_t(std::clamp<int64_t>(std::max(to, from + 1), 0, limit))};
-    }
-    return result;
-  };
-  const auto columns = spans(source.left, source.Width(), outWidth, width_);
-  const auto rows = spans(source.top, source.Height(), outHeight, height_);
+  const auto columns = CoveredSpans(source.left, source.Width(), outWidth, width_);
+  const auto rows = CoveredSpans(source.top, source.Height(), outHeight, height_);
   for (int32_t j = 0; j < outHeight; ++j) {
     uint8_t* o = out + static_cast<size_t>(j) * static_cast<size_t>(outWidth);
     for (int32_t y = rows[size_t(j)].first; y < rows[size_t(j)].second; ++y) {
@@ -328,6 +333,27 @@ void CCompositeDifference::ReduceChanged(const PsdRect& source, int32_t outWidth
             break;
           }
         }
+      }
+    }
+  }
+}
+
+void CCompositeDifference::ReduceMagnitudes(const PsdRect& source, int32_t outWidth, int32_t outHeight,
+                                            uint8_t* out) const {
+  if (outWidth <= 0 || outHeight <= 0) return;
+  std::memset(out, 0, static_cast<size_t>(outWidth) * static_cast<size_t>(outHeight));
+  if (IsEmpty() || source.IsEmpty()) return;
+  const auto columns = CoveredSpans(source.left, source.Width(), outWidth, width_);
+  const auto rows = CoveredSpans(source.top, source.Height(), outHeight, height_);
+  for (int32_t j = 0; j < outHeight; ++j) {
+    uint8_t* o = out + static_cast<size_t>(j) * static_cast<size_t>(outWidth);
+    for (int32_t y = rows[size_t(j)].first; y < rows[size_t(j)].second; ++y) {
+      const uint8_t* m = magnitudes_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+      for (int32_t i = 0; i < outWidth; ++i) {
+        uint8_t largest = o[i];
+        for (int32_t x = columns[size_t(i)].first; x < columns[size_t(i)].second; ++x) largest = std::max(largest, m[x]);
+        // Unchanged pixels leave no trace, however close to the threshold.
+        if (largest > threshold_) o[i] = largest;
       }
     }
   }

@@ -86,6 +86,10 @@ class CCompositeDifference {
   // outside the canvas count as unchanged. Writes outWidth x outHeight bytes,
   // row by row. Nothing is written for an empty size.
   void ReduceChanged(const PsdRect& source, int32_t outWidth, int32_t outHeight, uint8_t* out) const;
+  // ReduceChanged keeping how large the change is: an output pixel is the
+  // largest difference of the changed canvas pixels it covers, 0 where it
+  // covers none.
+  void ReduceMagnitudes(const PsdRect& source, int32_t outWidth, int32_t outHeight, uint8_t* out) const;
 
  private:
   // Counts and finds the regions; with images, works out each row's

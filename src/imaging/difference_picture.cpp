@@ -1,6 +1,7 @@
 #include "imaging/difference_picture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace tandrel {
@@ -53,6 +54,40 @@ void PaleGreyPremultiplied(uint8_t* bgra, int32_t count) {
 void PaintChanged(uint8_t* bgra, const uint8_t* changed, int32_t count) {
   for (int32_t i = 0; i < count; ++i)
     if (changed[i]) std::memcpy(bgra + int64_t{i} * 4, kChangedPixelColor, 4);
+}
+
+namespace {
+
+// Green of the shade at each difference: 220 (yellow) at 1, falling with
+// the difference's logarithm to 0 (red) at kFullShadeDifference.
+struct ShadeTable {
+  uint8_t green[256] = {};
+  ShadeTable() {
+    const double full = std::log2(double(kFullShadeDifference));
+    for (int d = 1; d < 256; ++d) {
+      const double share = std::min(1.0, std::log2(double(d)) / full);
+      green[d] = uint8_t(std::lround(220.0 * (1.0 - share)));
+    }
+  }
+};
+
+const ShadeTable& Shades() {
+  static const ShadeTable table;
+  return table;
+}
+
+}  // namespace
+
+void ChangeShade(uint8_t difference, uint8_t bgra[4]) {
+  bgra[0] = 0;
+  bgra[1] = Shades().green[difference];
+  bgra[2] = 255;
+  bgra[3] = 255;
+}
+
+void PaintChangedShaded(uint8_t* bgra, const uint8_t* difference, int32_t count) {
+  for (int32_t i = 0; i < count; ++i)
+    if (difference[i] != 0) ChangeShade(difference[i], bgra + int64_t{i} * 4);
 }
 
 void PaintOutlineRow(uint8_t* bgra, int32_t width, int32_t y, const std::vector<PsdRect>& regions) {

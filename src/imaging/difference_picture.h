@@ -26,6 +26,17 @@ void PaleGreyPremultiplied(uint8_t* bgra, int32_t count);
 // Paints the pixels whose `changed` byte is not 0 in kChangedPixelColor.
 void PaintChanged(uint8_t* bgra, const uint8_t* changed, int32_t count);
 
+// The window's difference view shades a changed pixel by how large its
+// change is (its largest channel difference, 1 .. 255): yellow for a level
+// or two, through orange, to kChangedPixelColor's pure red from
+// kFullShadeDifference on. The steps follow the difference's logarithm, so
+// that 1, 4, 16 and 64 read apart. Blue, green, red, alpha.
+constexpr int kFullShadeDifference = 128;
+void ChangeShade(uint8_t difference, uint8_t bgra[4]);
+
+// Paints the pixels whose `difference` byte is not 0 in its ChangeShade.
+void PaintChangedShaded(uint8_t* bgra, const uint8_t* difference, int32_t count);
+
 // Draws row `y` of the outlines of `regions` into a row of `width` pixels
 // that starts at canvas x = 0: a line one pixel outside each box, so that the
 // outline covers none of its pixels.

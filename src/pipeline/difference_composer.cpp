@@ -9,12 +9,21 @@
 namespace tandrel {
 
 void MarkChangedPixels(const CCompositeDifference& difference, const PsdRect& source, int32_t outWidth,
-                       int32_t outHeight, uint8_t* bgra, int64_t stride) {
+                       int32_t outHeight, uint8_t* bgra, int64_t stride, ChangeMarks marks) {
   if (outWidth <= 0 || outHeight <= 0) return;
   std::vector<uint8_t> mask(static_cast<size_t>(outWidth) * static_cast<size_t>(outHeight));
-  difference.ReduceChanged(source, outWidth, outHeight, mask.data());
-  for (int32_t y = 0; y < outHeight; ++y)
-    PaintChanged(bgra + y * stride, mask.data() + static_cast<size_t>(y) * static_cast<size_t>(outWidth), outWidth);
+  const bool shaded = marks == ChangeMarks::kShaded;
+  if (shaded)
+    difference.ReduceMagnitudes(source, outWidth, outHeight, mask.data());
+  else
+    difference.ReduceChanged(source, outWidth, outHeight, mask.data());
+  for (int32_t y = 0; y < outHeight; ++y) {
+    const uint8_t* row = mask.data() + static_cast<size_t>(y) * static_cast<size_t>(outWidth);
+    if (shaded)
+      PaintChangedShaded(bgra + y * stride, row, outWidth);
+    else
+      PaintChanged(bgra + y * stride, row, outWidth);
+  }
 }
 
 void GreyPixels(uint8_t* bgra, int32_t width, int32_t height, int64_t stride, bool premultiplied) {

@@ -2,8 +2,9 @@
 // The difference picture, composed in one place for every output that
 // shows it: tandrel-diff's difference.png (full size), the report's picture
 // (fitted) and the window's difference mode (at the zoom shown). It is the
-// composite in pale grey, the changed pixels in red on top and the changed
-// regions outlined, for any part of the canvas at any size.
+// composite in pale grey, the changed pixels in red on top (in the window
+// shaded by how much they changed) and the changed regions outlined, for any
+// part of the canvas at any size.
 //
 // To add a new marking of changed pixels (another colour for another kind
 // of change, a halo, ...): draw it in MarkChangedPixels, or next to it with
@@ -17,13 +18,18 @@
 
 namespace tandrel {
 
+// How changed pixels are marked: all in kChangedPixelColor (the written
+// pictures), or each in the ChangeShade of its largest difference (the
+// window's difference view).
+enum class ChangeMarks { kFlat, kShaded };
+
 // The changed pixels of the canvas part `source` shown at outWidth x
 // outHeight: every shown pixel that covers a changed one, however little, is
-// painted kChangedPixelColor (shrunk by "any", never averaged: no change is
-// lost at any size); the others are left as they are. Rows of `bgra` are
-// `stride` bytes apart.
+// marked (shrunk by "any", never averaged: no change is lost at any size;
+// shaded, it takes the largest change it covers); the others are left as
+// they are. Rows of `bgra` are `stride` bytes apart.
 void MarkChangedPixels(const CCompositeDifference& difference, const PsdRect& source, int32_t outWidth,
-                       int32_t outHeight, uint8_t* bgra, int64_t stride);
+                       int32_t outHeight, uint8_t* bgra, int64_t stride, ChangeMarks marks = ChangeMarks::kFlat);
 
 // The picture's ground: `height` rows of `width` pixels, `stride` bytes
 // apart, turned to pale grey in place; premultiplied pixels (the window's)

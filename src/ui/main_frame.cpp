@@ -58,6 +58,9 @@
 #include "ui/report_saver.h"
 #include "ui/tool_control_bar.h"
 #include "ui/pixel_mode_controls.h"
+#include "ui/preview_menu.h"
+#include "ui/render.h"
+#include "ui/preview_status.h"
 
 namespace tandrel {
 namespace {
@@ -99,6 +102,12 @@ CMainFrame::CMainFrame(CSettingsStore& settings, QWidget* parent) : QMainWindow(
   for (auto signal : {&CTandrelView::stateChanged, &CTandrelView::previewsChanged})
     connect(view_, signal, this, &CMainFrame::ShowZoom);
   pixelControls_ = new CPixelModeControls(*view_, this);
+  connect(view_, &CTandrelView::previewMenuWanted, this, [this](int previewId, QPoint at, int x, int y) {
+    QMenu* menu = MakePreviewMenu(*this, previewId, at, x, y, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const CRender& preview = view_->Preview(view_->Preview(0).ControlId() == previewId ? 0 : 1);
+    menu->popup(preview.mapToGlobal(at));
+  });
 
   CreateMenus();
   CreateToolBars();
@@ -258,6 +267,7 @@ void CMainFrame::CreateStatusBar() {
   zoomPane_->setText(view_->ZoomText());
   lockIndicators_ = new CLockIndicators(*statusBar(), MakeLockKeyReader());
   pixelControls_->AddToStatusBar(*statusBar());
+  new CPreviewStatus(*view_, *statusBar(), this);
 }
 
 CExtToolControlBarNoBorder* CMainFrame::Bar(int barId) const {

@@ -24,7 +24,7 @@ struct ModeLook {
 // Side by side, difference, swipe, onion skin, blink.
 constexpr ModeLook kModeLooks[5] = {
     {"Side", "The two composites side by side"},
-    {"Diff", "Each composite in grey, the changed pixels in red"},
+    {"Diff", "Each composite in grey, the changed pixels from yellow (small changes) to red (large ones)"},
     {"Swipe", "Left document left of the divider, right one right of it"},
     {"Onion", "The right document over the left one"},
     {"Blink", "Left and right document in turn"},

@@ -1,5 +1,6 @@
 #include "ui/render.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -201,6 +202,12 @@ void CRender::StepZoom(bool in) {
   ApplyScrollBars();
 }
 
+void CRender::StepZoomAt(QPoint at, bool in) {
+  if (!model_.HasImage()) return;
+  const QPoint pt = at - QPoint(kBorder, kBorder);
+  Carry(model_.ZoomAbout(pt.x(), pt.y(), in));
+}
+
 bool CRender::ApplyViewState(const CPreviewViewState& state) {
   const bool applied = model_.ApplyViewState(state);
   if (applied) ApplyScrollBars();
@@ -379,8 +386,8 @@ void CRender::PaintChangedPixels(QPainter& p, const PreviewPaintGeometry& g) {
   const int32_t x0 = int32_t(std::floor(g.targetLeft)), y0 = int32_t(std::floor(g.targetTop));
   const int32_t w = int32_t(std::ceil(g.targetRight)) - x0, h = int32_t(std::ceil(g.targetBottom)) - y0;
   if (w <= 0 || h <= 0 || int64_t(w) * h > kMaxScaledPixels) return;
-  // Every screen pixel that covers a changed pixel, however little, is red:
-  // the mask is shrunk by "any", never averaged.
+  // Every screen pixel that covers a changed pixel, however little, is
+  // marked, shaded by the largest change it covers: never averaged away.
   if (changed_.isNull() || changedSource_ != g.source || changedSize_ != QSize(w, h) ||
       changedThreshold_ != difference_->Threshold()) {
     // The marks come from the one composer of the difference picture; the
@@ -388,7 +395,7 @@ void CRender::PaintChangedPixels(QPainter& p, const PreviewPaintGeometry& g) {
     QImage layer(w, h, QImage::Format_ARGB32_Premultiplied);
     if (layer.isNull()) return;
     layer.fill(0);
-    MarkChangedPixels(*difference_, g.source, w, h, layer.bits(), layer.bytesPerLine());
+    MarkChangedPixels(*difference_, g.source, w, h, layer.bits(), layer.bytesPerLine(), ChangeMarks::kShaded);
     changed_ = std::move(layer);
     changedSource_ = g.source;
     changedSize_ = QSize(w, h);
@@ -538,8 +545,28 @@ void CRender::resizeEvent(QResizeEvent*) {
   update();
 }
 
+PreviewPoint CRender::PixelUnder(QPoint widgetPoint) const {
+  const QPoint pt = widgetPoint - QPoint(kBorder, kBorder);
+  const PreviewPoint o = model_.Offset();
+  const double zoom = std::max(double(model_.Zoom()), 1e-9);
+  // The image pixel under the screen pixel's centre.
+  return {int32_t(std::clamp(std::floor((pt.x() + 0.5 - o.x) / zoom), -1e9, 1e9)),
+          int32_t(std::clamp(std::floor((pt.y() + 0.5 - o.y) / zoom), -1e9, 1e9))};
+}
+
+bool CRender::OnPictureArea(QPoint widgetPoint) const {
+  const QPoint pt = widgetPoint - QPoint(kBorder, kBorder);
+  return model_.HasImage() && pt.x() >= 0 && pt.y() >= 0 && pt.x() < model_.ViewWidth() && pt.y() < model_.ViewHeight();
+}
+
 void CRender::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
+  // Ctrl+click picks the layer there, whatever the tool.
+  if ((event->modifiers() & Qt::ControlModifier) && OnPictureArea(event->position().toPoint())) {
+    const PreviewPoint p = PixelUnder(event->position().toPoint());
+    emit layerPickWanted(controlId_, event->position().toPoint(), p.x, p.y);
+    return;
+  }
   const QPoint pt = event->position().toPoint() - QPoint(kBorder, kBorder);
   // The swipe divider is grabbed before any tool.
   if (pixelView_ && pixelView_->Mode() == PixelViewMode::kSwipe && other_ &&
@@ -551,7 +578,10 @@ void CRender::mousePressEvent(QMouseEvent* event) {
 }
 
 void CRender::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint pt = event->position().toPoint() - QPoint(kBorder, kBorder);
+  const QPoint at = event->position().toPoint();
+  const PreviewPoint pixel = PixelUnder(at);
+  emit pointerOverPixel(controlId_, pixel.x, pixel.y, OnPictureArea(at));
+  const QPoint pt = at - QPoint(kBorder, kBorder);
   if (draggingDivider_) {
     pixelView_->DragSwipeTo(pt.x(), model_.ViewWidth());
     repaint();
@@ -568,6 +598,17 @@ void CRender::mouseReleaseEvent(QMouseEvent* event) {
   }
   const QPoint pt = event->position().toPoint() - QPoint(kBorder, kBorder);
   Carry(model_.ButtonUp(pt.x(), pt.y()));
+}
+
+void CRender::leaveEvent(QEvent*) { emit pointerOverPixel(controlId_, 0, 0, false); }
+
+void CRender::contextMenuEvent(QContextMenuEvent* event) {
+  // From the keyboard the menu opens at the view's centre.
+  const QPoint at = event->reason() == QContextMenuEvent::Mouse
+                        ? event->pos()
+                        : QPoint(kBorder + model_.ViewWidth() / 2, kBorder + model_.ViewHeight() / 2);
+  const PreviewPoint p = PixelUnder(at);
+  emit contextMenuWanted(controlId_, at, p.x, p.y);
 }
 
 void CRender::wheelEvent(QWheelEvent* event) {

@@ -39,6 +39,8 @@ class CRender : public QWidget {
   void SwapImage(CRender& other);
   void SetTool(int tool);
   void StepZoom(bool in);
+  // One zoom step about a point of the preview, as a notch of Ctrl+wheel.
+  void StepZoomAt(QPoint at, bool in);
   bool GetViewState(CPreviewViewState& state) const { return model_.GetViewState(state); }
   bool ApplyViewState(const CPreviewViewState& state);
   void SetScaleFactor(float factor);
@@ -76,6 +78,15 @@ class CRender : public QWidget {
   // Ctrl+wheel or keypad + (-) at Fit: the view leaves Fit for the zoom-in
   // (zoom-out) tool in both previews before this preview zooms.
   void leaveFitWanted(bool zoomIn);
+  // The pointer moved to image pixel (x, y) of this preview's image (which
+  // may lie outside it); `over` false: it left the picture area.
+  void pointerOverPixel(int controlId, int x, int y, bool over);
+  // Ctrl+click at a point of the preview (its own coordinates), over image
+  // pixel (x, y): the layer there is wanted.
+  void layerPickWanted(int controlId, QPoint at, int x, int y);
+  // A right click (or the menu key) at a point of the preview, in its own
+  // coordinates, over image pixel (x, y).
+  void contextMenuWanted(int controlId, QPoint at, int x, int y);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -85,6 +96,8 @@ class CRender : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   static constexpr int kBorder = 1;
@@ -92,6 +105,10 @@ class CRender : public QWidget {
   void ApplyScrollBars();
   void Carry(const PreviewReaction& reaction);
   void UpdateCursor();
+  // The image pixel under a point of the widget (whole pixels, rounded down,
+  // also outside the image), and whether the point lies on the picture area.
+  PreviewPoint PixelUnder(QPoint widgetPoint) const;
+  bool OnPictureArea(QPoint widgetPoint) const;
   // The image averaged down to the shown size, for zooms below 1; in the
   // difference mode the grey one.
   const QImage* ScaledImage();
@@ -100,7 +117,7 @@ class CRender : public QWidget {
   // pixels a frame draws (null when they are too many: GreyImage then).
   const QImage& GreyImage();
   QImage GreyPart(const PsdRect& source) const;
-  // The changed pixels of the visible part in red, at screen resolution.
+  // The changed pixels of the visible part, shaded by their change, at screen resolution.
   void PaintChangedPixels(QPainter& p, const PreviewPaintGeometry& g);
   void PaintOther(QPainter& p, const PreviewPaintGeometry& g, const QRect& clip, double opacity);
   void PaintRegions(QPainter& p, const PreviewPaintGeometry& g);

@@ -4,6 +4,7 @@
 // the two layers lists with the marker strip between them. It turns loads,
 // swaps, filter changes and preview gestures into the calls that rebuild and
 // refresh these panes.
+#include <QImage>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -157,6 +158,25 @@ class CTandrelView : public QWidget {
   const CCompositeDifference& Difference() const { return difference_; }
   // "Pixels identical", "N regions, x.xx % of pixels differ", or empty.
   QString PixelStatus() const;
+  // Both documents' pixel at canvas point (x, y) and their difference, for
+  // the status bar; empty where neither composite reaches.
+  QString PixelReadout(int x, int y) const;
+
+  // ---- Picking in the previews (ui/tandrel_view_picking.cpp) ----
+  // The document a preview shows at one of its points (0 left, 1 right):
+  // in the one-preview modes the side shown there.
+  int SideShownAt(int previewId, QPoint at) const;
+  // Selects, in both lists, the row of the top-most visible layer of that
+  // side with a pixel at image point (x, y); says so when there is none or
+  // the filter hides it.
+  void PickLayerAt(int side, int x, int y);
+  // One zoom step in or out about a point of a preview, both previews in
+  // step (Fit left for the zoom tool, as Ctrl+wheel does).
+  void ZoomPreviewStep(int previewId, QPoint at, bool in);
+  // 100 %: one image pixel to one screen pixel, centred on image pixel (x, y).
+  void ShowActualPixels(int previewId, int x, int y);
+  // A side's composite as it was read, straight colour; null without one.
+  QImage SidePicture(int side) const;
 
   // ---- What the previews show (ui/tandrel_view_layer_alone.cpp) ----
   // The composite the next load makes, remembered; true when a pair is
@@ -177,6 +197,11 @@ class CTandrelView : public QWidget {
   void stateChanged();
   // A preview's zoom or place changed (ZoomText may read otherwise).
   void previewsChanged();
+  // The pointer is over canvas point (x, y) of the previews; `over` false:
+  // over no picture.
+  void pointerOverPixel(int x, int y, bool over);
+  // A preview's context menu, at a point of that preview, over canvas point (x, y).
+  void previewMenuWanted(int previewId, QPoint at, int x, int y);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "compare/layer_item.h"
@@ -15,6 +16,7 @@
 #include "ui/tandrel_doc.h"
 #include "ui/tandrel_view.h"
 #include "views/layers_list_pair.h"
+#include "views/pixel_readout.h"
 
 namespace tandrel {
 
@@ -28,6 +30,14 @@ void CTandrelView::InitPixelView() {
     previews_[0]->PixelViewChanged();
   });
   if (pixelView_.Mode() == PixelViewMode::kBlink) blinkTimer_->start(pixelView_.BlinkIntervalMs());
+  for (CRender* preview : previews_) {
+    connect(preview, &CRender::pointerOverPixel, this,
+            [this](int, int x, int y, bool over) { emit pointerOverPixel(x, y, over); });
+    connect(preview, &CRender::layerPickWanted, this,
+            [this](int id, QPoint at, int x, int y) { PickLayerAt(SideShownAt(id, at), x, y); });
+    connect(preview, &CRender::contextMenuWanted, this,
+            [this](int id, QPoint at, int x, int y) { emit previewMenuWanted(id, at, x, y); });
+  }
 }
 
 void CTandrelView::AdoptPixelDifference(CCompositeDifference& difference) {
@@ -91,12 +101,25 @@ void CTandrelView::StepRegion(int step) {
   previews_[side]->ZoomTo(view.zoom, {view.centerX, view.centerY});
   SyncPreviewFrom(previews_[side]->ControlId());
   for (CRender* preview : previews_) preview->PixelViewChanged();
+  emit stateChanged();  // the status names the region now shown
 }
 
 QString CTandrelView::PixelStatus() const {
   return QString::fromStdString(CPixelViewModel::StatusText(pixelsCompared_, difference_.ChangedCount(),
                                                             difference_.ChangedShare(), difference_.Regions().size(),
-                                                            difference_.Threshold()));
+                                                            difference_.Threshold(), pixelView_.CurrentRegion()));
+}
+
+QString CTandrelView::PixelReadout(int x, int y) const {
+  std::array<std::optional<ReadoutPixel>, 2> pixels;
+  for (int side = 0; side < 2; ++side) {
+    const QImage& image = previews_[side]->Image();
+    if (x >= 0 && y >= 0 && x < image.width() && y < image.height())
+      pixels[side] = ReadoutPixelOf(image.pixel(x, y), image.format() == QImage::Format_ARGB32_Premultiplied);
+  }
+  if (!pixels[0] && !pixels[1]) return {};
+  return QString::fromStdString(
+      PixelReadoutText(x, y, pixels[0], pixels[1], pixelsCompared_ ? &difference_ : nullptr));
 }
 
 void CTandrelView::PlacePixelPreviews(const ComparisonPanes& panes) {

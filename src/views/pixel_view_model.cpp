@@ -90,14 +90,18 @@ RegionView CPixelViewModel::CurrentRegionView(int32_t viewWidth, int32_t viewHei
   return view;
 }
 
-std::string CPixelViewModel::StatusText(bool compared, uint64_t changed, double share, size_t regions, int threshold) {
+std::string CPixelViewModel::StatusText(bool compared, uint64_t changed, double share, size_t regions, int threshold,
+                                        int current) {
   if (!compared) return {};
   std::string text;
   if (changed == 0) {
     text = "Pixels identical";
   } else {
-    text = std::to_string(regions) + (regions == 1 ? " region, " : " regions, ") + SharePercent(share) +
-           " of pixels differ";
+    if (current >= 0 && size_t(current) < regions)
+      text = "Region " + std::to_string(current + 1) + " of " + std::to_string(regions) + ", ";
+    else
+      text = std::to_string(regions) + (regions == 1 ? " region, " : " regions, ");
+    text += SharePercent(share) + " of pixels differ";
   }
   if (threshold != 0) text += " (threshold " + std::to_string(threshold) + ")";
   return text;

@@ -96,8 +96,10 @@ class CPixelViewModel {
   RegionView CurrentRegionView(int32_t viewWidth, int32_t viewHeight) const;
 
   // "Pixels identical", or "N regions, x.xx % of pixels differ", with the
-  // threshold when it is not 0; empty when nothing was compared.
-  static std::string StatusText(bool compared, uint64_t changed, double share, size_t regions, int threshold);
+  // threshold when it is not 0; empty when nothing was compared. Once a
+  // region was stepped to (`current` from 0), the count reads "Region 2 of 5".
+  static std::string StatusText(bool compared, uint64_t changed, double share, size_t regions, int threshold,
+                                int current = -1);
 
  private:
   PixelViewMode mode_ = PixelViewMode::kSideBySide;

@@ -215,6 +215,30 @@ TEST(CompositeDifference, ScreenPixelsCoveringPartOfAChangeAreSet) {
   EXPECT_EQ(std::count(outside.begin(), outside.end(), 0), 25);
 }
 
+// Shrunk for the shaded view, a screen pixel keeps the largest change it
+// covers, and nothing of the differences at or under the threshold.
+TEST(CompositeDifference, ShrinkingForShadesKeepsTheLargestChangeOverTheThreshold) {
+  Picture left(10, 10), right(10, 10);
+  right.Set(1, 1, 0xFF808084u);  // 4 levels of blue
+  right.Set(2, 2, 0xFF80C080u);  // 64 of green
+  right.Set(7, 7, 0xFF808082u);  // 2 of blue
+  CCompositeDifference difference;
+  ASSERT_TRUE(difference.Compute(left.View(), right.View(), 0));
+  // 10 pixels onto 2: the top-left screen pixel covers 1, 1 and 2, 2.
+  std::vector<uint8_t> shades(2 * 2, 9);
+  difference.ReduceMagnitudes({0, 0, 10, 10}, 2, 2, shades.data());
+  EXPECT_EQ(shades, (std::vector<uint8_t>{64, 0, 0, 2}));
+  ASSERT_TRUE(difference.SetThreshold(2));
+  difference.ReduceMagnitudes({0, 0, 10, 10}, 2, 2, shades.data());
+  EXPECT_EQ(shades, (std::vector<uint8_t>{64, 0, 0, 0}));
+  // Enlarged, each canvas pixel's own change; the mask agrees on where.
+  std::vector<uint8_t> large(3 * 3), mask(3 * 3);
+  difference.ReduceMagnitudes({0, 0, 3, 3}, 3, 3, large.data());
+  difference.ReduceChanged({0, 0, 3, 3}, 3, 3, mask.data());
+  EXPECT_EQ(large, (std::vector<uint8_t>{0, 0, 0, 0, 4, 0, 0, 0, 64}));
+  for (size_t k = 0; k < large.size(); ++k) EXPECT_EQ(mask[k], large[k] != 0 ? 1 : 0) << k;
+}
+
 TEST(CompositeDifference, MissingImagesMakeAnEmptyOrOneSidedCanvas) {
   CCompositeDifference difference;
   ASSERT_TRUE(difference.Compute({}, {}, 0));

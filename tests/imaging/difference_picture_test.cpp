@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "imaging/difference_picture.h"
 #include "imaging/pixel_ops.h"
@@ -45,6 +46,44 @@ TEST(PaleGreyPremultiplied, TransparentPixelsStayTransparent) {
   uint8_t pixel[4] = {0, 0, 0, 0};
   PaleGreyPremultiplied(pixel, 1);
   EXPECT_EQ(pixel[0] | pixel[1] | pixel[2] | pixel[3], 0);
+}
+
+// The window's shades: every change a saturated colour that reads apart
+// from the pale grey; the larger the change, the redder (never the other way
+// round), pure red from kFullShadeDifference on; 0 paints nothing.
+TEST(ChangeShade, RunsFromYellowToRedAsTheChangeGrows) {
+  uint8_t previous[4] = {};
+  ChangeShade(1, previous);
+  EXPECT_EQ(previous[2], 255);
+  EXPECT_GE(previous[1], 200) << "a change of one level is yellow";
+  for (int d = 2; d < 256; ++d) {
+    uint8_t shade[4] = {};
+    ChangeShade(uint8_t(d), shade);
+    EXPECT_EQ(shade[0], 0) << d;
+    EXPECT_EQ(shade[2], 255) << d;
+    EXPECT_EQ(shade[3], 255) << d;
+    EXPECT_LE(shade[1], previous[1]) << d;
+    if (d >= kFullShadeDifference) {
+      EXPECT_EQ(std::memcmp(shade, kChangedPixelColor, 4), 0) << d;
+    }
+    std::memcpy(previous, shade, 4);
+  }
+  uint8_t one[4], four[4], sixteen[4], sixtyFour[4];
+  ChangeShade(1, one);
+  ChangeShade(4, four);
+  ChangeShade(16, sixteen);
+  ChangeShade(64, sixtyFour);
+  // 1, 4, 16 and 64 read apart.
+  EXPECT_GE(one[1] - four[1], 40);
+  EXPECT_GE(four[1] - sixteen[1], 40);
+  EXPECT_GE(sixteen[1] - sixtyFour[1], 40);
+
+  uint8_t row[3 * 4] = {7, 7, 7, 255, 7, 7, 7, 255, 7, 7, 7, 255};
+  const uint8_t differences[3] = {0, 200, 1};
+  PaintChangedShaded(row, differences, 3);
+  EXPECT_EQ(row[0], 7) << "an unchanged pixel stays";
+  EXPECT_EQ(std::memcmp(row + 4, kChangedPixelColor, 4), 0);
+  EXPECT_EQ(std::memcmp(row + 8, one, 4), 0);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QStatusBar>
@@ -12,11 +15,14 @@
 #include <filesystem>
 #include <memory>
 
+#include "compare/layer_item.h"
 #include "fixtures/psd_builder.h"
+#include "psd/psd_layer.h"
 #include "imaging/difference_picture.h"
 #include "views/command_states.h"
 #include "ui/layers_list_box.h"
 #include "ui/main_frame.h"
+#include "ui/preview_menu.h"
 #include "ui/render.h"
 #include "ui/tandrel_view.h"
 #include "views/pixel_view_model.h"
@@ -96,24 +102,36 @@ class PixelModesTest : public ::testing::Test {
 
 const QRgb kGrey = qRgb(0x80, 0x80, 0x80), kRed = qRgb(255, 0, 0);
 
-TEST_F(PixelModesTest, DifferenceShowsGreyAndEveryChangedPixelRedWhenShrunk) {
-  // One pixel changes by a little; the preview shows the 400 x 300 canvas
-  // smaller than it is, where averaging would leave almost nothing of it.
-  OpenPair(Plain(kGrey), Plain(kGrey, {{QPoint(301, 201), qRgb(0x80, 0x80, 0x88)}}));
+// The shade the difference view gives a change of `levels`.
+QRgb ShadeOf(int levels) {
+  uint8_t bgra[4];
+  ChangeShade(uint8_t(levels), bgra);
+  return qRgb(bgra[2], bgra[1], bgra[0]);
+}
+
+TEST_F(PixelModesTest, DifferenceShowsGreyAndEveryChangedPixelShadedWhenShrunk) {
+  // Two pixels change, one by a little, one by much; the preview shows the
+  // 400 x 300 canvas smaller than it is, where averaging would leave almost
+  // nothing of them. Each keeps the shade of its own change.
+  OpenPair(Plain(kGrey), Plain(kGrey, {{QPoint(301, 201), qRgb(0x80, 0x80, 0x88)}, {QPoint(50, 40), kRed}}));
   CRender& left = View().Preview(0);
   ASSERT_LT(left.Model().Zoom(), 1.0f);
+  const QRgb small = ShadeOf(8);
+  ASSERT_NE(small, kRed);
   QImage before = left.grab().toImage();
-  EXPECT_EQ(CountColour(before, kRed), 0);  // side by side: the previews as they are
+  EXPECT_EQ(CountColour(before, small), 0);  // side by side: the previews as they are
 
   View().SetPixelMode(PixelViewMode::kDifference);
-  ASSERT_EQ(View().Difference().ChangedCount(), 1u);
+  ASSERT_EQ(View().Difference().ChangedCount(), 2u);
   for (int side = 0; side < 2; ++side) {
     CRender& preview = View().Preview(side);
     const QImage shot = preview.grab().toImage();
-    EXPECT_GE(CountColour(shot, kRed), 1) << side;
-    // Where the changed pixel lands, give or take the rounding of a screen pixel.
+    // Where each changed pixel lands, give or take the rounding of a screen pixel.
     const QPoint at = ScreenOf(preview, QPoint(301, 201));
-    EXPECT_GE(CountColour(shot.copy(at.x() - 1, at.y() - 1, 3, 3), kRed), 1) << side;
+    EXPECT_GE(CountColour(shot.copy(at.x() - 1, at.y() - 1, 3, 3), small), 1) << side;
+    EXPECT_EQ(CountColour(shot.copy(at.x() - 1, at.y() - 1, 3, 3), kRed), 0) << side;
+    const QPoint large = ScreenOf(preview, QPoint(50, 40));
+    EXPECT_GE(CountColour(shot.copy(large.x() - 1, large.y() - 1, 3, 3), kRed), 1) << side;
     const QRgb elsewhere = At(preview, shot, QPoint(100, 100));
     EXPECT_TRUE(qRed(elsewhere) == qGreen(elsewhere) && qGreen(elsewhere) == qBlue(elsewhere)) << side;
   }
@@ -121,13 +139,17 @@ TEST_F(PixelModesTest, DifferenceShowsGreyAndEveryChangedPixelRedWhenShrunk) {
   ASSERT_NE(status, nullptr);
   bool found = false;
   for (const QLabel* label : status->findChildren<QLabel*>())
-    found = found || label->text() == "1 region, < 0.01 % of pixels differ";
+    found = found || label->text() == "2 regions, < 0.01 % of pixels differ";
   EXPECT_TRUE(found);
 
-  // A threshold above the change: nothing is red, and the status says so.
+  // A threshold above the small change: it goes, the large one stays red.
   View().SetDifferenceThreshold(8);
+  EXPECT_EQ(CountColour(left.grab().toImage(), small), 0);
+  EXPECT_GE(CountColour(left.grab().toImage(), kRed), 1);
+  EXPECT_EQ(View().PixelStatus(), "1 region, < 0.01 % of pixels differ (threshold 8)");
+  View().SetDifferenceThreshold(255);
   EXPECT_EQ(CountColour(left.grab().toImage(), kRed), 0);
-  EXPECT_EQ(View().PixelStatus(), "Pixels identical (threshold 8)");
+  EXPECT_EQ(View().PixelStatus(), "Pixels identical (threshold 255)");
 }
 
 // The previews take over the pixels the load made, premultiplied where the
@@ -246,11 +268,24 @@ TEST_F(PixelModesTest, F7CentresTheNextRegionZoomedInBothPreviews) {
   }
   // The status bar's zoom follows the step (it stayed at the fitted zoom).
   EXPECT_EQ(frame_->ZoomPane().text(), "1600%");
+  // The status bar says which region is shown, in the pixel modes' label.
+  const auto* status = frame_->findChild<QStatusBar*>();
+  ASSERT_NE(status, nullptr);
+  auto statusSays = [&](const QString& text) {
+    for (const QLabel* label : status->findChildren<QLabel*>())
+      if (label->text() == text) return true;
+    return false;
+  };
+  EXPECT_TRUE(statusSays("Region 1 of 2, < 0.01 % of pixels differ"));
   QTest::keyClick(frame_.get(), Qt::Key_F7, Qt::ShiftModifier);  // back from the first: the last
   const CPreviewModel& model = View().Preview(0).Model();
   const PreviewPoint centre = model.ImageAt(model.ViewWidth() / 2, model.ViewHeight() / 2);
   EXPECT_NEAR(centre.x, 350, 1);
   EXPECT_NEAR(centre.y, 250, 1);
+  EXPECT_TRUE(statusSays("Region 2 of 2, < 0.01 % of pixels differ"));
+  // Another threshold finds the regions anew: the total again.
+  View().SetDifferenceThreshold(1);
+  EXPECT_TRUE(statusSays("2 regions, < 0.01 % of pixels differ (threshold 1)"));
 }
 
 // Side by side shows the documents without the changed regions' blue
@@ -309,6 +344,122 @@ TEST_F(PixelModesTest, SelectingALayerOutlinesItsRectangleOnEachSide) {
   // Each side's own rectangle: the right one lies 200 image pixels further right.
   const double zoom = View().Preview(1).Model().Zoom();
   EXPECT_NEAR(rightColumn - leftColumn, 200 * zoom, 3);
+}
+
+// The status bar reads out both documents' pixel under the pointer and how
+// far apart they are, in its message area; it goes when the pointer leaves
+// the picture, and gives way to the window's notes.
+TEST_F(PixelModesTest, StatusBarReadsOutThePixelUnderThePointer) {
+  DocumentSpec translucent = Plain(qRgb(200, 100, 40));
+  translucent.channels = 4;
+  translucent.negativeLayerCount = true;
+  translucent.layers = {PlainLayer("Dot", {0, 0, 8, 8})};
+  translucent.composite.resize(400 * 300 * 4, 255);
+  translucent.composite[360000 + 20 * 400 + 10] = 0;  // transparent at 10, 20
+  OpenPair(Plain(qRgb(10, 20, 30), {{QPoint(5, 6), qRgb(10, 20, 39)}, {QPoint(10, 20), qRgb(1, 2, 3)}}), translucent);
+  View().SetDifferenceThreshold(9);
+  QStatusBar* bar = frame_->statusBar();
+  EXPECT_EQ(bar->currentMessage(), "");
+  CRender& left = View().Preview(0);
+  // Zoomed in, so that a screen pixel shows one image pixel.
+  View().SetPreviewTool(kPreviewToolDrag);
+  left.ZoomTo(4.0f, {8, 10});
+  View().SyncPreviewFrom(left.ControlId());
+  auto moveTo = [&](CRender& preview, QPoint imagePixel) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(ScreenOf(preview, imagePixel)), preview.mapToGlobal(QPointF(ScreenOf(preview, imagePixel))),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&preview, &move);
+  };
+  moveTo(left, QPoint(5, 6));
+  EXPECT_EQ(bar->currentMessage(), "x 5 y 6 | left 10 20 39 | right 200 100 40 | difference 190, changed");
+  // Over the right preview: the same canvas point on both sides; a change at
+  // the threshold does not count.
+  moveTo(View().Preview(1), QPoint(100, 15));
+  EXPECT_EQ(bar->currentMessage(), "x 100 y 15 | left 10 20 30 | right 200 100 40 | difference 190, changed");
+  View().SetDifferenceThreshold(190);
+  moveTo(left, QPoint(10, 20));
+  EXPECT_EQ(bar->currentMessage(), "x 10 y 20 | left 1 2 3 | right transparent | difference 255, changed");
+  moveTo(left, QPoint(100, 15));
+  EXPECT_EQ(bar->currentMessage(), "x 100 y 15 | left 10 20 30 | right 200 100 40 | difference 190");
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(&left, &leave);
+  EXPECT_EQ(bar->currentMessage(), "");
+  // A note the window shows is not overwritten by the read-out.
+  frame_->ShowNote("Search passed the end");
+  moveTo(left, QPoint(5, 6));
+  EXPECT_EQ(bar->currentMessage(), "Search passed the end");
+}
+
+// A PSD of 400 x 300 with three layers, bottom first: a full background, a
+// box at 100, 100 .. 200, 200 and a hidden cover over all.
+DocumentSpec Layered() {
+  DocumentSpec spec = Plain(kGrey);
+  spec.layers = {PlainLayer("Paper", {0, 0, 400, 300}, 3, 0xFF), PlainLayer("Box", {100, 100, 200, 200}, 3, 0x30),
+                 PlainLayer("Cover", {0, 0, 400, 300}, 3, 0x90).Hidden()};
+  return spec;
+}
+
+// Ctrl+click in a preview selects the top-most visible layer with a pixel
+// there, in both lists, whatever the tool; the view stays where it was.
+TEST_F(PixelModesTest, CtrlClickSelectsTheLayerUnderThePointer) {
+  DocumentSpec right = Layered();
+  right.layers[1].rect = {150, 100, 250, 200};  // the box moved
+  OpenPair(Layered(), right);
+  auto selectedName = [&](int side) {
+    const CLayersListModel& list = View().List(side).Model();
+    const CLayerItem* row = list.GetVisibleRow(list.Window().CurSel());
+    return row && row->ownRecord ? row->ownRecord->Name() : std::string("none");
+  };
+  EXPECT_EQ(selectedName(0), "none");
+  CRender& left = View().Preview(0);
+  const float zoom = left.Model().Zoom();
+  QTest::mouseClick(&left, Qt::LeftButton, Qt::ControlModifier, ScreenOf(left, QPoint(120, 150)));
+  EXPECT_EQ(selectedName(0), "Box");
+  EXPECT_EQ(selectedName(1), "Box");
+  EXPECT_EQ(left.Model().Zoom(), zoom) << "no tool ran";
+  // On the right the box starts further right: the paper is there.
+  CRender& rightPreview = View().Preview(1);
+  QTest::mouseClick(&rightPreview, Qt::LeftButton, Qt::ControlModifier, ScreenOf(rightPreview, QPoint(120, 150)));
+  EXPECT_EQ(selectedName(1), "Paper");
+  EXPECT_EQ(selectedName(0), "Paper");
+  // Only matches shown: the box differs, so the filter hides it and says so.
+  View().SetFilter(1);
+  QTest::mouseClick(&left, Qt::LeftButton, Qt::ControlModifier, ScreenOf(left, QPoint(120, 150)));
+  EXPECT_EQ(frame_->statusBar()->currentMessage(), "The layer there, \"Box\", is hidden by the filter");
+}
+
+// The previews' context menu: 100 % about the point clicked, one zoom step,
+// the pixel views, and the picture copied whole.
+TEST_F(PixelModesTest, PreviewMenuZoomsShowsPixelViewsAndCopiesThePicture) {
+  OpenPair(Plain(kGrey, {{QPoint(30, 40), kRed}}), Plain(kGrey));
+  CRender& left = View().Preview(0);
+  ASSERT_LT(left.Model().Zoom(), 1.0f);
+  auto run = [&](const QString& text, QPoint imagePixel) {
+    std::unique_ptr<QMenu> menu(MakePreviewMenu(*frame_, left.ControlId(), ScreenOf(left, imagePixel), imagePixel.x(),
+                                                imagePixel.y(), nullptr));
+    QList<QAction*> actions = menu->actions();
+    for (QAction* action : menu->actions())
+      if (action->menu()) actions += action->menu()->actions();
+    for (QAction* action : actions)
+      if (action->text().remove('&').startsWith(text)) {
+        EXPECT_TRUE(action->isEnabled()) << text.toStdString();
+        action->trigger();
+        return true;
+      }
+    return false;
+  };
+  ASSERT_TRUE(run("Actual pixels", QPoint(300, 200)));
+  for (int side = 0; side < 2; ++side) EXPECT_FLOAT_EQ(View().Preview(side).Model().Zoom(), 1.0f) << side;
+  ASSERT_TRUE(run("Zoom in", QPoint(300, 200)));
+  EXPECT_GT(left.Model().Zoom(), 1.0f);
+  EXPECT_EQ(View().Preview(1).Model().Zoom(), left.Model().Zoom());
+  ASSERT_TRUE(run("Difference", QPoint(300, 200)));
+  EXPECT_EQ(View().PixelView().Mode(), PixelViewMode::kDifference);
+  ASSERT_TRUE(run("Copy left picture", QPoint(300, 200)));
+  const QImage copied = QApplication::clipboard()->image();
+  ASSERT_EQ(copied.size(), QSize(400, 300));
+  EXPECT_EQ(copied.pixel(30, 40) & 0xFFFFFF, kRed & 0xFFFFFF);
+  EXPECT_EQ(copied.pixel(31, 40) & 0xFFFFFF, kGrey & 0xFFFFFF);
 }
 
 }  // namespace

@@ -156,6 +156,10 @@ TEST(PixelViewModel, StatusTextNamesRegionsShareAndThreshold) {
   EXPECT_EQ(CPixelViewModel::StatusText(true, 52, 0.0052, 3, 0), "3 regions, 0.52 % of pixels differ");
   EXPECT_EQ(CPixelViewModel::StatusText(true, 1, 1e-7, 1, 4), "1 region, < 0.01 % of pixels differ (threshold 4)");
   EXPECT_EQ(CPixelViewModel::StatusText(false, 0, 0.0, 0, 0), "");
+  // After a step to a region the count says which one is shown.
+  EXPECT_EQ(CPixelViewModel::StatusText(true, 52, 0.0052, 5, 0, 1), "Region 2 of 5, 0.52 % of pixels differ");
+  EXPECT_EQ(CPixelViewModel::StatusText(true, 52, 0.0052, 5, 9, 4), "Region 5 of 5, 0.52 % of pixels differ (threshold 9)");
+  EXPECT_EQ(CPixelViewModel::StatusText(true, 52, 0.0052, 5, 0, 5), "5 regions, 0.52 % of pixels differ");
   EXPECT_EQ(SharePercent(0.0), "0.00 %");
   EXPECT_EQ(SharePercent(0.5), "50.00 %");
 }
