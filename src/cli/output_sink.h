@@ -39,4 +39,11 @@ class OutputSink {
   int errorNumber_ = 0;
 };
 
+// "'PATH'", cleaned for a terminal.
+std::string QuotedPath(const std::string& path);
+
+// "cannot write 'PATH': REASON", or, for a folder refused on the way
+// (`refused` not empty), "cannot write 'PATH': 'FOLDER': REASON".
+std::string WriteFailure(const std::string& path, const std::string& reason, const std::string& refused);
+
 }  // namespace tandrel

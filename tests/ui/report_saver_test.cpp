@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "fixtures/psd_builder.h"
@@ -79,6 +81,41 @@ TEST_F(ReportSaverTest, FailuresComeBackWithTheReason) {
   ASSERT_TRUE(noProgram);
   EXPECT_FALSE(noProgram->saved);
   EXPECT_TRUE(noProgram->message.contains("cannot be started")) << noProgram->message.toStdString();
+}
+
+TEST_F(ReportSaverTest, NamesThatAreNotUtf8ReachTheCommandAsTheirBytes) {
+  const std::string dir = testing::ProcessTempPath("tandrel-saver-latin", "");
+  std::filesystem::create_directories(dir);
+  const std::string left = dir + "/lat\xE9n_l.psd", right = dir + "/lat\xE9n_r.psd";
+  std::filesystem::copy_file(files_.left, left);
+  std::filesystem::copy_file(files_.right, right);
+  const std::string report = dir + "/report.html";
+  const auto outcome = SaveAndWait(saver_, report, left, right);
+  ASSERT_TRUE(outcome);
+  EXPECT_TRUE(outcome->saved) << outcome->message.toStdString() << outcome->detail.toStdString();
+  EXPECT_TRUE(std::filesystem::exists(report));
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(ReportSaverTest, ClosingWhileAReportIsWrittenKeepsThePreviousReport) {
+  const std::string previous = "<p>the report of yesterday</p>\n";
+  std::ofstream(report_, std::ios::binary) << previous;
+  {
+    CReportSaver saver;
+    saver.SetProgram(TANDREL_DIFF_EXE);
+    saver.Start(QString::fromStdString(report_), files_.left, files_.right,
+                [](bool, const QString&, const QString&) { ADD_FAILURE() << "no word after the window closed"; });
+    ASSERT_TRUE(saver.Running());
+  }  // the window closes: the program is asked to end and waited for
+  QCoreApplication::processEvents();
+  std::ifstream in(report_, std::ios::binary);
+  const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Ended early, the old report stays; ended late, the new one is whole.
+  EXPECT_TRUE(now == previous || now.find("</html>") != std::string::npos) << now.substr(0, 200);
+  const std::string folder = std::filesystem::path(report_).parent_path().string();
+  const std::string stem = std::filesystem::path(report_).filename().string();
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    EXPECT_EQ(entry.path().filename().string().rfind("." + stem, 0), std::string::npos) << entry.path();
 }
 
 }  // namespace
