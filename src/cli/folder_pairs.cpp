@@ -88,8 +88,7 @@ void ComparePair(const std::string& leftDir, const std::string& rightDir, const 
   if (slash != std::string::npos) {
     std::string reason, refused;
     if (!below.OpenBelow(*htmlRoot, report.substr(0, slash), reason, refused)) {
-      writeError = "cannot create " + QuotedPath(below.Path()) + ": " +
-                   (refused.empty() ? "" : QuotedPath(refused) + ": ") + reason;
+      writeError = OutputFailure("create", below.Path(), reason, refused);
       writeFailed = true;
       return;
     }
@@ -179,8 +178,7 @@ bool CompareFolders(const std::string& leftDir, const std::string& rightDir, con
   if (options.htmlGiven) {
     std::string reason, refused;
     if (!htmlRoot.Open(options.htmlPath, true, reason, refused)) {
-      error = "cannot create " + QuotedPath(options.htmlPath) + ": " +
-              (refused.empty() ? "" : QuotedPath(refused) + ": ") + reason;
+      error = OutputFailure("create", options.htmlPath, reason, refused);
       return false;
     }
   }

@@ -58,9 +58,10 @@ std::string QuotedPath(const std::string& path) {
   return quoted;
 }
 
-std::string WriteFailure(const std::string& path, const std::string& reason, const std::string& refused) {
-  std::string message = "cannot write " + QuotedPath(path) + ": ";
-  if (!refused.empty()) message += QuotedPath(refused) + ": ";
+std::string OutputFailure(const char* verb, const std::string& path, const std::string& reason,
+                          const std::string& refused) {
+  std::string message = std::string("cannot ") + verb + " " + QuotedPath(path) + ": ";
+  if (!refused.empty()) message += "the folder " + QuotedPath(refused) + " ";
   return message + reason;
 }
 

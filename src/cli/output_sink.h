@@ -42,8 +42,12 @@ class OutputSink {
 // "'PATH'", cleaned for a terminal.
 std::string QuotedPath(const std::string& path);
 
-// "cannot write 'PATH': REASON", or, for a folder refused on the way
-// (`refused` not empty), "cannot write 'PATH': 'FOLDER': REASON".
-std::string WriteFailure(const std::string& path, const std::string& reason, const std::string& refused);
+// "cannot VERB 'PATH': REASON", or, for a folder refused on the way
+// (`refused` not empty), "cannot VERB 'PATH': the folder 'FOLDER' REASON".
+std::string OutputFailure(const char* verb, const std::string& path, const std::string& reason,
+                          const std::string& refused);
+inline std::string WriteFailure(const std::string& path, const std::string& reason, const std::string& refused) {
+  return OutputFailure("write", path, reason, refused);
+}
 
 }  // namespace tandrel

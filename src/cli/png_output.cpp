@@ -126,7 +126,7 @@ bool MakeFolder(const std::string& dir, std::string& error) {
   COutputFolder folder;
   std::string reason, refused;
   if (folder.Open(dir, true, reason, refused)) return true;
-  error = "cannot create " + Quoted(dir) + ": " + (refused.empty() ? "" : Quoted(refused) + ": ") + reason;
+  error = OutputFailure("create", dir, reason, refused);
   return false;
 }
 

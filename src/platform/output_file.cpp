@@ -58,7 +58,8 @@ bool TrustedFolder(const struct stat& info) {
   return info.st_uid == 0 && (info.st_mode & S_ISVTX) != 0;
 }
 
-const char kForeignFolder[] = "the folder belongs to another user and everybody may write into it; choose a folder of your own";
+// Said after the folder's name.
+const char kForeignFolder[] = "belongs to another user and everybody may write into it; choose a folder of your own";
 
 // Enters (making it when `create` and missing) the folder `name` below the
 // open folder `at`; follows a link only when `followLinks`.
@@ -101,9 +102,12 @@ int WalkDown(int start, const std::string& startPath, const std::string& relativ
     if (name == ".") continue;
     const int next = EnterFolder(folder, name, create, followLinks);
     const int error = errno;
+    struct stat entry;
+    const bool link = next < 0 && !followLinks && (error == ELOOP || error == ENOTDIR) &&
+                      ::fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(entry.st_mode);
     ::close(folder);
     if (next < 0) {
-      reason = error == ELOOP ? "a link stands where a folder is made" : std::strerror(error);
+      reason = link ? "a link stands where a folder goes, and links are not followed here" : std::strerror(error);
       return -1;
     }
     folder = next;

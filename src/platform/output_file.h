@@ -26,7 +26,7 @@ class COutputFolder {
   // is refused when another user owns it and everybody may write into it
   // (that user could replace what is written there; root's sticky folders,
   // /tmp, are fine). False with `reason` (no path in it) and, for a refused
-  // folder, `refused` naming it.
+  // folder, `refused` naming it (the reason then reads after its name).
   bool Open(const std::string& path, bool create, std::string& reason, std::string& refused);
   // Opens, making what is missing, the folder `relative` ('/' between names)
   // below `parent`; no link is followed on the way down.

@@ -98,6 +98,7 @@ TEST(OutputFileTest, ALinkWhereASubfolderGoesIsNotEntered) {
   std::string reason, refused;
   ASSERT_TRUE(root.Open(dir / "out", true, reason, refused)) << reason;
   EXPECT_FALSE(below.OpenBelow(root, "art", reason, refused));
+  EXPECT_NE(reason.find("a link stands where a folder goes"), std::string::npos) << reason;
   ASSERT_TRUE(below.OpenBelow(root, "made/deeper", reason, refused)) << reason;
   COutputFile file;
   ASSERT_TRUE(file.Create(below, "page.html", reason)) << reason;
