@@ -50,24 +50,22 @@ std::string Hex(uint32_t rgb) {
 std::vector<uint8_t> CompositePng(const BgraImage& composite) {
   std::vector<uint8_t> png;
   if (!composite.pixels || composite.width <= 0 || composite.height <= 0) return png;
-  {
-    int32_t w = composite.width, h = composite.height;
-    const uint8_t* pixels = composite.pixels;
-    int64_t stride = composite.stride;
-    std::vector<uint8_t> scaled;
-    const int32_t longer = std::max(w, h);
-    if (longer > kMaxCompositeSide) {
-      w = std::max<int32_t>(1, static_cast<int32_t>(int64_t{w} * kMaxCompositeSide / longer));
-      h = std::max<int32_t>(1, static_cast<int32_t>(int64_t{h} * kMaxCompositeSide / longer));
-      scaled.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-      CDibScaler scaler;
-      if (!scaler.Scale(composite.width, composite.height, 32, composite.pixels, w, h, 32, scaled.data()))
-        throw std::bad_alloc();
-      pixels = scaled.data();
-      stride = int64_t{w} * 4;
-    }
-    if (!EncodePng(w, h, [&](int32_t y) { return pixels + y * stride; }, false, png)) throw std::bad_alloc();
+  int32_t w = composite.width, h = composite.height;
+  const uint8_t* pixels = composite.pixels;
+  int64_t stride = composite.stride;
+  std::vector<uint8_t> scaled;
+  const int32_t longer = std::max(w, h);
+  if (longer > kMaxCompositeSide) {
+    w = std::max<int32_t>(1, static_cast<int32_t>(int64_t{w} * kMaxCompositeSide / longer));
+    h = std::max<int32_t>(1, static_cast<int32_t>(int64_t{h} * kMaxCompositeSide / longer));
+    scaled.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    CDibScaler scaler;
+    if (!scaler.Scale(composite.width, composite.height, 32, composite.pixels, w, h, 32, scaled.data()))
+      throw std::bad_alloc();
+    pixels = scaled.data();
+    stride = int64_t{w} * 4;
   }
+  if (!EncodePng(w, h, [&](int32_t y) { return pixels + y * stride; }, false, png)) throw std::bad_alloc();
   return png;
 }
 
