@@ -42,6 +42,13 @@ const char* KindName(int32_t kind) {
 // Single-byte text from the file, as it is listed: up to the first zero byte.
 std::string_view ListedName(const CPSDLayer& record) { return KeyOf(record).name; }
 
+// The name the lists show: the Unicode name where the file holds one that
+// says more than the single-byte name, as clean UTF-8 for a terminal.
+std::string ShownName(const CPSDLayer& record) {
+  if (!record.unicodeName.empty()) return CleanText(record.unicodeName, CleanFor::kTerminal);
+  return CleanText(ListedName(record), CleanFor::kLayerName);
+}
+
 // A row's label on its side as clean UTF-8 for a terminal, indented by
 // depth up to `maxLevels`: the name (groups ending in "/"), "Effects" or the
 // effect's name; empty for a placeholder. Control characters from the file
@@ -51,8 +58,8 @@ std::string TerminalCell(const CLayerItem& row, int maxLevels) {
   std::string text(IndentSpaces(row.depth, maxLevels), ' ');
   text += DepthMarker(row.depth, maxLevels);
   switch (row.kind) {
-    case CLayerItem::kKindLayer: text += CleanText(ListedName(*row.ownRecord), CleanFor::kLayerName); break;
-    case CLayerItem::kKindFolder: text += CleanText(ListedName(*row.ownRecord), CleanFor::kLayerName) + "/"; break;
+    case CLayerItem::kKindLayer: text += ShownName(*row.ownRecord); break;
+    case CLayerItem::kKindFolder: text += ShownName(*row.ownRecord) + "/"; break;
     default: text += *RowLabel(row); break;  // ASCII texts
   }
   return text;
@@ -131,12 +138,21 @@ size_t CountDifferences(const LayerItemList& rows) {
   return static_cast<size_t>(std::count_if(rows.begin(), rows.end(), [](const auto& row) { return !row->IsSame(); }));
 }
 
+// The stored single-byte name (decoded), as matching sees it; RowLabel gives the shown one.
 void WriteLabel(JsonWriter& json, const CLayerItem& row) {
-  const std::optional<std::string> label = RowLabel(row);
+  const bool named = !row.IsPlaceholder() && (row.kind == CLayerItem::kKindLayer || row.kind == CLayerItem::kKindFolder);
+  const std::optional<std::string> label = named ? Cp1251ToUtf8(ListedName(*row.ownRecord)) : RowLabel(row);
   if (label)
     json.String(*label);
   else
     json.Null();
+}
+
+// "leftUnicode"/"rightUnicode": the Unicode name the lists show, for a layer that has one.
+void WriteUnicodeName(JsonWriter& json, const char* key, const CLayerItem& row) {
+  if (row.IsPlaceholder() || !row.ownRecord || row.ownRecord->unicodeName.empty()) return;
+  if (row.kind != CLayerItem::kKindLayer && row.kind != CLayerItem::kKindFolder) return;
+  json.Field(key, row.ownRecord->unicodeName);
 }
 
 void WriteRowJsonFields(JsonWriter& json, const CLayerItem& row, const CLayerItem& partner) {
@@ -150,6 +166,8 @@ void WriteRowJsonFields(JsonWriter& json, const CLayerItem& row, const CLayerIte
   WriteLabel(json, row);
   json.Key("right");
   WriteLabel(json, partner);
+  WriteUnicodeName(json, "leftUnicode", row);
+  WriteUnicodeName(json, "rightUnicode", partner);
 }
 
 }  // namespace
@@ -186,7 +204,8 @@ std::optional<std::string> RowLabel(const CLayerItem& row) {
   if (row.IsPlaceholder()) return std::nullopt;
   switch (row.kind) {
     case CLayerItem::kKindLayer:
-    case CLayerItem::kKindFolder: return Cp1251ToUtf8(ListedName(*row.ownRecord));
+    case CLayerItem::kKindFolder:
+      return row.ownRecord->unicodeName.empty() ? Cp1251ToUtf8(ListedName(*row.ownRecord)) : row.ownRecord->unicodeName;
     case CLayerItem::kKindEffects: return std::string("Effects");
     default: return std::string(static_cast<const CLayerItem_Effect&>(row).ownEffect->DisplayName());
   }

@@ -49,6 +49,8 @@ void WalkLayers(const CPointerArray<CPSDLayer>& roots, Enter enter, Leave leave)
 
 void WriteLayerJsonFields(JsonWriter& json, const CPSDLayer& layer) {
   json.Field("name", Cp1251ToUtf8(layer.name));
+  // The name the lists show, where the file holds a Unicode one that says more.
+  if (!layer.unicodeName.empty()) json.Field("unicodeName", layer.unicodeName);
   json.Field("kind", layer.IsGroup() ? "group" : "layer");
   json.Field("visible", layer.IsVisible());
   json.Key("rect");
@@ -82,7 +84,8 @@ void WriteLayerText(OutputSink& out, const CPSDLayer& layer, int depth) {
   out.Spaces(IndentSpaces(depth) + 2);
   out.Write(DepthMarker(depth));
   out.Write(layer.IsGroup() ? "[group] " : "[layer] ");
-  out.Write(CleanText(layer.name, CleanFor::kLayerName));
+  out.Write(layer.unicodeName.empty() ? CleanText(layer.name, CleanFor::kLayerName)
+                                      : CleanText(layer.unicodeName, CleanFor::kTerminal));
   if (!layer.IsVisible()) out.Write("  (hidden)");
   out.Write("  ");
   out.Write(RectText(layer.rect));

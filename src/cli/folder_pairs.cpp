@@ -1,10 +1,11 @@
 #include "folder_pairs.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "json_writer.h"
 #include "pipeline/pair_pipeline.h"
 #include "platform/document_name.h"
+#include "platform/output_file.h"
 #include "platform/worker_pool.h"
 #include "terminal_text.h"
 #include "stream/text_encoding.h"
@@ -44,10 +46,12 @@ std::string ResultDetail(const DocumentResult& result) {
   return {};
 }
 
-// Loads and compares one pair; writes its report when it differs and
-// `htmlDir` is given. `writeError` is set when the report cannot be written.
-void ComparePair(const std::string& leftDir, const std::string& rightDir, const std::string* htmlDir,
-                 const ComparisonOptions& options, DocumentResult& result, std::string& writeError) {
+// Loads and compares one pair; writes its report into `htmlRoot` when it
+// differs and no report has failed to be written yet (`writeFailed`);
+// `writeError` is set when the report cannot be written.
+void ComparePair(const std::string& leftDir, const std::string& rightDir, const COutputFolder* htmlRoot,
+                 const ComparisonOptions& options, DocumentResult& result, std::atomic<bool>& writeFailed,
+                 std::string& writeError) {
   const std::string leftPath = (fs::path(leftDir) / result.relativePath).string();
   const std::string rightPath = (fs::path(rightDir) / result.relativePath).string();
   PipelineSettings settings;
@@ -76,21 +80,35 @@ void ComparePair(const std::string& leftDir, const std::string& rightDir, const 
   comparison.right = std::move(pipeline.Rows(1));
   result.differingRows = DifferingRowCount(comparison);
   result.outcome = result.differingRows == 0 ? DocumentOutcome::kSame : DocumentOutcome::kDiffers;
-  if (!htmlDir || result.outcome != DocumentOutcome::kDiffers) return;
-  result.report = result.relativePath + ".html";
-  const fs::path reportPath = fs::path(*htmlDir) / result.report;
-  std::error_code ec;
-  fs::create_directories(reportPath.parent_path(), ec);
-  if (ec) {
-    writeError =
-        "cannot create '" + CleanText(reportPath.parent_path().string(), CleanFor::kTerminal) + "': " + ec.message();
-    return;
+  if (!htmlRoot || result.outcome != DocumentOutcome::kDiffers || writeFailed) return;
+  const std::string report = result.relativePath + ".html";
+  const size_t slash = report.rfind('/');
+  COutputFolder below;
+  const COutputFolder* folder = htmlRoot;
+  if (slash != std::string::npos) {
+    std::string reason, refused;
+    if (!below.OpenBelow(*htmlRoot, report.substr(0, slash), reason, refused)) {
+      writeError = OutputFailure("create", below.Path(), reason, refused);
+      writeFailed = true;
+      return;
+    }
+    folder = &below;
   }
   pipeline.MakeComposites();
-  WriteHtmlReportFile(reportPath.string(),
-                      {*pipeline.ResultDocument(0), leftPath, pipeline.CompositeImage(0), &pipeline.SourceOf(0)},
-                      {*pipeline.ResultDocument(1), rightPath, pipeline.CompositeImage(1), &pipeline.SourceOf(1)},
-                      comparison, writeError);
+  if (WriteHtmlReportInto(*folder, slash == std::string::npos ? report : report.substr(slash + 1),
+                          {*pipeline.ResultDocument(0), leftPath, pipeline.CompositeImage(0), &pipeline.SourceOf(0)},
+                          {*pipeline.ResultDocument(1), rightPath, pipeline.CompositeImage(1), &pipeline.SourceOf(1)}, comparison,
+                          writeError))
+    result.report = report;
+  else
+    writeFailed = true;
+}
+
+// Whether `path` lies below one of `folders` (relative paths).
+bool UnderOneOf(const std::string& path, const std::map<std::string, std::string>& folders) {
+  for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+    if (folders.count(path.substr(0, slash))) return true;
+  return false;
 }
 
 }  // namespace
@@ -105,29 +123,76 @@ const char* DocumentOutcomeName(DocumentOutcome outcome) {
   }
 }
 
-bool ListPsdFiles(const std::string& root, std::vector<std::string>& relativePaths, std::string& error) {
+bool ListPsdFiles(const std::string& root, std::vector<std::string>& relativePaths,
+                  std::vector<UnreadableEntry>& unreadable, std::string& error) {
   relativePaths.clear();
+  unreadable.clear();
   std::error_code ec;
-  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
-  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    std::error_code typeError;
-    if (it->is_regular_file(typeError) && IsPsdName(it->path()))
-      relativePaths.push_back(it->path().lexically_relative(root).generic_string());
-  }
+  fs::directory_iterator top(root, ec);
   if (ec) {
     error = "cannot list '" + CleanText(root, CleanFor::kTerminal) + "': " + ec.message();
     return false;
+  }
+  // Folders still to list, by their relative path; links to folders are not followed.
+  std::vector<std::string> pending = {""};
+  while (!pending.empty()) {
+    const std::string folder = std::move(pending.back());
+    pending.pop_back();
+    fs::directory_iterator it(folder.empty() ? fs::path(root) : fs::path(root) / folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+      const std::string relative =
+          folder.empty() ? it->path().filename().string() : folder + "/" + it->path().filename().string();
+      std::error_code typeError;
+      const fs::file_status status = it->symlink_status(typeError);
+      if (!typeError && fs::is_directory(status)) {
+        pending.push_back(relative);
+        continue;
+      }
+      if (!IsPsdName(it->path())) continue;
+      const bool regular = !typeError && it->is_regular_file(typeError);
+      if (typeError)
+        unreadable.push_back({relative, typeError.message()});
+      else if (regular)
+        relativePaths.push_back(relative);
+    }
+    if (ec) {
+      if (folder.empty()) {
+        error = "cannot list '" + CleanText(root, CleanFor::kTerminal) + "': " + ec.message();
+        return false;
+      }
+      unreadable.push_back({folder, "cannot list the folder: " + ec.message()});
+      ec.clear();
+    }
   }
   std::sort(relativePaths.begin(), relativePaths.end());
   return true;
 }
 
 bool CompareFolders(const std::string& leftDir, const std::string& rightDir, const CliOptions& options,
-                    std::vector<DocumentResult>& results, std::string& error) {
+                    std::vector<DocumentResult>& results, std::string& error, std::string& writeError) {
   std::vector<std::string> leftFiles, rightFiles;
-  if (!ListPsdFiles(leftDir, leftFiles, error) || !ListPsdFiles(rightDir, rightFiles, error)) return false;
+  std::vector<UnreadableEntry> leftUnread, rightUnread;
+  if (!ListPsdFiles(leftDir, leftFiles, leftUnread, error) || !ListPsdFiles(rightDir, rightFiles, rightUnread, error))
+    return false;
+  COutputFolder htmlRoot;
+  if (options.htmlGiven) {
+    std::string reason, refused;
+    if (!htmlRoot.Open(options.htmlPath, true, reason, refused)) {
+      error = OutputFailure("create", options.htmlPath, reason, refused);
+      return false;
+    }
+  }
+  // What could not be listed or looked at, on either side, by relative path.
+  std::map<std::string, std::string> unreadFolders[2], unreadReasons;
+  for (int side = 0; side < 2; ++side) {
+    const char* name = side == 0 ? "left: " : "right: ";
+    for (const UnreadableEntry& entry : side == 0 ? leftUnread : rightUnread) {
+      std::string& reason = unreadReasons[entry.relativePath];
+      reason += (reason.empty() ? "" : "; ") + std::string(name) + entry.reason;
+      unreadFolders[side][entry.relativePath] = entry.reason;
+    }
+  }
   results.clear();
-  std::vector<size_t> pairs;  // indices of results present on both sides
   for (size_t l = 0, r = 0; l < leftFiles.size() || r < rightFiles.size();) {
     DocumentResult result;
     if (r == rightFiles.size() || (l < leftFiles.size() && leftFiles[l] < rightFiles[r])) {
@@ -139,31 +204,54 @@ bool CompareFolders(const std::string& leftDir, const std::string& rightDir, con
     } else {
       result.relativePath = leftFiles[l++];
       ++r;
-      pairs.push_back(results.size());
+      result.outcome = DocumentOutcome::kSame;  // compared below
+    }
+    // A file seen on one side only, where the other side's folder could not be listed, is not known to be missing.
+    const int otherSide = result.outcome == DocumentOutcome::kOnlyLeft ? 1 : 0;
+    if (result.outcome != DocumentOutcome::kSame &&
+        (unreadFolders[otherSide].count(result.relativePath) ||
+         UnderOneOf(result.relativePath, unreadFolders[otherSide]))) {
+      result.outcome = DocumentOutcome::kFailed;
+      result.reason = std::string(otherSide == 0 ? "left" : "right") + ": its folder cannot be listed";
+    }
+    if (unreadReasons.count(result.relativePath)) {
+      result.outcome = DocumentOutcome::kFailed;
+      result.reason = unreadReasons[result.relativePath];
+      unreadReasons.erase(result.relativePath);
     }
     results.push_back(std::move(result));
   }
-  const std::string* htmlDir = options.htmlGiven ? &options.htmlPath : nullptr;
+  for (auto& [path, reason] : unreadReasons) {
+    DocumentResult result;
+    result.relativePath = path;
+    result.outcome = DocumentOutcome::kFailed;
+    result.reason = reason;
+    results.push_back(std::move(result));
+  }
+  std::sort(results.begin(), results.end(),
+            [](const DocumentResult& a, const DocumentResult& b) { return a.relativePath < b.relativePath; });
+  std::vector<size_t> pairs;  // indices of results present on both sides
+  for (size_t k = 0; k < results.size(); ++k)
+    if (results[k].outcome == DocumentOutcome::kSame) pairs.push_back(k);
+  const COutputFolder* root = options.htmlGiven ? &htmlRoot : nullptr;
   const ComparisonOptions comparisonOptions = ComparisonOptionsOf(options);
   std::mutex errorLock;
-  std::string firstWriteError;
+  std::atomic<bool> writeFailed{false};
   const unsigned threads = std::min(WorkerThreadCount(), kMaxPairsAtOnce);
   ParallelFor(pairs.size(), threads, [&](size_t index, unsigned) {
     DocumentResult& result = results[pairs[index]];
-    std::string writeError;
+    std::string pairWriteError;
     try {
-      ComparePair(leftDir, rightDir, htmlDir, comparisonOptions, result, writeError);
+      ComparePair(leftDir, rightDir, root, comparisonOptions, result, writeFailed, pairWriteError);
     } catch (const std::bad_alloc&) {
       result.outcome = DocumentOutcome::kFailed;
       result.reason = "out of memory";
     }
-    if (writeError.empty()) return;
+    if (pairWriteError.empty()) return;
     std::lock_guard<std::mutex> guard(errorLock);
-    if (firstWriteError.empty()) firstWriteError = writeError;
+    if (writeError.empty()) writeError = pairWriteError;
   });
-  if (firstWriteError.empty()) return true;
-  error = firstWriteError;
-  return false;
+  return true;
 }
 
 void WriteFolderResults(OutputSink& out, const std::string& leftDir, const std::string& rightDir,
@@ -207,21 +295,17 @@ void WriteFolderResults(OutputSink& out, const std::string& leftDir, const std::
 
 bool WriteFolderIndex(const std::string& htmlDir, const std::string& leftDir, const std::string& rightDir,
                       const std::vector<DocumentResult>& results, std::string& error) {
-  std::error_code ec;
-  fs::create_directories(htmlDir, ec);
-  if (ec) {
-    error = "cannot create '" + CleanText(htmlDir, CleanFor::kTerminal) + "': " + ec.message();
-    return false;
-  }
   const std::string path = (fs::path(htmlDir) / "index.html").string();
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = "cannot write '" + CleanText(path, CleanFor::kTerminal) + "': " + std::strerror(errno);
+  COutputFolder folder;
+  COutputFile file;
+  std::string reason, refused;
+  if (!folder.Open(htmlDir, true, reason, refused) || !file.Create(folder, "index.html", reason)) {
+    error = WriteFailure(path, reason, refused);
     return false;
   }
   bool ok;
   {
-    OutputSink out(file, "'" + CleanText(path, CleanFor::kTerminal) + "'");
+    OutputSink out(file.Stream(), QuotedPath(path));
     out.Write(
         "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
@@ -243,11 +327,11 @@ bool WriteFolderIndex(const std::string& htmlDir, const std::string& leftDir, co
     out.Write("</tbody></table>\n</body></html>\n");
     ok = out.Finish(error);
   }
-  if (std::fclose(file) != 0 && ok) {
-    error = "cannot write '" + CleanText(path, CleanFor::kTerminal) + "': " + std::strerror(errno);
+  if (ok && !file.Commit(reason)) {
+    error = WriteFailure(path, reason, {});
     ok = false;
   }
-  return ok;
+  return ok;  // an index not put in place is removed, the previous one kept
 }
 
 int FolderExitStatus(const std::vector<DocumentResult>& results) {

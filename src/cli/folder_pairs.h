@@ -24,17 +24,29 @@ struct DocumentResult {
   std::string report;        // with --html DIR: the report's path inside DIR, for a document that differs
 };
 
+// A folder below the root that cannot be listed, or a document whose kind
+// cannot be looked up.
+struct UnreadableEntry {
+  std::string relativePath;
+  std::string reason;
+};
+
 // The relative paths of the regular files named *.psd or *.psb (any letter case)
 // below `root`, folders followed down but symbolic links to folders not,
-// sorted by their bytes. False with `error` when `root` cannot be listed.
-bool ListPsdFiles(const std::string& root, std::vector<std::string>& relativePaths, std::string& error);
+// sorted by their bytes; what could not be listed goes to `unreadable`.
+// False with `error` when `root` itself cannot be listed.
+bool ListPsdFiles(const std::string& root, std::vector<std::string>& relativePaths,
+                  std::vector<UnreadableEntry>& unreadable, std::string& error);
 
 // Compares the documents of two folders, a few pairs at a time on the worker
 // threads (each pair's documents are dropped once it is done), writes the
-// reports when options.htmlGiven, and returns the results in path order.
-// False with `error` when a folder cannot be listed or a report written.
+// reports when options.htmlGiven, and returns the results in path order;
+// what could not be listed is a failed result. False with `error` when a
+// root cannot be listed or the report folder not made. A report that cannot
+// be written sets `writeError` (the first such), and no further reports are
+// written; the results are complete all the same.
 bool CompareFolders(const std::string& leftDir, const std::string& rightDir, const CliOptions& options,
-                    std::vector<DocumentResult>& results, std::string& error);
+                    std::vector<DocumentResult>& results, std::string& error, std::string& writeError);
 
 // One line per document ("differs    art/logo.psd: 3 rows differ"), then a
 // count of each outcome; or with options.json {"left", "right",

@@ -17,6 +17,7 @@
 #include "imaging/dib_scaler.h"
 #include "loaded_file.h"
 #include "platform/file_time.h"
+#include "platform/output_file.h"
 #include "pixel_output.h"
 #include "png_output.h"
 #include "stream/text_encoding.h"
@@ -47,31 +48,29 @@ std::string Hex(uint32_t rgb) {
 }
 
 // The composite, scaled to fit maxSide, as PNG (with its transparency when
-// keepAlpha); empty for a document without a composite image or when memory
-// runs out.
+// keepAlpha); empty for a document without a composite image. Throws
+// std::bad_alloc when memory runs out: a report must not say "no composite
+// image" of one it could not show.
 std::vector<uint8_t> CompositePng(const BgraImage& composite, int32_t maxSide = kMaxCompositeSide,
                                   bool keepAlpha = false) {
   std::vector<uint8_t> png;
   if (!composite.pixels || composite.width <= 0 || composite.height <= 0) return png;
-  try {
-    int32_t w = composite.width, h = composite.height;
-    const uint8_t* pixels = composite.pixels;
-    int64_t stride = composite.stride;
-    std::vector<uint8_t> scaled;
-    const int32_t longer = std::max(w, h);
-    if (longer > maxSide) {
-      w = std::max<int32_t>(1, static_cast<int32_t>(int64_t{w} * maxSide / longer));
-      h = std::max<int32_t>(1, static_cast<int32_t>(int64_t{h} * maxSide / longer));
-      scaled.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-      CDibScaler scaler;
-      if (!scaler.Scale(composite.width, composite.height, 32, composite.pixels, w, h, 32, scaled.data())) return png;
-      pixels = scaled.data();
-      stride = int64_t{w} * 4;
-    }
-    EncodePng(w, h, [&](int32_t y) { return pixels + y * stride; }, keepAlpha, png);
-  } catch (const std::bad_alloc&) {
-    png.clear();
+  int32_t w = composite.width, h = composite.height;
+  const uint8_t* pixels = composite.pixels;
+  int64_t stride = composite.stride;
+  std::vector<uint8_t> scaled;
+  const int32_t longer = std::max(w, h);
+  if (longer > maxSide) {
+    w = std::max<int32_t>(1, static_cast<int32_t>(int64_t{w} * maxSide / longer));
+    h = std::max<int32_t>(1, static_cast<int32_t>(int64_t{h} * maxSide / longer));
+    scaled.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    CDibScaler scaler;
+    if (!scaler.Scale(composite.width, composite.height, 32, composite.pixels, w, h, 32, scaled.data()))
+      throw std::bad_alloc();
+    pixels = scaled.data();
+    stride = int64_t{w} * 4;
   }
+  if (!EncodePng(w, h, [&](int32_t y) { return pixels + y * stride; }, false, png)) throw std::bad_alloc();
   return png;
 }
 
@@ -89,7 +88,7 @@ SideThumbnails MakeThumbnails(const CPSDDocument& doc, const LayerItemList& rows
   if (strip.Empty() || strip.TooTall()) return out;
   if (!EncodePng(strip.Width(), static_cast<int32_t>(strip.Height()), [&](int32_t y) { return strip.Row(y); }, false,
                  out.png))
-    return out;
+    throw std::bad_alloc();  // only memory stops the encoding of rows in memory
   out.thumbWidth = strip.ThumbWidth();
   out.thumbHeight = strip.ThumbHeight();
   out.linePitch = strip.LinePitch();
@@ -326,38 +325,69 @@ void WriteHtmlReport(OutputSink& out, const ReportSide& left, const ReportSide& 
   out.Write("</script>\n</body></html>\n");
 }
 
+namespace {
+
+bool RefuseInputs(const std::string& reportPath, const ReportSide& left, const ReportSide& right,
+                  std::string& error) {
+  for (const ReportSide* side : {&left, &right}) {
+    if (WouldOverwriteInput(reportPath, side->path)) {
+      error = "--html would write " + QuotedPath(reportPath) + " over the input file; choose another name";
+      return true;
+    }
+  }
+  return false;
+}
+
+// Writes the report into `file` and puts it in place; on any failure the
+// file's previous content stays.
+bool WriteReportTo(COutputFile& file, const std::string& reportPath, const ReportSide& left, const ReportSide& right,
+                   const DocumentComparison& comparison, std::string& error, const PixelFindings* pixels,
+                   bool layerPictures) {
+  const std::string quoted = QuotedPath(reportPath);
+  bool ok;
+  try {
+    OutputSink out(file.Stream(), quoted);
+    WriteHtmlReport(out, left, right, comparison, pixels, layerPictures);
+    ok = out.Finish(error);
+  } catch (const std::bad_alloc&) {
+    error = "out of memory writing " + quoted;
+    ok = false;
+  }
+  std::string reason;
+  if (ok && !file.Commit(reason)) {
+    error = WriteFailure(reportPath, reason, {});
+    ok = false;
+  }
+  if (!ok) file.Discard();
+  return ok;
+}
+
+}  // namespace
+
 bool WriteHtmlReportFile(const std::string& reportPath, const ReportSide& left, const ReportSide& right,
                          const DocumentComparison& comparison, std::string& error, const PixelFindings* pixels,
                          bool layerPictures) {
-  std::string quoted = "'";
-  quoted += CleanText(reportPath, CleanFor::kTerminal);
-  quoted += '\'';
-  for (const ReportSide* side : {&left, &right}) {
-    if (WouldOverwriteInput(reportPath, side->path)) {
-      error = "--html would write " + quoted + " over the input file; choose another name";
-      return false;
-    }
-  }
-  std::FILE* file = std::fopen(reportPath.c_str(), "wb");
-  if (!file) {
-    error = "cannot write " + quoted + ": " + std::strerror(errno);
+  if (RefuseInputs(reportPath, left, right, error)) return false;
+  COutputFile file;
+  std::string reason, refused;
+  if (!file.Create(reportPath, reason, refused)) {
+    error = WriteFailure(reportPath, reason, refused);
     return false;
   }
-  bool ok;
-  {
-    OutputSink out(file, quoted);
-    WriteHtmlReport(out, left, right, comparison, pixels, layerPictures);
-    ok = out.Finish(error);
+  return WriteReportTo(file, reportPath, left, right, comparison, error, pixels, layerPictures);
+}
+
+bool WriteHtmlReportInto(const COutputFolder& folder, const std::string& name, const ReportSide& left,
+                         const ReportSide& right, const DocumentComparison& comparison, std::string& error) {
+  const std::string reportPath = folder.Path() + "/" + name;
+  if (RefuseInputs(reportPath, left, right, error)) return false;
+  COutputFile file;
+  std::string reason;
+  if (!file.Create(folder, name, reason)) {
+    error = WriteFailure(reportPath, reason, {});
+    return false;
   }
-  if (std::fclose(file) != 0 && ok) {
-    error = "cannot write " + quoted + ": " + std::strerror(errno);
-    ok = false;
-  }
-  if (!ok) {
-    std::error_code ignored;
-    fs::remove(reportPath, ignored);
-  }
-  return ok;
+  return WriteReportTo(file, reportPath, left, right, comparison, error, nullptr, false);
 }
 
 }  // namespace tandrel

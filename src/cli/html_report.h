@@ -16,6 +16,7 @@ namespace tandrel {
 struct PixelFindings;
 
 class CPSDDocument;
+class COutputFolder;
 
 // A compared file and the name it was given by ("-" for standard input),
 // with its composite as converted (straight colour) when it has one.
@@ -36,11 +37,16 @@ void WriteHtmlReport(OutputSink& out, const ReportSide& left, const ReportSide& 
                      const DocumentComparison& comparison, const PixelFindings* pixels = nullptr,
                      bool layerPictures = false);
 
-// Writes the report into the file `reportPath`. Refuses, before writing,
-// when that file is one of the inputs; removes a file left incomplete.
-// False with `error` set ("cannot write 'FILE': REASON").
+// Writes the report into the file `reportPath` (see platform/output_file.h:
+// written aside and put in place when complete). Refuses, before writing,
+// when that file is one of the inputs. False with `error` set ("cannot
+// write 'FILE': REASON"), the file's previous content left as it was.
 bool WriteHtmlReportFile(const std::string& reportPath, const ReportSide& left, const ReportSide& right,
                          const DocumentComparison& comparison, std::string& error,
                          const PixelFindings* pixels = nullptr, bool layerPictures = false);
+
+// The same for the file `name` in an open output folder (folder reports).
+bool WriteHtmlReportInto(const COutputFolder& folder, const std::string& name, const ReportSide& left,
+                         const ReportSide& right, const DocumentComparison& comparison, std::string& error);
 
 }  // namespace tandrel

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "layer_pictures.h"
 #include "output_sink.h"
 #include "pipeline/pair_pipeline.h"
+#include "platform/output_file.h"
 #include "pixel_output.h"
 #include "png_output.h"
 #include "psd/psd_document.h"
@@ -68,14 +70,21 @@ int RunFolders(const CliOptions& options) {
   const std::string& leftDir = options.files[0];
   const std::string& rightDir = options.files[1];
   std::vector<DocumentResult> results;
-  if (!CompareFolders(leftDir, rightDir, options, results, error) ||
-      (options.htmlGiven && !WriteFolderIndex(options.htmlPath, leftDir, rightDir, results, error))) {
+  std::string writeError;
+  if (!CompareFolders(leftDir, rightDir, options, results, error, writeError)) {
     Report(error);
     return kExitTrouble;
   }
+  // After a report failed, the index (which would link it) is not written.
+  if (options.htmlGiven && writeError.empty())
+    WriteFolderIndex(options.htmlPath, leftDir, rightDir, results, writeError);
+  // The listing stands whatever failed to be written.
   OutputSink out(stdout, "standard output");
   WriteFolderResults(out, leftDir, rightDir, results, options);
-  return Finish(out, FolderExitStatus(results));
+  const int status = Finish(out, FolderExitStatus(results));
+  if (writeError.empty()) return status;
+  Report(writeError);
+  return kExitTrouble;
 }
 
 // Two files: both read at once with their plane checks pending, compared,
@@ -185,5 +194,12 @@ int main(int argc, char** argv) {
     out.Write(options.help ? std::string(kUsageText) : std::string("tandrel-diff ") + TANDREL_VERSION + "\n");
     return Finish(out, kExitSame);
   }
-  return Run(options);
+  RemoveUnfinishedOutputsOnSignal();
+  try {
+    return Run(options);
+  } catch (const std::bad_alloc&) {
+    // Whatever was being made stays unfinished: no output claims less than was asked.
+    Report("out of memory");
+    return kExitTrouble;
+  }
 }

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "psd/text_encoding.h"
+#include "terminal_text.h"
+
 namespace tandrel {
 
 OutputSink::OutputSink(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {
@@ -46,6 +49,20 @@ bool OutputSink::Finish(std::string& error) {
   if (!Failed()) return true;
   error = "cannot write to " + name_ + ": " + std::strerror(errorNumber_);
   return false;
+}
+
+std::string QuotedPath(const std::string& path) {
+  std::string quoted = "'";
+  quoted += CleanText(path, CleanFor::kTerminal);
+  quoted += '\'';
+  return quoted;
+}
+
+std::string OutputFailure(const char* verb, const std::string& path, const std::string& reason,
+                          const std::string& refused) {
+  std::string message = std::string("cannot ") + verb + " " + QuotedPath(path) + ": ";
+  if (!refused.empty()) message += "the folder " + QuotedPath(refused) + " ";
+  return message + reason;
 }
 
 }  // namespace tandrel

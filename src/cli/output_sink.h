@@ -39,4 +39,15 @@ class OutputSink {
   int errorNumber_ = 0;
 };
 
+// "'PATH'", cleaned for a terminal.
+std::string QuotedPath(const std::string& path);
+
+// "cannot VERB 'PATH': REASON", or, for a folder refused on the way
+// (`refused` not empty), "cannot VERB 'PATH': the folder 'FOLDER' REASON".
+std::string OutputFailure(const char* verb, const std::string& path, const std::string& reason,
+                          const std::string& refused);
+inline std::string WriteFailure(const std::string& path, const std::string& reason, const std::string& refused) {
+  return OutputFailure("write", path, reason, refused);
+}
+
 }  // namespace tandrel

@@ -113,9 +113,11 @@ std::vector<uint8_t> DifferencePng(const PixelFindings& findings, int32_t maxSid
   const int32_t w = longer > maxSide ? std::max<int32_t>(1, int32_t(int64_t{width} * maxSide / longer)) : width;
   const int32_t h = longer > maxSide ? std::max<int32_t>(1, int32_t(int64_t{height} * maxSide / longer)) : height;
   std::vector<uint8_t> picture;
-  if (!canvas.Picture(w, h, picture)) return png;
+  // Both fail only when memory runs out: no picture is no answer here.
+  if (!canvas.Picture(w, h, picture)) throw std::bad_alloc();
   const size_t stride = static_cast<size_t>(w) * 4;
-  if (!EncodePng(w, h, [&](int32_t y) { return picture.data() + size_t(y) * stride; }, false, png)) png.clear();
+  if (!EncodePng(w, h, [&](int32_t y) { return picture.data() + size_t(y) * stride; }, false, png))
+    throw std::bad_alloc();
   return png;
 }
 

@@ -53,7 +53,8 @@ bool WriteDifferencePng(const std::string& path, const PixelFindings& findings, 
 
 // The difference picture as PNG bytes, fitted to maxSide pixels on its longer
 // side (a shown pixel is red when any changed pixel lies under it); empty when
-// the composites were not compared or memory runs out.
+// the composites were not compared or do not differ. Throws std::bad_alloc
+// when memory runs out.
 std::vector<uint8_t> DifferencePng(const PixelFindings& findings, int32_t maxSide);
 
 }  // namespace tandrel

@@ -14,8 +14,10 @@
 #include "loaded_file.h"
 #include "imaging/layer_item_factory.h"
 #include "psd/psd_document.h"
+#include "output_sink.h"
 #include "pixel_output.h"
 #include "psd/psd_layer.h"
+#include "platform/output_file.h"
 #include "terminal_text.h"
 #include "thumbnail_strip.h"
 #include "stream/text_encoding.h"
@@ -26,14 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a literal
-// added to a temporary string here.
-std::string Quoted(const std::string& path) {
-  std::string quoted = "'";
-  quoted += CleanText(path, CleanFor::kTerminal);
-  quoted += '\'';
-  return quoted;
-}
+std::string Quoted(const std::string& path) { return QuotedPath(path); }
 
 void AppendToMemory(png_structp png, png_bytep data, png_size_t length) {
   auto* memory = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
@@ -84,25 +79,26 @@ bool WritePng(const std::string& path, int32_t w, int32_t h, const PngRowSource&
     error = "no image for " + Quoted(path);
     return false;
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = "cannot write " + Quoted(path) + ": " + std::strerror(errno);
+  COutputFile file;
+  std::string reason, refused;
+  if (!file.Create(path, reason, refused)) {
+    error = WriteFailure(path, reason, refused);
     return false;
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   std::vector<uint8_t> converted(static_cast<size_t>(w) * 4);
-  bool ok = info && EncodeRows(png, info, file, nullptr, w, h, rows, keepAlpha, converted.data());
-  png_destroy_write_struct(&png, &info);
   errno = 0;
-  if (ok && (std::fflush(file) != 0 || std::ferror(file))) ok = false;
-  const int flushError = errno;
-  if (std::fclose(file) != 0 && ok) ok = false;
-  if (ok) return true;
-  const int reason = flushError != 0 ? flushError : errno;
-  error = "cannot write " + Quoted(path) + (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string());
-  std::error_code ignored;
-  fs::remove(path, ignored);
+  bool ok = info && EncodeRows(png, info, file.Stream(), nullptr, w, h, rows, keepAlpha, converted.data());
+  const int writeError = errno;
+  png_destroy_write_struct(&png, &info);
+  if (ok && file.Commit(reason)) return true;
+  if (ok) {
+    error = WriteFailure(path, reason, {});
+  } else {
+    file.Discard();
+    error = "cannot write " + Quoted(path) + (writeError != 0 ? std::string(": ") + std::strerror(writeError) : std::string());
+  }
   return false;
 }
 
@@ -125,11 +121,13 @@ bool EncodePng(int32_t w, int32_t h, const PngRowSource& rows, bool keepAlpha, s
 
 namespace {
 
+// Makes the folder and what is missing on its way, refusing a folder another
+// user controls.
 bool MakeFolder(const std::string& dir, std::string& error) {
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (!ec) return true;
-  error = "cannot create " + Quoted(dir) + ": " + ec.message();
+  COutputFolder folder;
+  std::string reason, refused;
+  if (folder.Open(dir, true, reason, refused)) return true;
+  error = OutputFailure("create", dir, reason, refused);
   return false;
 }
 

@@ -20,8 +20,9 @@ struct PixelFindings;
 using PngRowSource = std::function<const uint8_t*(int32_t y)>;
 
 // Writes a w x h image, row by row as `rows` gives them, as an 8-bit RGB PNG
-// (RGBA with keepAlpha). False with `error` naming the file when it cannot;
-// a file left incomplete is removed.
+// (RGBA with keepAlpha), written aside and put in place when complete
+// (platform/output_file.h). False with `error` naming the file when it
+// cannot; the file's previous content then stays.
 bool WritePng(const std::string& path, int32_t w, int32_t h, const PngRowSource& rows, bool keepAlpha,
               std::string& error);
 

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string_view>
@@ -120,6 +121,97 @@ ProcessStart StartDetached(const std::string& program, const std::vector<std::st
   }).detach();
   result.started = true;
   return result;
+}
+
+CChildProcess::~CChildProcess() {
+  Terminate();
+  if (waiter_.joinable()) waiter_.join();
+}
+
+bool CChildProcess::Start(const std::string& program, const std::vector<std::string>& arguments, Done done,
+                          std::string& error) {
+  if (waiter_.joinable()) {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (child_ > 0) {
+        error = "cannot start '" + program + "': the previous one is still running";
+        return false;
+      }
+    }
+    waiter_.join();  // its child has ended; the thread is at most finishing `done`
+  }
+  int pipeEnds[2];
+  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    error = StartFailure(program, errno);
+    return false;
+  }
+  std::vector<char*> argv;
+  argv.reserve(arguments.size() + 2);
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&files, pipeEnds[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclosefrom_np(&files, STDERR_FILENO + 1);
+
+  pid_t child = 0;
+  const int spawnError = ::posix_spawn(&child, program.c_str(), &files, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  posix_spawnattr_destroy(&attributes);
+  ::close(pipeEnds[1]);
+  if (spawnError != 0) {
+    ::close(pipeEnds[0]);
+    error = StartFailure(program, spawnError);
+    return false;
+  }
+  child_ = child;
+  const int reader = pipeEnds[0];
+  waiter_ = std::thread([this, child, reader, done = std::move(done)] {
+    constexpr size_t kKeptBytes = 64 * 1024;
+    ChildEnd end;
+    char buffer[4096];
+    while (true) {
+      const ssize_t got = ::read(reader, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      end.errorText.append(buffer, std::min(static_cast<size_t>(got), kKeptBytes - std::min(kKeptBytes, end.errorText.size())));
+    }
+    ::close(reader);
+    // Waited for without reaping first, so that Terminate never signals a
+    // process id that has been given to another process.
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    }
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      int status = 0;
+      while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+      child_ = -1;
+      end.exited = WIFEXITED(status);
+      end.status = end.exited ? WEXITSTATUS(status) : 0;
+      end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+    if (done) done(end);
+  });
+  return true;
+}
+
+void CChildProcess::Terminate() {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (child_ > 0) ::kill(child_, SIGTERM);
 }
 
 }  // namespace tandrel

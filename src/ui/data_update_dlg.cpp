@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "ui/plain_tip.h"
 #include "views/pane_layout.h"
 
 namespace tandrel {
@@ -17,7 +18,7 @@ CDataUpdateDlg::CDataUpdateDlg(QWidget* parent)
 
 void CDataUpdateDlg::Show(const QString& title, const QString& time) {
   titleText_ = title;
-  title_->setToolTip(title);
+  title_->setToolTip(PlainToolTip(title));
   time_->setText(time);
   Arrange();
 }

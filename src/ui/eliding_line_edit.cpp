@@ -4,6 +4,8 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include "ui/plain_tip.h"
+
 namespace tandrel {
 
 namespace {
@@ -14,7 +16,7 @@ constexpr int kTextMargin = 2;
 }  // namespace
 
 CElidingLineEdit::CElidingLineEdit(QWidget* parent) : QLineEdit(parent) {
-  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { setToolTip(text); });
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { setToolTip(PlainToolTip(text)); });
 }
 
 QRect CElidingLineEdit::TextArea() const {

@@ -18,6 +18,7 @@
 #include "views/row_signs.h"
 #include "ui/layers_scroll.h"
 #include "ui/palette_colors.h"
+#include "ui/plain_tip.h"
 #include "ui/qpainter_canvas.h"
 
 namespace tandrel {
@@ -100,7 +101,7 @@ bool CLayersListBox::viewportEvent(QEvent* event) {
     event->ignore();
   } else {
     // Shown while the pointer stays on the row it explains.
-    QToolTip::showText(help->globalPos(), text, viewport(), ItemRect(index));
+    QToolTip::showText(help->globalPos(), PlainToolTip(text), viewport(), ItemRect(index));
   }
   return true;
 }

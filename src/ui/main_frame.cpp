@@ -53,6 +53,7 @@
 #include "ui/layers_list_box.h"
 #include "ui/legend_dialog.h"
 #include "ui/lock_indicators.h"
+#include "ui/plain_tip.h"
 #include "ui/key_stroke.h"
 #include "ui/lock_keys.h"
 #include "ui/report_saver.h"
@@ -302,7 +303,7 @@ void CMainFrame::ShowSelectedRowChanges() {
       QFontMetrics(messagePane_->font()).elidedText(changes, Qt::ElideRight, std::max(messagePane_->width(), 0));
   messagePane_->setText(shownRowChanges_);
   // The whole line where the pane cuts it.
-  messagePane_->setToolTip(shownRowChanges_ == changes ? QString() : changes);
+  messagePane_->setToolTip(shownRowChanges_ == changes ? QString() : PlainToolTip(changes));
 }
 
 void CMainFrame::UpdateCommandStates() {
@@ -775,6 +776,7 @@ void CMainFrame::ShowError(const QString& text, const QString& caption, const QS
     return;
   }
   QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);  // the text names files and quotes them
   if (!detail.isEmpty()) box.setDetailedText(detail);
   box.exec();
 }

@@ -2,8 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
+#include <QMetaObject>
 #include <QStandardPaths>
+#include <vector>
 
 #include "platform/app_path.h"
 #include "platform/process_start.h"
@@ -33,40 +34,44 @@ QString CReportSaver::DefaultProgram() {
   return onPath.isEmpty() ? QString("tandrel-diff") : onPath;
 }
 
+CReportSaver::~CReportSaver() = default;  // the child process ends and is waited for
+
 void CReportSaver::Start(const QString& reportPath, const std::string& left, const std::string& right,
                          const ReportCounting& counting, Done done) {
-  if (process_) {
+  if (running_) {
     done(false, "A report is still being written.", reportPath_);
     return;
   }
   reportPath_ = reportPath;
   done_ = std::move(done);
-  process_ = new QProcess(this);
-  process_->setProgram(program_);
-  QStringList arguments;
-  for (const std::string& argument : ReportArguments(QFile::encodeName(reportPath).toStdString(), left, right, counting))
-    arguments << QFile::decodeName(QByteArray::fromStdString(argument));
-  process_->setArguments(arguments);
-  // The side-by-side text is not wanted here; the messages are.
-  process_->setStandardOutputFile(QProcess::nullDevice());
-  connect(process_, &QProcess::finished, this, [this](int status, QProcess::ExitStatus how) {
-    const QString words = QString::fromUtf8(process_->readAllStandardError()).trimmed();
-    if (how == QProcess::NormalExit && status <= kLastSuccessStatus)
-      Finish(true, "Report saved to " + reportPath_, QString());
-    else
-      Finish(false, "The report could not be saved:\n" + reportPath_, words);
-  });
-  connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-    if (error != QProcess::FailedToStart) return;  // the others end in finished()
-    Finish(false, "The report could not be saved: " + program_ + " cannot be started.", process_->errorString());
-  });
-  process_->start();
+  if (!process_) process_ = std::make_unique<CChildProcess>();
+  // File names go over as bytes: one that is not valid UTF-8 reaches tandrel-diff as the file system has it.
+  const std::vector<std::string> arguments =
+      ReportArguments(QFile::encodeName(reportPath).toStdString(), left, right, counting);
+  std::string error;
+  running_ = process_->Start(
+      QFile::encodeName(program_).toStdString(), arguments,
+      [this](const ChildEnd& end) {
+        // Back on the window's thread; dropped when the saver is gone by then.
+        QMetaObject::invokeMethod(this, [this, end] { Ended(end); }, Qt::QueuedConnection);
+      },
+      error);
+  if (!running_)
+    Finish(false, "The report could not be saved: " + program_ + " cannot be started.", QString::fromStdString(error));
+}
+
+void CReportSaver::Ended(const ChildEnd& end) {
+  running_ = false;
+  if (end.exited && end.status <= kLastSuccessStatus) {
+    Finish(true, "Report saved to " + reportPath_, QString());
+    return;
+  }
+  QString words = QString::fromUtf8(end.errorText).trimmed();
+  if (words.isEmpty() && !end.exited) words = QString("tandrel-diff ended by signal %1").arg(end.signal);
+  Finish(false, "The report could not be saved:\n" + reportPath_, words);
 }
 
 void CReportSaver::Finish(bool saved, const QString& message, const QString& detail) {
-  QProcess* process = process_;
-  process_ = nullptr;
-  if (process) process->deleteLater();
   Done done = std::move(done_);
   done_ = nullptr;
   if (done) done(saved, message, detail);

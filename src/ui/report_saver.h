@@ -1,16 +1,20 @@
 #pragma once
 // File > "Save report...": the HTML report of the two files the window
 // shows, written by tandrel-diff as a child process (started with an
-// argument vector, never a shell), so that the window stays responsive
-// while it runs.
+// argument vector of bytes, never a shell, so that any file name arrives
+// intact), so that the window stays responsive while it runs.
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "views/report_arguments.h"
 
-class QProcess;
+namespace tandrel {
+class CChildProcess;
+struct ChildEnd;
+}  // namespace tandrel
 
 namespace tandrel {
 
@@ -21,6 +25,8 @@ class CReportSaver : public QObject {
   using Done = std::function<void(bool saved, const QString& message, const QString& detail)>;
 
   explicit CReportSaver(QObject* parent = nullptr);
+  // A report still being written is stopped; the file it would replace stays as it was.
+  ~CReportSaver() override;
 
   // The tandrel-diff beside the running program (in a build tree, in the
   // command's own folder), else the one on $PATH.
@@ -33,13 +39,15 @@ class CReportSaver : public QObject {
   // while one runs, done is called at once with a message saying so.
   void Start(const QString& reportPath, const std::string& left, const std::string& right,
              const ReportCounting& counting, Done done);
-  bool Running() const { return process_ != nullptr; }
+  bool Running() const { return running_; }
 
  private:
+  void Ended(const ChildEnd& end);
   void Finish(bool saved, const QString& message, const QString& detail);
 
   QString program_;
-  QProcess* process_ = nullptr;
+  std::unique_ptr<CChildProcess> process_;
+  bool running_ = false;
   QString reportPath_;
   Done done_;
 };

@@ -20,6 +20,7 @@
 #include "platform/tandrel_settings.h"
 #include "ui/artwork.h"
 #include "ui/data_update_dlg.h"
+#include "ui/plain_tip.h"
 #include "ui/layers_list_box.h"
 #include "ui/layers_scroll.h"
 #include "ui/name_box.h"
@@ -401,7 +402,7 @@ void CTandrelView::UpdateButtons() {
     browseButtons_[side]->setEnabled(!loading_);
     const int command = side == 0 ? kCmdPhotoshopLeft : kCmdPhotoshopRight;
     photoshopButtons_[side]->setEnabled(GetCommandState(command, inputs).enabled && editor.has_value());
-    photoshopButtons_[side]->setToolTip(tip);
+    photoshopButtons_[side]->setToolTip(PlainToolTip(tip));
   }
 }
 

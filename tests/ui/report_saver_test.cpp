@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QThread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -107,6 +108,59 @@ TEST_F(ReportSaverTest, FailuresComeBackWithTheReason) {
   ASSERT_TRUE(noProgram);
   EXPECT_FALSE(noProgram->saved);
   EXPECT_TRUE(noProgram->message.contains("cannot be started")) << noProgram->message.toStdString();
+}
+
+TEST_F(ReportSaverTest, NamesThatAreNotUtf8ReachTheCommandAsTheirBytes) {
+  const std::string dir = testing::ProcessTempPath("tandrel-saver-latin", "");
+  std::filesystem::create_directories(dir);
+  const std::string left = dir + "/lat\xE9n_l.psd", right = dir + "/lat\xE9n_r.psd";
+  std::filesystem::copy_file(files_.left, left);
+  std::filesystem::copy_file(files_.right, right);
+  const std::string report = dir + "/report.html";
+  const auto outcome = SaveAndWait(saver_, report, left, right);
+  ASSERT_TRUE(outcome);
+  EXPECT_TRUE(outcome->saved) << outcome->message.toStdString() << outcome->detail.toStdString();
+  EXPECT_TRUE(std::filesystem::exists(report));
+  std::filesystem::remove_all(dir);
+}
+
+// Closed while tandrel-diff writes the report (its new file is there, not
+// yet in place): the program is stopped, the previous report stays and the
+// unfinished one goes.
+TEST_F(ReportSaverTest, ClosingWhileAReportIsWrittenKeepsThePreviousReport) {
+  // A composite large enough that making the report's images takes a while.
+  DocumentSpec big = SaverDocument("Top");
+  big.width = big.height = 3000;
+  big.composite.assign(size_t{3000} * 3000 * 3, 0x80);
+  testing::SuiteFilePair large;
+  large.Write("report_saver_large", big, big);
+  const std::string folder = testing::ProcessTempPath("tandrel-saver-closing", "");
+  std::filesystem::create_directories(folder);
+  const std::string report = folder + "/report.html";
+  const std::string previous = "<p>the report of yesterday</p>\n";
+  std::ofstream(report, std::ios::binary) << previous;
+  const auto unfinished = [&] {
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().filename() != "report.html") return true;
+    return false;
+  };
+  bool seen = false;
+  {
+    CReportSaver saver;
+    saver.SetProgram(TANDREL_DIFF_EXE);
+    saver.Start(QString::fromStdString(report), large.left, large.right,
+                [](bool, const QString&, const QString&) { ADD_FAILURE() << "no word after the window closed"; });
+    ASSERT_TRUE(saver.Running());
+    const QDeadlineTimer deadline(60000);
+    while (!(seen = unfinished()) && saver.Running() && !deadline.hasExpired()) QThread::usleep(500);
+  }  // the window closes: the program is asked to end and waited for
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(seen) << "the report was not caught being written";
+  std::ifstream in(report, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), previous);
+  EXPECT_FALSE(unfinished());
+  large.Remove();
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

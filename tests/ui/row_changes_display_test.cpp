@@ -6,6 +6,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolTip>
 #include <filesystem>
 #include <functional>
@@ -180,6 +181,39 @@ TEST_F(RowChangesDisplayTest, LongLineIsCutWithAnEllipsisAndShownWholeInTheToolt
   EXPECT_TRUE(pane.text().endsWith(QChar(0x2026))) << pane.text().toStdString();
   EXPECT_LT(pane.text().size(), full.size());
   EXPECT_EQ(pane.toolTip(), full);
+}
+
+// A change line holding markup (an unknown blend mode key from the file)
+// shows its characters in the row's tooltip and in the status bar's.
+TEST_F(RowChangesDisplayTest, MarkupFromTheFileShowsAsItsCharacters) {
+  DocumentSpec right = RowChangesDesign(false);
+  right.layers[1].blendMode = "<u>A";
+  const std::string leftPath = (dir_ / "markup_l.psd").string(), rightPath = (dir_ / "markup_r.psd").string();
+  WriteFile(leftPath, BuildPsd(RowChangesDesign(false)));
+  WriteFile(rightPath, BuildPsd(right));
+  ASSERT_TRUE(frame_->OpenSide(0, &leftPath));
+  ASSERT_TRUE(frame_->OpenSide(1, &rightPath));
+  frame_->Execute(kCmdCountAppearance);  // the blend mode alone makes the row differ
+  QApplication::processEvents();
+  const int32_t box = RowOf("Box");
+  ASSERT_GE(box, 0);
+  const QString changes = List(0).ChangesText(box);
+  ASSERT_TRUE(changes.startsWith("blend mode: ") && changes.contains("\"<u>A\"")) << changes.toStdString();
+  const auto shown = [](const QString& text) {
+    if (!Qt::mightBeRichText(text)) return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+  };
+  EXPECT_EQ(shown(TooltipAt(0, RowCentre(0, box))), changes);
+
+  QTest::mouseClick(List(0).viewport(), Qt::LeftButton, {}, RowCentre(0, box));
+  QLabel& pane = frame_->MessagePane();
+  const QString full = frame_->View().SelectedRowChanges();
+  pane.setFixedWidth(QFontMetrics(pane.font()).horizontalAdvance(full) / 2);
+  QApplication::processEvents();
+  EXPECT_EQ(pane.textFormat(), Qt::PlainText);
+  EXPECT_EQ(shown(pane.toolTip()), full);
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+#pragma once
+// Tooltips from names, paths and file contents. Qt shows a tooltip as rich
+// text whenever it looks like markup, and has no switch to show it plainly:
+// such a text goes out escaped, so that it shows as the characters it is.
+#include <QString>
+
+namespace tandrel {
+
+// `text` as a tooltip that shows exactly those characters, lines kept.
+QString PlainToolTip(const QString& text);
+
+}  // namespace tandrel
