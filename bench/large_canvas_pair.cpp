@@ -2,10 +2,12 @@
 // a PSD may be: 40000 x 8000 pixels unless told otherwise, a full-canvas
 // background, 24 smaller layers in two groups and an RLE composite, textured
 // so that PackBits keeps about a quarter of each row. The right file repaints
-// one layer's last row and a patch of the composite. For measuring what
+// one layer's last row and a patch of the composite; with "many", one pixel
+// of the composite in every 9 x 9 block instead (each its own changed
+// region: about 1.48 million on 4000 x 30000). For measuring what
 // tandrel-diff needs on such a pair (run_large_canvas_benchmark.sh).
 //
-//   large_canvas_pair DIR [WIDTH HEIGHT]   writes DIR/left.psb and DIR/right.psb
+//   large_canvas_pair DIR [WIDTH HEIGHT [many]]   writes DIR/left.psb and DIR/right.psb
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -70,7 +72,10 @@ LayerSpec Layer(const std::string& name, PsdRect rect, int seed, bool repaint) {
   return layer;
 }
 
-std::vector<uint8_t> Document(int32_t width, int32_t height, bool right) {
+// Changed pixels this far apart stay regions of their own.
+constexpr int32_t kManyStep = 9;
+
+std::vector<uint8_t> Document(int32_t width, int32_t height, bool right, bool many) {
   DocumentSpec spec;
   spec.version = 2;
   spec.width = width;
@@ -87,8 +92,14 @@ std::vector<uint8_t> Document(int32_t width, int32_t height, bool right) {
     spec.layers.push_back(GroupLayer("Group " + std::to_string(g)));
   }
   spec.compositeCompression = 1;
-  spec.compositeEncoded = PackPlanes(width, height, 3, 99, [&](uint8_t* row, int, int32_t y) {
-    if (right && y >= height / 2 && y < height / 2 + 40) std::fill(row + width / 3, row + width / 3 + 60, uint8_t(7));
+  spec.compositeEncoded = PackPlanes(width, height, 3, 99, [&](uint8_t* row, int plane, int32_t y) {
+    if (!right) return;
+    if (many) {
+      if (plane == 0 && y % kManyStep == 0)
+        for (int32_t x = 0; x < width; x += kManyStep) row[x] ^= 0xFF;
+      return;
+    }
+    if (y >= height / 2 && y < height / 2 + 40) std::fill(row + width / 3, row + width / 3 + 60, uint8_t(7));
   });
   return BuildPsd(spec);
 }
@@ -97,13 +108,14 @@ std::vector<uint8_t> Document(int32_t width, int32_t height, bool right) {
 }  // namespace tandrel
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 4) {
-    std::fprintf(stderr, "usage: large_canvas_pair DIR [WIDTH HEIGHT]\n");
+  const bool many = argc == 5 && std::string(argv[4]) == "many";
+  if (argc != 2 && argc != 4 && !many) {
+    std::fprintf(stderr, "usage: large_canvas_pair DIR [WIDTH HEIGHT [many]]\n");
     return 2;
   }
   const std::string dir = argv[1];
-  const int32_t width = argc == 4 ? std::atoi(argv[2]) : 40000;
-  const int32_t height = argc == 4 ? std::atoi(argv[3]) : 8000;
+  const int32_t width = argc >= 4 ? std::atoi(argv[2]) : 40000;
+  const int32_t height = argc >= 4 ? std::atoi(argv[3]) : 8000;
   if (width < 4000 || height < 1000) {
     std::fprintf(stderr, "large_canvas_pair: the canvas must be at least 4000 x 1000\n");
     return 2;
@@ -111,7 +123,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir);
   for (bool right : {false, true}) {
     const std::string path = dir + (right ? "/right.psb" : "/left.psb");
-    tandrel::fixtures::WriteFile(path, tandrel::Document(width, height, right));
+    tandrel::fixtures::WriteFile(path, tandrel::Document(width, height, right, many));
     std::printf("wrote %s\n", path.c_str());
   }
   return 0;

@@ -1,6 +1,7 @@
 #include "compare/composite_difference.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -127,6 +128,11 @@ int64_t Gap(const PsdRect& a, const PsdRect& b) {
   return std::max(dx, dy);
 }
 
+uint64_t NextGeneration() {
+  static std::atomic<uint64_t> counter{0};
+  return ++counter;
+}
+
 bool Close(const PsdRect& a, const PsdRect& b) { return Gap(a, b) < kRegionMergeGap; }
 
 PsdRect Union(const PsdRect& a, const PsdRect& b) {
@@ -215,6 +221,8 @@ void CCompositeDifference::Clear() {
   changed_ = 0;
   magnitudes_.Clear();
   std::vector<PsdRect>().swap(regions_);
+  bands_.Clear();
+  generation_ = NextGeneration();
 }
 
 double CCompositeDifference::ChangedShare() const {
@@ -225,6 +233,8 @@ double CCompositeDifference::ChangedShare() const {
 bool CCompositeDifference::CountAndOutline(const BgraImage* left, const BgraImage* right) {
   changed_ = 0;
   regions_.clear();
+  bands_.Clear();
+  generation_ = NextGeneration();
   const int32_t cellCols = (width_ + kCell - 1) / kCell, cellRows = (height_ + kCell - 1) / kCell;
   const size_t cellCount = static_cast<size_t>(cellCols) * static_cast<size_t>(cellRows);
   const size_t bands = static_cast<size_t>((height_ + kBandRows - 1) / kBandRows);
@@ -290,6 +300,7 @@ bool CCompositeDifference::CountAndOutline(const BgraImage* left, const BgraImag
     std::sort(regions_.begin(), regions_.end(), [](const PsdRect& a, const PsdRect& b) {
       return a.top != b.top ? a.top < b.top : a.left < b.left;
     });
+    if (!bands_.Build(regions_, height_)) throw std::bad_alloc();
   } catch (const std::bad_alloc&) {
     Clear();
     return false;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "compare/region_bands.h"
 #include "platform/byte_block.h"
 #include "psd/psd_rect.h"
 
@@ -73,6 +74,11 @@ class CCompositeDifference {
   // kRegionMergeGap apart, no two boxes closer than that; sorted top to
   // bottom, then left to right.
   const std::vector<PsdRect>& Regions() const { return regions_; }
+  // The regions by the rows they reach, for drawing a few rows of them.
+  const CRegionBands& RegionBands() const { return bands_; }
+  // Changes whenever the regions may have: a picture made from them is
+  // still good while this stays the same (no two results share a value).
+  uint64_t Generation() const { return generation_; }
 
   // The largest channel difference of every canvas pixel, Width() per row.
   const uint8_t* Magnitudes() const { return magnitudes_.data(); }
@@ -102,6 +108,8 @@ class CCompositeDifference {
   uint64_t changed_ = 0;
   CByteBlock magnitudes_;
   std::vector<PsdRect> regions_;
+  CRegionBands bands_;
+  uint64_t generation_ = 0;
 };
 
 // A document's composite as compact 32-bit pixels (rows width x 4 bytes

@@ -90,17 +90,31 @@ void PaintChangedShaded(uint8_t* bgra, const uint8_t* difference, int32_t count)
     if (difference[i] != 0) ChangeShade(difference[i], bgra + int64_t{i} * 4);
 }
 
-void PaintOutlineRow(uint8_t* bgra, int32_t width, int32_t y, const std::vector<PsdRect>& regions) {
+void PaintBoxOutlineRow(uint8_t* bgra, int32_t width, int32_t y, const PsdRect& box) {
+  const int64_t top = int64_t{box.top} - 1, bottom = box.bottom;  // the outline's rows
+  if (y < top || y > bottom) return;
+  const int64_t left = int64_t{box.left} - 1, right = box.right;
+  if (y == top || y == bottom) {
+    for (int64_t x = std::max<int64_t>(left, 0); x <= std::min<int64_t>(right, width - 1); ++x)
+      std::memcpy(bgra + x * 4, kRegionOutlineColor, 4);
+  } else {
+    Put(bgra, width, left, kRegionOutlineColor);
+    Put(bgra, width, right, kRegionOutlineColor);
+  }
+}
+
+void PaintOutlines(uint8_t* bgra, int32_t width, int32_t height, int64_t stride, const std::vector<PsdRect>& regions) {
   for (const PsdRect& box : regions) {
-    const int64_t top = int64_t{box.top} - 1, bottom = box.bottom;  // the outline's rows
-    if (y < top || y > bottom) continue;
-    const int64_t left = int64_t{box.left} - 1, right = box.right;
-    if (y == top || y == bottom) {
+    const int64_t top = int64_t{box.top} - 1, bottom = box.bottom, left = int64_t{box.left} - 1, right = box.right;
+    for (const int64_t y : {top, bottom}) {
+      if (y < 0 || y >= height) continue;
+      uint8_t* row = bgra + y * stride;
       for (int64_t x = std::max<int64_t>(left, 0); x <= std::min<int64_t>(right, width - 1); ++x)
-        std::memcpy(bgra + x * 4, kRegionOutlineColor, 4);
-    } else {
-      Put(bgra, width, left, kRegionOutlineColor);
-      Put(bgra, width, right, kRegionOutlineColor);
+        std::memcpy(row + x * 4, kRegionOutlineColor, 4);
+    }
+    for (int64_t y = std::max<int64_t>(top + 1, 0); y < std::min<int64_t>(bottom, height); ++y) {
+      Put(bgra + y * stride, width, left, kRegionOutlineColor);
+      Put(bgra + y * stride, width, right, kRegionOutlineColor);
     }
   }
 }

@@ -37,9 +37,14 @@ void ChangeShade(uint8_t difference, uint8_t bgra[4]);
 // Paints the pixels whose `difference` byte is not 0 in its ChangeShade.
 void PaintChangedShaded(uint8_t* bgra, const uint8_t* difference, int32_t count);
 
-// Draws row `y` of the outlines of `regions` into a row of `width` pixels
-// that starts at canvas x = 0: a line one pixel outside each box, so that the
+// Draws row `y` of the outline of `box` into a row of `width` pixels that
+// starts at canvas x = 0: a line one pixel outside the box, so that the
 // outline covers none of its pixels.
-void PaintOutlineRow(uint8_t* bgra, int32_t width, int32_t y, const std::vector<PsdRect>& regions);
+void PaintBoxOutlineRow(uint8_t* bgra, int32_t width, int32_t y, const PsdRect& box);
+
+// Draws the outlines of `regions` into a whole picture of width x height
+// pixels, rows `stride` bytes apart, as PaintBoxOutlineRow would row by row;
+// the work grows with the boxes and their outlines, not with the rows.
+void PaintOutlines(uint8_t* bgra, int32_t width, int32_t height, int64_t stride, const std::vector<PsdRect>& regions);
 
 }  // namespace tandrel

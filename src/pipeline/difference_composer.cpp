@@ -1,8 +1,10 @@
 #include "pipeline/difference_composer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "imaging/dib_scaler.h"
 
@@ -48,6 +50,69 @@ std::vector<PsdRect> ScaledRegions(const CCompositeDifference& difference, int32
   return regions;
 }
 
+PsdRect RegionOutlineOnScreen(const PsdRect& region, const ScreenMapping& map) {
+  // The outline's first and last screen pixel along one axis.
+  auto span = [](int32_t from, int32_t to, double origin, int32_t source, double scale) {
+    int64_t first = int64_t(std::floor(origin + (from - source) * scale)) - 1;
+    int64_t last = int64_t(std::ceil(origin + (to - source) * scale));
+    if (last - first + 1 < kMinRegionMarker) {
+      const int64_t centre = (first + last) / 2;
+      first = centre - kMinRegionMarker / 2;
+      last = first + kMinRegionMarker - 1;
+    }
+    // Far outside any view: kept finite.
+    constexpr int64_t kFar = int64_t{1} << 30;
+    return std::pair<int32_t, int32_t>(int32_t(std::clamp(first, -kFar, kFar)), int32_t(std::clamp(last, -kFar, kFar)));
+  };
+  const auto [left, right] = span(region.left, region.right, map.left, map.sourceLeft, map.scaleX);
+  const auto [top, bottom] = span(region.top, region.bottom, map.top, map.sourceTop, map.scaleY);
+  return {left, top, right, bottom};
+}
+
+bool PaintRegionOutlines(const CCompositeDifference& difference, const ScreenMapping& map, int32_t width,
+                         int32_t height, uint8_t* bgra, int64_t stride, const uint8_t color[4]) {
+  if (width <= 0 || height <= 0 || difference.Regions().empty() || map.scaleX <= 0 || map.scaleY <= 0) return true;
+  // The canvas rows the view shows, widened by what a marker or an outline
+  // may reach beyond its box.
+  const double reach = kMinRegionMarker / map.scaleY + 2;
+  const double firstRow = map.sourceTop + (0 - map.top) / map.scaleY - reach;
+  const double endRow = map.sourceTop + (height - map.top) / map.scaleY + reach;
+  const int32_t y0 = int32_t(std::clamp(std::floor(firstRow), -1.0, double(difference.Height())));
+  const int32_t y1 = int32_t(std::clamp(std::ceil(endRow), -1.0, double(difference.Height())));
+  std::vector<uint8_t> marked;  // screen pixels that already hold a marker's centre
+  try {
+    marked.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  auto put = [&](int64_t x, int64_t y) {
+    if (x >= 0 && x < width && y >= 0 && y < height) std::memcpy(bgra + y * stride + x * 4, color, 4);
+  };
+  const std::vector<PsdRect>& regions = difference.Regions();
+  difference.RegionBands().Visit(y0, y1, [&](int32_t k) {
+    const PsdRect r = RegionOutlineOnScreen(regions[size_t(k)], map);
+    if (r.right < 0 || r.bottom < 0 || r.left >= width || r.top >= height) return;
+    if (r.right - r.left + 1 == kMinRegionMarker && r.bottom - r.top + 1 == kMinRegionMarker) {
+      // A marker: one per screen pixel it is centred on.
+      const int64_t cx = int64_t{r.left} + kMinRegionMarker / 2, cy = int64_t{r.top} + kMinRegionMarker / 2;
+      if (cx >= 0 && cx < width && cy >= 0 && cy < height) {
+        uint8_t& seen = marked[size_t(cy) * size_t(width) + size_t(cx)];
+        if (seen) return;
+        seen = 1;
+      }
+    }
+    for (const int64_t y : {int64_t{r.top}, int64_t{r.bottom}}) {
+      if (y < 0 || y >= height) continue;
+      for (int64_t x = std::max<int64_t>(r.left, 0); x <= std::min<int64_t>(r.right, width - 1); ++x) put(x, y);
+    }
+    for (int64_t y = std::max<int64_t>(int64_t{r.top} + 1, 0); y < std::min<int64_t>(r.bottom, height); ++y) {
+      put(r.left, y);
+      put(r.right, y);
+    }
+  });
+  return true;
+}
+
 void CDifferenceCanvas::GreyRow(int32_t y, uint8_t* bgra) const {
   const int32_t width = Width();
   std::memset(bgra, 0xFF, static_cast<size_t>(width) * 4);
@@ -63,7 +128,9 @@ void CDifferenceCanvas::PictureRow(int32_t y, uint8_t* bgra, std::vector<uint8_t
   changed.resize(static_cast<size_t>(width));
   for (int32_t x = 0; x < width; ++x) changed[size_t(x)] = difference_.IsChanged(x, y);
   PaintChanged(bgra, changed.data(), width);
-  PaintOutlineRow(bgra, width, y, difference_.Regions());
+  // Only the regions near the row: an outline lies one row above and below its box.
+  const std::vector<PsdRect>& regions = difference_.Regions();
+  difference_.RegionBands().Visit(y - 1, y + 2, [&](int32_t k) { PaintBoxOutlineRow(bgra, width, y, regions[size_t(k)]); });
 }
 
 bool CDifferenceCanvas::Picture(int32_t outWidth, int32_t outHeight, std::vector<uint8_t>& bgra) const {
@@ -82,8 +149,7 @@ bool CDifferenceCanvas::Picture(int32_t outWidth, int32_t outHeight, std::vector
     }
     const int64_t outStride = int64_t{outWidth} * 4;
     MarkChangedPixels(difference_, PsdRect{0, 0, width, height}, outWidth, outHeight, bgra.data(), outStride);
-    const std::vector<PsdRect> regions = ScaledRegions(difference_, outWidth, outHeight);
-    for (int32_t y = 0; y < outHeight; ++y) PaintOutlineRow(bgra.data() + y * outStride, outWidth, y, regions);
+    PaintOutlines(bgra.data(), outWidth, outHeight, outStride, ScaledRegions(difference_, outWidth, outHeight));
   } catch (const std::bad_alloc&) {
     bgra.clear();
     return false;

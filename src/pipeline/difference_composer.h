@@ -40,6 +40,31 @@ void GreyPixels(uint8_t* bgra, int32_t width, int32_t height, int64_t stride, bo
 // showing the whole canvas, each at least one pixel.
 std::vector<PsdRect> ScaledRegions(const CCompositeDifference& difference, int32_t outWidth, int32_t outHeight);
 
+// Canvas pixels to screen pixels for one frame: canvas x lands at
+// left + (x - sourceLeft) * scaleX, and likewise for y.
+struct ScreenMapping {
+  double left = 0, top = 0, scaleX = 1, scaleY = 1;
+  int32_t sourceLeft = 0, sourceTop = 0;
+  bool operator==(const ScreenMapping&) const = default;
+};
+
+// A region's outline is never drawn smaller than this many screen pixels
+// across: a change too small to see at the zoom shown still gets a mark.
+constexpr int32_t kMinRegionMarker = 9;
+
+// The screen pixels of a region's outline (inclusive): one whole pixel
+// outside the screen pixels its box covers, widened about its centre to
+// kMinRegionMarker where it would be narrower or lower.
+PsdRect RegionOutlineOnScreen(const PsdRect& region, const ScreenMapping& map);
+
+// Draws in `color` the outlines of the regions that show in a view of
+// width x height screen pixels (rows `stride` bytes apart). Only the
+// regions near the rows shown are visited, and outlines that fall on one
+// screen pixel are drawn once: at a small zoom, a crowd of tiny regions costs
+// what the screen pixels they cover cost. False when memory runs out.
+bool PaintRegionOutlines(const CCompositeDifference& difference, const ScreenMapping& map, int32_t width,
+                         int32_t height, uint8_t* bgra, int64_t stride, const uint8_t color[4]);
+
 // The canvas the picture greys: the right composite over the left's (white
 // where neither reaches), straight colour, row by row.
 class CDifferenceCanvas {

@@ -39,7 +39,6 @@ constexpr int64_t kMaxScaledPixels = 16'000'000;
 constexpr int64_t kPixelsPerBand = 1'000'000;
 constexpr int32_t kMaxBands = 16;
 
-const QColor kOutline(kRegionOutlineColor[2], kRegionOutlineColor[1], kRegionOutlineColor[0]);
 const QColor kCurrentOutline(255, 160, 0);
 
 // Image pixels to screen pixels for one paint.
@@ -418,22 +417,33 @@ void CRender::PaintOther(QPainter& p, const PreviewPaintGeometry& g, const QRect
 }
 
 void CRender::PaintRegions(QPainter& p, const PreviewPaintGeometry& g) {
-  const ScreenMap map = ScreenMap::Grid(g);
-  const QRectF view(0, 0, g.view.right, g.view.bottom);
-  const std::vector<PsdRect>& regions = pixelView_->Regions();
+  const ScreenMap grid = ScreenMap::Grid(g);
+  const ScreenMapping map{grid.left, grid.top, grid.scaleX, grid.scaleY, grid.sourceLeft, grid.sourceTop};
+  const QSize size(g.view.right, g.view.bottom);
+  if (size.isEmpty()) return;
+  // The outlines are drawn once per view and set of regions, not on every
+  // frame: a blinking preview only lays the same layer again.
+  if (outlines_.size() != size || outlinesMap_ != map || outlinesGeneration_ != difference_->Generation()) {
+    outlines_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (outlines_.isNull()) return;
+    outlines_.fill(0);
+    if (!PaintRegionOutlines(*difference_, map, size.width(), size.height(), outlines_.bits(),
+                             outlines_.bytesPerLine(), kRegionOutlineColor)) {
+      outlines_ = QImage();
+      return;
+    }
+    outlinesMap_ = map;
+    outlinesGeneration_ = difference_->Generation();
+  }
+  p.drawImage(QPoint(0, 0), outlines_);
+  const std::vector<PsdRect>& regions = difference_->Regions();
+  const int current = pixelView_->CurrentRegion();
+  if (current < 0 || size_t(current) >= regions.size()) return;
+  const PsdRect r = RegionOutlineOnScreen(regions[size_t(current)], map);
   p.save();
   p.setBrush(Qt::NoBrush);
-  for (size_t k = 0; k < regions.size(); ++k) {
-    // One pixel outside the box, so that the outline hides none of it.
-    const QRectF box = map.Of(regions[k]);
-    const QRect r(int(std::floor(box.left())) - 1, int(std::floor(box.top())) - 1,
-                  int(std::ceil(box.right()) - std::floor(box.left())) + 1,
-                  int(std::ceil(box.bottom()) - std::floor(box.top())) + 1);
-    if (!QRectF(r).adjusted(-2, -2, 2, 2).intersects(view)) continue;
-    const bool current = int(k) == pixelView_->CurrentRegion();
-    p.setPen(QPen(current ? kCurrentOutline : kOutline, current ? 2 : 1));
-    p.drawRect(r);
-  }
+  p.setPen(QPen(kCurrentOutline, 2));
+  p.drawRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
   p.restore();
 }
 
@@ -511,7 +521,7 @@ void CRender::paintEvent(QPaintEvent*) {
       PaintOther(p, g, view, 1.0);
   }
   if (mode == PixelViewMode::kDifference && difference_ && !difference_->IsEmpty()) PaintChangedPixels(p, g);
-  if (pixelView_ && difference_ && pixelView_->OutlinesRegions()) PaintRegions(p, g);
+  if (pixelView_ && difference_ && pixelView_->OutlinesRegions() && !difference_->IsEmpty()) PaintRegions(p, g);
   // The selected layer's rectangle, dashed so that it reads apart from the
   // regions; with both documents shown, the right side's too, each tagged.
   const bool otherShown = both && !otherLayerOutline_.IsEmpty();

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "pipeline/difference_composer.h"
 #include "platform/byte_block.h"
 #include "views/pixel_view_model.h"
 #include "views/preview_model.h"
@@ -137,6 +138,10 @@ class CRender : public QWidget {
   PsdRect changedSource_;
   QSize changedSize_;
   int changedThreshold_ = -1;
+  // The outlines of the regions over the view, and what they were drawn for.
+  QImage outlines_;
+  ScreenMapping outlinesMap_;
+  uint64_t outlinesGeneration_ = 0;
   bool draggingDivider_ = false;
   PsdRect layerOutline_;
   PsdRect otherLayerOutline_;

@@ -148,7 +148,7 @@ TEST_F(ReportSaverTest, ClosingWhileAReportIsWrittenKeepsThePreviousReport) {
   {
     CReportSaver saver;
     saver.SetProgram(TANDREL_DIFF_EXE);
-    saver.Start(QString::fromStdString(report), large.left, large.right,
+    saver.Start(QString::fromStdString(report), large.left, large.right, ReportCounting{},
                 [](bool, const QString&, const QString&) { ADD_FAILURE() << "no word after the window closed"; });
     ASSERT_TRUE(saver.Running());
     const QDeadlineTimer deadline(60000);
