@@ -7,7 +7,7 @@
 #include "loaded_file.h"
 #include "pixel_output.h"
 #include "png_output.h"
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 
 namespace tandrel {
 namespace {

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 #include "terminal_text.h"
 
 namespace tandrel {

@@ -10,7 +10,7 @@
 #include "pipeline/difference_composer.h"
 #include "pipeline/pair_pipeline.h"
 #include "png_output.h"
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 #include "views/pixel_view_model.h"
 
 namespace tandrel {

@@ -11,7 +11,7 @@
 
 #include "compare/layer_item.h"
 #include "psd/psd_layer.h"
-#include "psd/text_encoding.h"
+#include "stream/text_encoding.h"
 #include "ui/layers_list_box.h"
 #include "ui/tandrel_doc.h"
 #include "ui/tandrel_view.h"
