@@ -248,10 +248,13 @@ TEST(LayerRules, WhatCannotBeDrawnIsNamed) {
   hiddenCurves.Hidden();
   LayerSpec gradient = Solid("gradient", {0, 0, 0, 0}, kRed);
   gradient.Info("GdFl", std::vector<uint8_t>(8, 0));
+  LayerSpec text = Solid("text", {0, 0, 0, 0}, kRed);
+  text.Info("TySh", std::vector<uint8_t>(8, 0));
   const DrawnPicture picture =
-      Draw(Document(1, 1, {Solid("bottom", {0, 0, 1, 1}, kBlue), levels, hiddenCurves, gradient}));
+      Draw(Document(1, 1, {Solid("bottom", {0, 0, 1, 1}, kBlue), levels, hiddenCurves, gradient, text}));
   EXPECT_EQ(At(picture, 0, 0), kBlue);
-  EXPECT_EQ(picture.leftOut, (std::vector<std::string>{"1 adjustment layer", "1 gradient fill layer"}));
+  EXPECT_EQ(picture.leftOut, (std::vector<std::string>{"1 adjustment layer", "1 gradient fill layer",
+                                                       "1 type layer without pixels"}));
 }
 
 TEST(LayerRules, StoredCompositeIsRealAsVersionInfoSays) {
