@@ -113,7 +113,8 @@ PsdRect Unite(const PsdRect& a, const PsdRect& b) {
 
 struct Counts {
   int effects = 0, adjustments = 0, gradientFills = 0, patternFills = 0, unreadFills = 0, feathers = 0, blendIf = 0,
-      unknownModes = 0, mixedModes = 0, knockouts = 0, strokes = 0, artboards = 0, bareText = 0;
+      unknownModes = 0, mixedModes = 0, knockouts = 0, strokes = 0, artboards = 0, bareText = 0,
+      complexVectorMasks = 0;
 };
 
 class CPlanMaker {
@@ -164,6 +165,8 @@ void CPlanMaker::ReadMasks(const CPSDLayer& layer, LayerPaint& paint) {
       paint.hasVectorMask = true;
       if (layer.maskParameterFlags & 0x04) paint.vectorDensity = layer.maskVectorDensity;
       if ((layer.maskParameterFlags & 0x08) && layer.maskVectorFeather > 0) ++counts_.feathers;
+    } else if (paint.vectorMask.TooComplex()) {
+      ++counts_.complexVectorMasks;
     }
   }
 }
@@ -297,6 +300,8 @@ void CPlanMaker::Finish() {
   if (c.gradientFills) out.push_back(Counted(c.gradientFills, "gradient fill layer", "gradient fill layers"));
   if (c.patternFills) out.push_back(Counted(c.patternFills, "pattern fill layer", "pattern fill layers"));
   if (c.unreadFills) out.push_back(Counted(c.unreadFills, "colour fill layer", "colour fill layers") + " not read");
+  if (c.complexVectorMasks)
+    out.push_back("vector masks too complex to draw on " + Counted(c.complexVectorMasks, "layer", "layers"));
   if (c.feathers) out.push_back("mask feather on " + Counted(c.feathers, "layer", "layers"));
   if (c.blendIf) out.push_back("blend-if ranges on " + Counted(c.blendIf, "layer", "layers"));
   if (c.bareText) out.push_back(Counted(c.bareText, "type layer", "type layers") + " without pixels");
