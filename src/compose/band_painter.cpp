@@ -247,6 +247,7 @@ void CBandPainter<Max>::SourceRow(const LayerPaint& paint, int32_t y, int32_t x0
     }
     return;
   }
+
   const uint64_t py = uint64_t(y - paint.rect.top);
   const int64_t px = int64_t(x0) - paint.rect.left;
   for (int c = 0; c < colors; ++c) {

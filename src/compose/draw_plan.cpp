@@ -47,6 +47,12 @@ bool HasVisibleEffects(const CPSDLayer& layer) {
 }
 
 // Blending ranges other than "everything blends" (0-0 to 255-255 on every pair).
+bool AnyColourPlane(const CPSDLayer& layer, int colors) {
+  for (const CPSDChannel& channel : layer.channels)
+    if (channel.id >= 0 && channel.id < colors && channel.HasPlane()) return true;
+  return false;
+}
+
 bool HasBlendIf(const CPSDLayer& layer) {
   const std::vector<uint8_t>& r = layer.blendingRanges;
   for (size_t k = 0; k + 3 < r.size(); k += 4)
@@ -107,7 +113,8 @@ PsdRect Unite(const PsdRect& a, const PsdRect& b) {
 
 struct Counts {
   int effects = 0, adjustments = 0, gradientFills = 0, patternFills = 0, unreadFills = 0, feathers = 0, blendIf = 0,
-      unknownModes = 0, mixedModes = 0, knockouts = 0, strokes = 0, artboards = 0;
+      unknownModes = 0, mixedModes = 0, knockouts = 0, strokes = 0, artboards = 0, bareText = 0,
+      complexVectorMasks = 0;
 };
 
 class CPlanMaker {
@@ -158,6 +165,8 @@ void CPlanMaker::ReadMasks(const CPSDLayer& layer, LayerPaint& paint) {
       paint.hasVectorMask = true;
       if (layer.maskParameterFlags & 0x04) paint.vectorDensity = layer.maskVectorDensity;
       if ((layer.maskParameterFlags & 0x08) && layer.maskVectorFeather > 0) ++counts_.feathers;
+    } else if (paint.vectorMask.TooComplex()) {
+      ++counts_.complexVectorMasks;
     }
   }
 }
@@ -207,17 +216,27 @@ bool CPlanMaker::MakeNode(const CPSDLayer& layer, bool forceVisible, DrawNode& n
   node.paint = paint;
   ReadMasks(layer, *paint);
   const PsdRect canvas{0, 0, doc_.width, doc_.height};
-  // A fill: of a fill layer ("SoCo": version, descriptor), or of a shape
-  // ("vscg": the fill's key, version, descriptor).
+  // Fill layers keep the pixels Photoshop drew for them, and those are drawn
+  // as they are. A shape's pixels already hold its vector mask's edges, so a
+  // shape, or a fill without pixels, is drawn from its fill: of a fill layer
+  // ("SoCo": version, descriptor), or of a shape ("vscg": the fill's key,
+  // version, descriptor).
+  const std::vector<uint8_t>* shape = BlockData(layer, "vscg");
+  auto shapeFill = [shape](const char* key) {
+    return shape && shape->size() > 8 && std::memcmp(shape->data(), key, 4) == 0;
+  };
   const std::vector<uint8_t>* soco = BlockData(layer, "SoCo");
   size_t skip = 4;
-  const std::vector<uint8_t>* shape = BlockData(layer, "vscg");
-  if (!soco && shape && shape->size() > 8 && std::memcmp(shape->data(), "SoCo", 4) == 0) {
+  if (!soco && shapeFill("SoCo")) {
     soco = shape;
     skip = 8;
   }
-  if (HasVectorStroke(layer)) ++counts_.strokes;
-  if (soco) {
+  const bool hasPixels = !layer.rect.IsEmpty() && AnyColourPlane(layer, doc_.ColorChannelCount());
+  const bool isFill = soco || HasBlock(layer, "GdFl") || HasBlock(layer, "PtFl") || shape;
+  if (hasPixels && (!isFill || !paint->hasVectorMask)) {
+    paint->rect = layer.rect;
+    paint->hasPixels = true;
+  } else if (soco) {
     uint8_t rgb[3];
     if (doc_.ColorChannelCount() != 3 || doc_.colorMode != kColorModeRGB || !SolidFillColor(*soco, skip, rgb)) {
       ++counts_.unreadFills;
@@ -226,15 +245,16 @@ bool CPlanMaker::MakeNode(const CPSDLayer& layer, bool forceVisible, DrawNode& n
     paint->solidFill = true;
     std::copy(rgb, rgb + 3, paint->fillColor);
     paint->rect = canvas;
-  } else if (HasBlock(layer, "GdFl") || (shape && shape->size() >= 4 && std::memcmp(shape->data(), "GdFl", 4) == 0)) {
+    if (HasVectorStroke(layer)) ++counts_.strokes;
+  } else if (HasBlock(layer, "GdFl") || shapeFill("GdFl")) {
     ++counts_.gradientFills;
     return false;
-  } else if (HasBlock(layer, "PtFl") || (shape && shape->size() >= 4 && std::memcmp(shape->data(), "PtFl", 4) == 0)) {
+  } else if (HasBlock(layer, "PtFl") || shapeFill("PtFl")) {
     ++counts_.patternFills;
     return false;
-  } else {
-    paint->rect = layer.rect;
-    paint->hasPixels = !layer.rect.IsEmpty();
+  } else if (HasBlock(layer, "TySh")) {
+    ++counts_.bareText;
+    return false;
   }
   Widen(*paint);
   // Where the layer can show: its pixels, cut to the masks that hide all
@@ -280,8 +300,11 @@ void CPlanMaker::Finish() {
   if (c.gradientFills) out.push_back(Counted(c.gradientFills, "gradient fill layer", "gradient fill layers"));
   if (c.patternFills) out.push_back(Counted(c.patternFills, "pattern fill layer", "pattern fill layers"));
   if (c.unreadFills) out.push_back(Counted(c.unreadFills, "colour fill layer", "colour fill layers") + " not read");
+  if (c.complexVectorMasks)
+    out.push_back("vector masks too complex to draw on " + Counted(c.complexVectorMasks, "layer", "layers"));
   if (c.feathers) out.push_back("mask feather on " + Counted(c.feathers, "layer", "layers"));
   if (c.blendIf) out.push_back("blend-if ranges on " + Counted(c.blendIf, "layer", "layers"));
+  if (c.bareText) out.push_back(Counted(c.bareText, "type layer", "type layers") + " without pixels");
   if (c.strokes) out.push_back("shape strokes on " + Counted(c.strokes, "layer", "layers"));
   if (c.artboards) out.push_back(Counted(c.artboards, "artboard background", "artboard backgrounds"));
   if (c.knockouts) out.push_back("knockout on " + Counted(c.knockouts, "layer", "layers"));

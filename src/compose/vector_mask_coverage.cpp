@@ -9,7 +9,9 @@ namespace {
 
 constexpr size_t kRecordBytes = 26;
 constexpr int kSamplesPerRow = 16;
-constexpr int kCurvePieces = 16;
+constexpr int kMostCurvePieces = 16;
+// Beyond this many edges a mask costs too much to sample row by row.
+constexpr size_t kMostEdges = 1 << 15;
 
 int32_t Be32(const uint8_t* p) { return int32_t(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]); }
 uint16_t Be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
@@ -20,6 +22,7 @@ double Fixed(const uint8_t* p) { return double(Be32(p)) / double(1 << 24); }
 
 bool CVectorMaskCoverage::Read(const uint8_t* block, size_t size, int32_t width, int32_t height) {
   edges_.clear();
+  tooComplex_ = false;
   if (size < 8 || width <= 0 || height <= 0) return false;
   const uint32_t flags = uint32_t(Be32(block + 4));
   if (flags & 4) return false;  // disabled
@@ -49,6 +52,11 @@ bool CVectorMaskCoverage::Read(const uint8_t* block, size_t size, int32_t width,
     }
   }
   if (!knots.empty()) AddFigure(knots, closed, width, height);
+  if (edges_.size() > kMostEdges) {
+    edges_.clear();
+    tooComplex_ = true;
+    return false;
+  }
   inverted_ = invert;
   if (edges_.empty()) return inverted_;  // an inverted empty mask covers everything
   float left = edges_[0].x0, right = left, top = edges_[0].y0, bottom = edges_[0].y1;
@@ -77,8 +85,12 @@ void CVectorMaskCoverage::AddFigure(const std::vector<double>& knots, bool close
       points.push_back(p0x);
       points.push_back(p0y);
     }
-    for (int s = 1; s <= kCurvePieces; ++s) {
-      const double t = double(s) / kCurvePieces, u = 1 - t;
+    // About one piece per 4 pixels of the control polygon, at most 16.
+    const double reach = std::hypot(p1x - p0x, p1y - p0y) + std::hypot(p2x - p1x, p2y - p1y) +
+                         std::hypot(p3x - p2x, p3y - p2y);
+    const int pieces = int(std::clamp(reach / 4, 1.0, double(kMostCurvePieces)));
+    for (int s = 1; s <= pieces; ++s) {
+      const double t = double(s) / pieces, u = 1 - t;
       const double w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
       points.push_back(w0 * p0x + w1 * p1x + w2 * p2x + w3 * p3x);
       points.push_back(w0 * p0y + w1 * p1y + w2 * p2y + w3 * p3y);

@@ -14,8 +14,10 @@ namespace tandrel {
 class CVectorMaskCoverage {
  public:
   // Reads the block for a document of width x height. False when it has no
-  // usable paths (nothing to mask with) or is disabled.
+  // usable paths (nothing to mask with), is disabled, or TooComplex().
   bool Read(const uint8_t* block, size_t size, int32_t width, int32_t height);
+  // The paths make more edges than a drawing samples: the mask is not drawn.
+  bool TooComplex() const { return tooComplex_; }
   // Coverage 0..255 of pixels [x0, x1) of row y into out; `acc` is scratch
   // kept by the caller (grown here), `crossings` too.
   void CoverRow(int32_t y, int32_t x0, int32_t x1, uint8_t* out, std::vector<float>& acc,
@@ -32,6 +34,7 @@ class CVectorMaskCoverage {
   void AddFigure(const std::vector<double>& knots, bool closed, int32_t width, int32_t height);
   std::vector<Edge> edges_;
   bool inverted_ = false;  // everything outside the paths is covered
+  bool tooComplex_ = false;
   PsdRect bounds_;
 };
 

@@ -103,6 +103,39 @@ TEST(CorpusDrawing, FilesDrawnWholeMatchTheirStoredComposite) {
   EXPECT_GT(drawn, 0);
 }
 
+// Every real file draws (or says why it cannot) without a fault the
+// sanitizers see, and so does every layer of the smaller ones by itself; a
+// drawn picture always has the document's size.
+TEST(CorpusDrawing, EveryFileAndLayerDrawsSafely) {
+  const std::vector<fs::path> files = testing_support::CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
+  int documents = 0, layers = 0;
+  for (const fs::path& path : files) {
+    CPSDDocument doc;
+    if (!doc.Load(path.string())) continue;
+    SCOPED_TRACE(path.string());
+    DrawnPicture picture;
+    const DrawResult result = DrawDocument(doc, picture);
+    if (result == DrawResult::kDrawn) {
+      EXPECT_EQ(picture.width, doc.width);
+      EXPECT_EQ(picture.height, doc.height);
+      EXPECT_EQ(picture.pixels.size(), size_t(doc.width) * size_t(doc.height) * 4);
+      ++documents;
+    } else {
+      EXPECT_EQ(result, DrawResult::kNothingToDraw);
+      EXPECT_TRUE(picture.pixels.empty());
+    }
+    if (int64_t(doc.width) * doc.height > 1 << 20) continue;
+    for (const auto& layer : doc.layers) {
+      if (layer->IsGroupEnd()) continue;
+      DrawnPicture alone;
+      if (DrawLayerAlone(doc, *layer, alone) == DrawResult::kDrawn) ++layers;
+    }
+  }
+  std::printf("drawn %d documents and %d layers by themselves\n", documents, layers);
+  EXPECT_GT(documents, 0);
+}
+
 // The example pair's composites are drawn from their layers (tools/
 // make_examples.cpp), so they match the drawing exactly and differ as the
 // layers do.

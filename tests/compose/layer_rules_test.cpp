@@ -113,6 +113,23 @@ TEST(LayerRules, VectorMaskCoversItsShapeWithSmoothEdges) {
   }
 }
 
+// A path of more edges than a drawing samples leaves the layer unmasked, and
+// says so.
+TEST(LayerRules, VectorMaskOfTooManyEdgesIsNamed) {
+  testing_paths::PathBlock path;
+  constexpr int kKnots = 2100;  // each a long curve: 16 edges
+  path.Length(0, kKnots);
+  for (int i = 0; i < kKnots; ++i) {
+    const double x = i % 2 ? 0.9 : 0.1;
+    path.Knot({0.1, x}, {0.5, x}, {0.9, x});
+  }
+  LayerSpec top = Solid("top", {0, 0, 64, 64}, kRed);
+  top.Info("vmsk", path.Data());
+  const DrawnPicture picture = Draw(Document(64, 64, {top}));
+  EXPECT_EQ(At(picture, 0, 0), kRed);
+  EXPECT_EQ(picture.leftOut, std::vector<std::string>{"vector masks too complex to draw on 1 layer"});
+}
+
 // A green base over blue at pixels 0 and 1 (half transparent at 1), a red
 // layer over all three pixels clipped to it.
 TEST(LayerRules, ClippedLayersShowOnlyOverTheirBase) {
@@ -248,10 +265,13 @@ TEST(LayerRules, WhatCannotBeDrawnIsNamed) {
   hiddenCurves.Hidden();
   LayerSpec gradient = Solid("gradient", {0, 0, 0, 0}, kRed);
   gradient.Info("GdFl", std::vector<uint8_t>(8, 0));
+  LayerSpec text = Solid("text", {0, 0, 0, 0}, kRed);
+  text.Info("TySh", std::vector<uint8_t>(8, 0));
   const DrawnPicture picture =
-      Draw(Document(1, 1, {Solid("bottom", {0, 0, 1, 1}, kBlue), levels, hiddenCurves, gradient}));
+      Draw(Document(1, 1, {Solid("bottom", {0, 0, 1, 1}, kBlue), levels, hiddenCurves, gradient, text}));
   EXPECT_EQ(At(picture, 0, 0), kBlue);
-  EXPECT_EQ(picture.leftOut, (std::vector<std::string>{"1 adjustment layer", "1 gradient fill layer"}));
+  EXPECT_EQ(picture.leftOut, (std::vector<std::string>{"1 adjustment layer", "1 gradient fill layer",
+                                                       "1 type layer without pixels"}));
 }
 
 TEST(LayerRules, StoredCompositeIsRealAsVersionInfoSays) {
