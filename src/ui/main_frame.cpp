@@ -119,6 +119,7 @@ CMainFrame::~CMainFrame() {
   if (load_) load_->Cancel();
   if (loadWorker_.joinable()) loadWorker_.join();
   thumbnails_.reset();
+  view_->StopLayerAlone();
   const CSettingsStore::Batch batch(settings_);
   WriteCurrentFile(settings_, 0, nullptr);
   WriteCurrentFile(settings_, 1, nullptr);
@@ -742,10 +743,15 @@ void CMainFrame::SaveReport() {
   if (file.isEmpty()) return;
   if (!reportSaver_) reportSaver_ = new CReportSaver(this);
   messagePane_->setText("Saving report...");
-  reportSaver_->Start(file, left, right, [this](bool saved, const QString& message, const QString& detail) {
-    messagePane_->setText(saved ? message : QString());
-    if (!saved) ShowError(message, "Save report", detail);
-  });
+  // The report's pictures are the ones the window shows.
+  const QStringList composite{"--composite", CompositeChoiceName(view_->CompositeChoiceInUse())};
+  reportSaver_->Start(
+      file, left, right,
+      [this](bool saved, const QString& message, const QString& detail) {
+        messagePane_->setText(saved ? message : QString());
+        if (!saved) ShowError(message, "Save report", detail);
+      },
+      composite);
 }
 
 void CMainFrame::ShowHelp() {

@@ -32,7 +32,8 @@ QString CReportSaver::DefaultProgram() {
   return onPath.isEmpty() ? QString("tandrel-diff") : onPath;
 }
 
-void CReportSaver::Start(const QString& reportPath, const std::string& left, const std::string& right, Done done) {
+void CReportSaver::Start(const QString& reportPath, const std::string& left, const std::string& right, Done done,
+                         const QStringList& options) {
   if (process_) {
     done(false, "A report is still being written.", reportPath_);
     return;
@@ -41,8 +42,9 @@ void CReportSaver::Start(const QString& reportPath, const std::string& left, con
   done_ = std::move(done);
   process_ = new QProcess(this);
   process_->setProgram(program_);
-  process_->setArguments({"--html", reportPath, "--", QFile::decodeName(QByteArray::fromStdString(left)),
-                          QFile::decodeName(QByteArray::fromStdString(right))});
+  process_->setArguments(options + QStringList{"--html", reportPath, "--",
+                                              QFile::decodeName(QByteArray::fromStdString(left)),
+                                              QFile::decodeName(QByteArray::fromStdString(right))});
   // The side-by-side text is not wanted here; the messages are.
   process_->setStandardOutputFile(QProcess::nullDevice());
   connect(process_, &QProcess::finished, this, [this](int status, QProcess::ExitStatus how) {

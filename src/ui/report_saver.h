@@ -4,6 +4,7 @@
 // argument vector, never a shell), so that the window stays responsive
 // while it runs.
 #include <QObject>
+#include <QStringList>
 #include <QString>
 #include <functional>
 #include <string>
@@ -29,7 +30,9 @@ class CReportSaver : public QObject {
   // Starts `program --html reportPath -- left right`; `done` is called when
   // it ends or cannot start. One report at a time: while one runs, done is
   // called at once with a message saying so.
-  void Start(const QString& reportPath, const std::string& left, const std::string& right, Done done);
+  // `options` go before the report's (the window's choice of composite).
+  void Start(const QString& reportPath, const std::string& left, const std::string& right, Done done,
+             const QStringList& options = {});
   bool Running() const { return process_ != nullptr; }
 
  private:
