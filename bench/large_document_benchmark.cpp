@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "compare/layer_alignment.h"
+#include "compose/document_compositor.h"
 #include "compare/layer_verdicts.h"
 #include "fixtures/descriptor_builder.h"
 #include "fixtures/psd_builder.h"
@@ -376,6 +377,27 @@ void BM_LoadAndCompare(benchmark::State& state) {
   state.counters["rows_not_same"] = double(differing);
 }
 
+// Both documents drawn from their layers and held against each other pixel
+// by pixel, from loaded documents: what a comparison of files saved without
+// a composite adds to loading them.
+void BM_DrawBothAndCompare(benchmark::State& state) {
+  const LoadedPair pair(Mix(state.range(0)));
+  int64_t differing = 0;
+  for (auto _ : state) {
+    DrawnPicture left, right;
+    if (DrawDocument(pair.left, left) != DrawResult::kDrawn || DrawDocument(pair.right, right) != DrawResult::kDrawn) {
+      state.SkipWithError("drawing failed");
+      break;
+    }
+    differing = 0;
+    const uint32_t* a = reinterpret_cast<const uint32_t*>(left.pixels.data());
+    const uint32_t* b = reinterpret_cast<const uint32_t*>(right.pixels.data());
+    const size_t pixels = size_t(left.width) * size_t(left.height);
+    for (size_t i = 0; i < pixels; ++i) differing += a[i] != b[i];
+  }
+  state.counters["pixels_differing"] = double(differing);
+}
+
 // The first two pairs for every row; the two where every plane is decoded
 // for the decode yardsticks and tandrel-diff's path.
 void Pairs(benchmark::internal::Benchmark* b) { b->ArgName("pair")->Arg(kMostlyRle)->Arg(kMostlyZip); }
@@ -393,6 +415,7 @@ BENCHMARK(BM_BareInflate)->Apply(Pairs)->Unit(benchmark::kMillisecond)->UseRealT
 BENCHMARK(BM_LoadBoth)->Apply(Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
 BENCHMARK(BM_Compare)->Apply(Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
 BENCHMARK(BM_CompareWithThumbnails)->Apply(Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
+BENCHMARK(BM_DrawBothAndCompare)->Apply(AllPairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
 BENCHMARK(BM_LoadAndThumbnails)->Apply(Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
 
 }  // namespace

@@ -33,15 +33,6 @@ inline uint32_t DissolveNoise(int32_t x, int32_t y) {
   return h;
 }
 
-uint64_t WidestRow(const DrawPlan& plan) {
-  uint64_t widest = 0;
-  for (const auto& paint : plan.paints) {
-    for (const CPlaneRows& c : paint->color) widest = std::max(widest, c.RowBytes());
-    widest = std::max({widest, paint->alpha.RowBytes(), paint->mask.RowBytes()});
-  }
-  return widest;
-}
-
 }  // namespace
 
 template <int Max>
@@ -50,7 +41,7 @@ CBandPainter<Max>::CBandPainter(const DrawPlan& plan, int32_t bandRows) : plan_(
   source_.resize(width * kSamplesPerPixel);
   maskRow_.resize(width);
   coverage_.resize(width);
-  planeScratch_.resize(WidestRow(plan) + 8);
+  planeScratch_.resize(plan.widestRow + 8);
   outPlanes_.resize(width * 2 * kSamplesPerPixel);
 }
 
@@ -85,7 +76,45 @@ void CBandPainter<Max>::DrawBand(int32_t top, int32_t rows, uint8_t* out, int64_
 
 template <int Max>
 void CBandPainter<Max>::DrawList(const std::vector<DrawNode>& nodes, int level) {
-  for (const DrawNode& node : nodes) DrawOne(node, level, false);
+  // Below a node that covers the whole band opaquely nothing shows.
+  size_t first = nodes.size();
+  while (first > 0 && !CoversBand(nodes[first - 1])) --first;
+  if (first > 0) --first;
+  for (size_t i = first; i < nodes.size(); ++i) DrawOne(nodes[i], level, false);
+}
+
+template <int Max>
+bool CBandPainter<Max>::CoversBand(const DrawNode& node) {
+  // Only a node drawn as is in normal mode at full strength replaces what is
+  // below it; its pixels must all be opaque over every row of the band.
+  if (node.opacity != 255 || !node.clipped.empty()) return false;
+  const PsdRect& b = node.bounds;
+  if (b.left > 0 || b.right < plan_.width || b.top > top_ || b.bottom < bottom_) return false;
+  const LayerPaint& paint = *node.paint;
+  if (paint.hasMask || paint.hasVectorMask) return false;
+  if (node.kind == DrawNode::Kind::kGroup) {
+    if (node.mode != BlendMode::kPassThrough && node.mode != BlendMode::kNormal) return false;
+    for (const DrawNode& child : node.children)
+      if (CoversBand(child)) return true;
+    return false;
+  }
+  if (node.mode != BlendMode::kNormal || node.fill != 255) return false;
+  if (paint.solidFill) return true;
+  if (!paint.hasPixels) return false;
+  Prepare(*node.paint);
+  if (!paint.alpha.Present()) return true;
+  const int64_t from = int64_t(0) - paint.rect.left, to = from + plan_.width;
+  for (int32_t y = top_; y < bottom_; ++y) {
+    const uint8_t* row = paint.alpha.Row(uint64_t(y - paint.rect.top), planeScratch_.data());
+    for (int64_t i = from; i < to; ++i)
+      if (Sample<Max>(row, i) != Max) return false;
+  }
+  return true;
+}
+
+template <int Max>
+void CBandPainter<Max>::Prepare(LayerPaint& paint) {
+  PreparePlanes(paint, *plan_.document, plan_.colors);
 }
 
 template <int Max>
@@ -148,6 +177,7 @@ void CBandPainter<Max>::DrawNodeAs(const DrawNode& node, int level, BlendMode mo
   if (r.Empty()) return;
   const LayerPaint& paint = *node.paint;
   const bool masked = paint.hasMask || paint.hasVectorMask;
+  if (masked) Prepare(*node.paint);
   if (mode == BlendMode::kPassThrough && !atop) {
     if (opacity == 255 && !masked) {
       DrawList(node.children, level);
@@ -241,6 +271,7 @@ void CBandPainter<Max>::PaintLayer(const DrawNode& node, int level, BlendMode mo
   const LayerPaint& paint = *node.paint;
   const Region r = Clip(paint.bounds);
   if (r.Empty()) return;
+  Prepare(*node.paint);
   if (mode == BlendMode::kPassThrough) mode = BlendMode::kNormal;
   const bool dissolve = mode == BlendMode::kDissolve;
   const SpanBlendFunction blend = SpanBlendFor<Max>(mode, atop);

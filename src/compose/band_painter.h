@@ -32,6 +32,9 @@ class CBandPainter {
   Region Clip(const PsdRect& r) const;
   void Clear(int level, const Region& r);
   void DrawList(const std::vector<DrawNode>& nodes, int level);
+  // Whether the node, drawn in its list, hides everything below it in this band.
+  bool CoversBand(const DrawNode& node);
+  void Prepare(LayerPaint& paint);
   void DrawOne(const DrawNode& node, int level, bool atop);
   // The node without its clipped layers, in `mode` at `opacity`.
   void DrawNodeAs(const DrawNode& node, int level, BlendMode mode, uint8_t opacity, bool atop);

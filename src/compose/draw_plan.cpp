@@ -10,7 +10,6 @@
 #include "effects/lfx2_field.h"
 #include "effects/psd_effect.h"
 #include "effects/psd_layer_effects.h"
-#include "platform/worker_pool.h"
 #include "psd/pixels.h"
 #include "psd/psd_document.h"
 #include "psd/psd_layer.h"
@@ -121,10 +120,14 @@ class CPlanMaker {
   void MakeList(const CPointerArray<CPSDLayer>& list, std::vector<DrawNode>& out, int depth);
   void Finish();
 
-  std::vector<LayerPaint*> toPrepare;
 
  private:
   LayerPaint* NewPaint(const CPSDLayer& layer);
+  // Makes room in the plan's widest row for the paint's planes.
+  void Widen(const LayerPaint& paint) {
+    const int64_t widest = std::max(paint.hasPixels ? paint.rect.Width() : 0, paint.hasMask ? paint.maskRect.Width() : 0);
+    plan_.widestRow = std::max(plan_.widestRow, PlaneRowBytes(widest, doc_.depth));
+  }
   void ReadMasks(const CPSDLayer& layer, LayerPaint& paint);
 
   const CPSDDocument& doc_;
@@ -189,9 +192,8 @@ bool CPlanMaker::MakeNode(const CPSDLayer& layer, bool forceVisible, DrawNode& n
     if (HasBlock(layer, "artb")) ++counts_.artboards;
     node.paint = NewPaint(layer);
     ReadMasks(layer, *node.paint);
-    if (node.paint->hasMask) toPrepare.push_back(node.paint);
+    Widen(*node.paint);
     MakeList(layer.children, node.children, depth + 1);
-    plan_.nesting = std::max(plan_.nesting, depth + 2);
     for (const DrawNode& child : node.children) node.bounds = Unite(node.bounds, child.bounds);
     node.bounds = Intersect(node.bounds, {0, 0, doc_.width, doc_.height});
     return true;
@@ -234,7 +236,7 @@ bool CPlanMaker::MakeNode(const CPSDLayer& layer, bool forceVisible, DrawNode& n
     paint->rect = layer.rect;
     paint->hasPixels = !layer.rect.IsEmpty();
   }
-  if (paint->hasPixels || paint->hasMask) toPrepare.push_back(paint);
+  Widen(*paint);
   // Where the layer can show: its pixels, cut to the masks that hide all
   // outside their rectangles.
   PsdRect bounds = Intersect(paint->rect, canvas);
@@ -243,7 +245,6 @@ bool CPlanMaker::MakeNode(const CPSDLayer& layer, bool forceVisible, DrawNode& n
     bounds = Intersect(bounds, paint->vectorMask.Bounds());
   paint->bounds = bounds;
   node.bounds = bounds.IsEmpty() ? PsdRect{} : bounds;
-  plan_.nesting = std::max(plan_.nesting, depth + 1);
   return true;
 }
 
@@ -256,8 +257,7 @@ void CPlanMaker::MakeList(const CPointerArray<CPSDLayer>& list, std::vector<Draw
     if (layer.clipping != 0 && !out.empty() && baseShown) {
       DrawNode node;
       if (MakeNode(layer, false, node, depth + 1)) {
-        plan_.nesting = std::max(plan_.nesting, depth + 2);
-        out.back().clipped.push_back(std::move(node));
+            out.back().clipped.push_back(std::move(node));
       }
       continue;
     }
@@ -292,11 +292,28 @@ void CPlanMaker::Finish() {
 
 }  // namespace
 
+void PreparePlanes(LayerPaint& paint, const CPSDDocument& document, int colors) {
+  std::call_once(paint.prepared, [&] {
+    const CPSDLayer& layer = *paint.layer;
+    bool ok = true;
+    for (size_t k = 0; paint.hasPixels && k < layer.channels.size() && ok; ++k) {
+      const int16_t id = layer.channels[k].id;
+      if (id >= 0 && id < colors)
+        ok = paint.color[id].Prepare(layer.ChannelPlane(k), document);
+      else if (id == -1)
+        ok = paint.alpha.Prepare(layer.ChannelPlane(k), document);
+    }
+    if (ok && paint.hasMask) ok = paint.mask.Prepare(layer.layerMask->Plane(document.depth), document);
+    if (!ok) throw std::bad_alloc();
+  });
+}
+
 PlanResult MakeDrawPlan(const CPSDDocument& document, const CPSDLayer* alone, DrawPlan& plan,
                         const std::atomic<bool>* cancel) {
   plan = DrawPlan();
   plan.width = document.width;
   plan.height = document.height;
+  plan.document = &document;
   plan.depth = document.depth;
   plan.colorMode = document.colorMode;
   plan.colors = document.ColorChannelCount();
@@ -314,29 +331,10 @@ PlanResult MakeDrawPlan(const CPSDDocument& document, const CPSDLayer* alone, Dr
       maker.MakeList(document.RootLayers(), plan.roots, 0);
     }
     maker.Finish();
-    // The planes of every drawn layer, ready to be read by row.
-    std::atomic<bool> outOfMemory{false};
-    const int colors = plan.colors;
-    ParallelFor(maker.toPrepare.size(), [&](size_t index, unsigned) {
-      if (outOfMemory || (cancel && cancel->load())) return;
-      LayerPaint& paint = *maker.toPrepare[index];
-      const CPSDLayer& layer = *paint.layer;
-      bool ok = true;
-      for (size_t k = 0; paint.hasPixels && k < layer.channels.size() && ok; ++k) {
-        const int16_t id = layer.channels[k].id;
-        if (id >= 0 && id < colors)
-          ok = paint.color[id].Prepare(layer.ChannelPlane(k), document);
-        else if (id == -1)
-          ok = paint.alpha.Prepare(layer.ChannelPlane(k), document);
-      }
-      if (ok && paint.hasMask) ok = paint.mask.Prepare(layer.layerMask->Plane(document.depth), document);
-      if (!ok) outOfMemory = true;
-    });
-    if (cancel && cancel->load()) return PlanResult::kCancelled;
-    if (outOfMemory) return PlanResult::kOutOfMemory;
   } catch (const std::bad_alloc&) {
     return PlanResult::kOutOfMemory;
   }
+  if (cancel && cancel->load()) return PlanResult::kCancelled;
   return PlanResult::kReady;
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ struct LayerPaint {
   uint8_t vectorDensity = 255;
   // Where anything of the layer can show (document coordinates).
   PsdRect bounds;
+  // The planes are made readable on first use (PreparePlanes).
+  std::once_flag prepared;
 };
 
 struct DrawNode {
@@ -58,15 +61,20 @@ struct DrawNode {
 };
 
 struct DrawPlan {
+  const CPSDDocument* document = nullptr;
   int32_t width = 0, height = 0;
+  uint64_t widestRow = 0;  // bytes of the widest plane row of any paint
   uint16_t depth = 8;
   uint16_t colorMode = 0;
   int colors = 3;
   std::vector<std::unique_ptr<LayerPaint>> paints;
   std::vector<DrawNode> roots;  // bottom to top
-  int nesting = 0;              // the most buffers one band needs at once
   std::vector<std::string> leftOut;
 };
+
+// Makes the paint's planes readable by row, once, from any thread; throws
+// std::bad_alloc when out of memory.
+void PreparePlanes(LayerPaint& paint, const CPSDDocument& document, int colors);
 
 enum class PlanResult { kReady, kOutOfMemory, kCancelled, kCannotDraw };
 

@@ -95,10 +95,33 @@ TEST(CorpusDrawing, FilesDrawnWholeMatchTheirStoredComposite) {
     const char* reason = KnownReason(path);
     std::printf("%-50s max %3d, %6.2f%% of pixels more than 2 off%s%s\n", path.filename().string().c_str(),
                 c.maxDifference, 100 * c.shareOff, reason ? ": " : "", reason ? reason : "");
-    if (!reason) EXPECT_TRUE(isClose) << path;
+    if (!reason) {
+      EXPECT_TRUE(isClose) << path;
+    }
   }
   std::printf("drawn %d files: %d exact, %d with at most 1%% of pixels more than 2 levels off\n", drawn, exact, close);
   EXPECT_GT(drawn, 0);
+}
+
+// The example pair's composites are drawn from their layers (tools/
+// make_examples.cpp), so they match the drawing exactly and differ as the
+// layers do.
+TEST(CorpusDrawing, ExamplePairStoresItsLayersDrawn) {
+  std::vector<uint8_t> stored[2];
+  const char* names[2] = {"left.psd", "right.psd"};
+  for (int side = 0; side < 2; ++side) {
+    CPSDDocument doc;
+    ASSERT_TRUE(doc.Load(std::string(TANDREL_SOURCE_DIR) + "/examples/" + names[side]));
+    DrawnPicture picture;
+    ASSERT_EQ(DrawDocument(doc, picture), DrawResult::kDrawn);
+    EXPECT_TRUE(picture.leftOut.empty());
+    stored[side].resize(size_t(picture.width) * size_t(picture.height) * 4);
+    ASSERT_EQ(doc.GetCompositePixels(CPSDDocument::kPixelFormat32, 32, stored[side].data()),
+              int64_t(stored[side].size()));
+    const Closeness c = Compare(picture, stored[side], true);
+    EXPECT_EQ(c.maxDifference, 0) << names[side];
+  }
+  EXPECT_NE(stored[0], stored[1]);
 }
 
 }  // namespace

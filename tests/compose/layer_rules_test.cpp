@@ -208,6 +208,22 @@ TEST(LayerRules, HiddenLayersAreLeftOutButDrawnAlone) {
   EXPECT_EQ(At(groupAlone, 1, 0), kGreen);
 }
 
+// Bands of rows below an opaque layer skip the layers under it; a band where
+// it has one clear pixel must not.
+TEST(LayerRules, OpaqueLayersHideOnlyWhatTheyCover) {
+  for (const bool hole : {false, true}) {
+    SCOPED_TRACE(hole ? "with a clear pixel" : "opaque");
+    LayerSpec top = Solid("top", {0, 0, 4, 64}, kBlue);
+    if (hole) top.channels[0].plane[10 * 4 + 2] = 0;
+    const DrawnPicture picture =
+        Draw(Document(4, 130, {Solid("red", {0, 0, 4, 130}, kRed), Solid("green", {0, 0, 4, 130}, {0, 255, 0, 128}), top}));
+    const Rgba greenOverRed{127, 128, 0, 255};
+    EXPECT_EQ(At(picture, 2, 10), hole ? greenOverRed : kBlue);
+    EXPECT_EQ(At(picture, 1, 10), kBlue);
+    EXPECT_EQ(At(picture, 1, 100), greenOverRed);
+  }
+}
+
 TEST(LayerRules, SolidColourFillCoversTheCanvas) {
   fixtures::ByteWriter soco;
   soco.BE32(16);
