@@ -173,7 +173,13 @@ bool CPairPipeline::DrawComposites() {
     const CPSDDocument* document = ResultDocument(side);
     if (document == nullptr || !WantsLayers(settings_.composite, *document)) continue;
     DrawnPicture picture;
-    switch (DrawDocument(*document, picture, &cancel_)) {
+    DrawResult result = DrawDocument(*document, picture, &cancel_);
+    // The picture stands for the composite: it must cover the canvas.
+    if (result == DrawResult::kDrawn &&
+        (picture.width != document->Width() || picture.height != document->Height() ||
+         picture.pixels.size() < size_t(picture.width) * size_t(picture.height) * 4))
+      result = DrawResult::kNothingToDraw;
+    switch (result) {
       case DrawResult::kCancelled: return false;
       case DrawResult::kNothingToDraw: break;  // the stored composite stands
       case DrawResult::kOutOfMemory:

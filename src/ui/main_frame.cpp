@@ -130,6 +130,7 @@ CMainFrame::~CMainFrame() {
   if (load_) load_->Cancel();
   if (loadWorker_.joinable()) loadWorker_.join();
   thumbnails_.reset();
+  view_->StopLayerAlone();
   const CSettingsStore::Batch batch(settings_);
   WriteCurrentFile(settings_, 0, nullptr);
   WriteCurrentFile(settings_, 1, nullptr);
@@ -793,8 +794,10 @@ void CMainFrame::SaveReport() {
   if (file.isEmpty()) return;
   if (!reportSaver_) reportSaver_ = new CReportSaver(this);
   messagePane_->setText("Saving report...");
-  // The report counts as the window does: its threshold and its appearance setting.
-  const ReportCounting counting{view_->Difference().Threshold(), view_->CountsAppearance()};
+  // The report counts as the window does (its threshold and its appearance
+  // setting) and shows the pictures the window shows.
+  const ReportCounting counting{view_->Difference().Threshold(), view_->CountsAppearance(),
+                                CompositeChoiceName(view_->CompositeChoiceInUse())};
   reportSaver_->Start(file, left, right, counting, [this](bool saved, const QString& message, const QString& detail) {
     messagePane_->setText(saved ? message : QString());
     if (!saved) ShowError(message, "Save report", detail);

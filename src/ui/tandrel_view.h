@@ -189,6 +189,8 @@ class CTandrelView : public QWidget {
   bool LayerAlone() const { return layerAlone_; }
   // A drawing of the selected layers is under way.
   bool DrawingLayerAlone() const;
+  // Stops the drawing under way and waits for it: the documents may go.
+  void StopLayerAlone();
   // "Selected layer", "Left drawn from layers (without ...)", ...
   QString PictureNote() const;
 
@@ -228,8 +230,6 @@ class CTandrelView : public QWidget {
   void RedrawLayerAlone();
   // Shows the drawing the worker finished.
   void TakeLayerAlone();
-  // Stops the drawing under way and waits for it (the documents may go).
-  void StopLayerAlone();
   // The composites and their difference back in the previews.
   void RestoreComposites();
   void InitComparisonOptions();

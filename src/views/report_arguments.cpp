@@ -14,6 +14,10 @@ std::vector<std::string> ReportArguments(const std::string& reportPath, const st
     args.push_back(std::to_string(threshold));
   }
   if (counting.countAppearance) args.push_back("--count-appearance");
+  if (!counting.composite.empty()) {
+    args.push_back("--composite");
+    args.push_back(counting.composite);
+  }
   args.push_back("--");
   args.push_back(left);
   args.push_back(right);

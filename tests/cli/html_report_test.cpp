@@ -174,9 +174,28 @@ TEST_F(HtmlReportTest, NamesAreEscaped) {
 // Files without a real composite are shown drawn from their layers, and
 // with --layers each differing row holds its layer drawn by itself on both
 // sides and their difference.
+// The width in the header of the PNG image whose data address starts at `at`.
+uint32_t PngWidthAt(const std::string& html, size_t at) {
+  const std::string prefix = "data:image/png;base64,";
+  if (html.compare(at, prefix.size(), prefix) != 0) return 0;
+  static const std::string kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<uint8_t> bytes;
+  uint32_t bits = 0;
+  int count = 0;
+  for (size_t k = at + prefix.size(); bytes.size() < 20 && k < html.size(); ++k) {
+    bits = (bits << 6) | uint32_t(kDigits.find(html[k]));
+    if ((count += 6) >= 8) bytes.push_back(uint8_t(bits >> (count -= 8)));
+  }
+  // Signature (8), chunk length and type (8), then the width.
+  return bytes.size() < 20 ? 0 : uint32_t(bytes[16]) << 24 | uint32_t(bytes[17]) << 16 | bytes[18] << 8 | bytes[19];
+}
+
 TEST(HtmlReportPictures, DrawnCompositesAreNamedAndDifferingRowsShowTheirLayers) {
   testing::SuiteFilePair files;
-  files.Write("html_drawn", DrawnPairSide(true), DrawnPairSide(false));
+  // A canvas wider than a row's pictures may be.
+  DocumentSpec left = DrawnPairSide(true), right = DrawnPairSide(false);
+  left.width = right.width = 600;
+  files.Write("html_drawn", left, right);
   const std::string report = testing::ProcessTempPath("tandrel-report-drawn", ".html");
   for (const bool layers : {false, true}) {
     std::vector<std::string> options{"--html", report};
@@ -192,6 +211,11 @@ TEST(HtmlReportPictures, DrawnCompositesAreNamedAndDifferingRowsShowTheirLayers)
       for (const std::string side : {"left", "right", "difference"})
         EXPECT_EQ(Occurrences(html, "alt=\"row " + row + " " + side + "\""), layers ? 1u : 0u) << row << side;
     EXPECT_EQ(Occurrences(html, "<div class=\"lp\">"), layers ? 2u : 0u);
+    if (layers) {
+      const size_t picture = html.find("alt=\"row 1 left\"");
+      ASSERT_NE(picture, std::string::npos);
+      EXPECT_EQ(PngWidthAt(html, html.find("src=\"", picture) + 5), 256u) << "fitted to 256 pixels";
+    }
   }
   std::remove(report.c_str());
   files.Remove();

@@ -44,7 +44,8 @@ TEST(KeyCommands, EachKeyRunsItsCommandWhereItsFocusRuleAllows) {
       {"keypad Ctrl+ is the preview's", Ctrl('+', false, true), std::nullopt, std::nullopt, std::nullopt},
       {"keypad Ctrl+0 is the preview's", Ctrl('0', false, true), std::nullopt, std::nullopt, std::nullopt},
       {"a letter without Ctrl is typed", {'A'}, std::nullopt, std::nullopt, std::nullopt},
-      {"F6", {KeyF(6)}, std::nullopt, std::nullopt, std::nullopt},
+      {"F6", {KeyF(6)}, kCmdSelectedLayer, kCmdSelectedLayer, kCmdSelectedLayer},
+      {"F9", {KeyF(9)}, std::nullopt, std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -28,17 +28,18 @@ TEST(WindowTexts, EmptyPreviewSaysWhyAndNeverAsksForALoadedFile) {
   }
 }
 
-TEST(WindowTexts, ReportCountsWithTheWindowsThresholdAndAppearanceSetting) {
+TEST(WindowTexts, ReportCountsWithTheWindowsThresholdAppearanceSettingAndComposite) {
   using Args = std::vector<std::string>;
   const struct {
     ReportCounting counting;
     Args args;
   } cases[] = {
-      {{0, false}, {"--html", "r.html", "--", "-l.psd", "r.psd"}},
-      {{9, false}, {"--html", "r.html", "--threshold", "9", "--", "-l.psd", "r.psd"}},
-      {{0, true}, {"--html", "r.html", "--count-appearance", "--", "-l.psd", "r.psd"}},
-      {{255, true}, {"--html", "r.html", "--threshold", "255", "--count-appearance", "--", "-l.psd", "r.psd"}},
-      {{300, false}, {"--html", "r.html", "--threshold", "255", "--", "-l.psd", "r.psd"}},
+      {{0, false, ""}, {"--html", "r.html", "--", "-l.psd", "r.psd"}},
+      {{9, false, ""}, {"--html", "r.html", "--threshold", "9", "--", "-l.psd", "r.psd"}},
+      {{0, true, ""}, {"--html", "r.html", "--count-appearance", "--", "-l.psd", "r.psd"}},
+      {{255, true, ""}, {"--html", "r.html", "--threshold", "255", "--count-appearance", "--", "-l.psd", "r.psd"}},
+      {{300, false, ""}, {"--html", "r.html", "--threshold", "255", "--", "-l.psd", "r.psd"}},
+      {{0, false, "layers"}, {"--html", "r.html", "--composite", "layers", "--", "-l.psd", "r.psd"}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ReportArguments("r.html", "-l.psd", "r.psd", c.counting), c.args) << c.counting.threshold;
