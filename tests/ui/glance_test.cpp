@@ -147,6 +147,12 @@ TEST_F(GlanceTest, SpaceHeldPansWithTheDragToolAndGivesTheToolBack) {
   EXPECT_EQ(View().Preview(0).Model().Tool(), kPreviewToolDrag);
   QTest::keyRelease(&View().List(0), Qt::Key_Space);
   EXPECT_EQ(View().Preview(0).Model().Tool(), kPreviewToolZoomIn);
+  // Let go while another window had the keys: the tool comes back with the focus.
+  QTest::keyPress(&View().List(0), Qt::Key_Space);
+  ASSERT_EQ(View().Preview(0).Model().Tool(), kPreviewToolDrag);
+  QEvent away(QEvent::WindowDeactivate);
+  QApplication::sendEvent(frame_.get(), &away);
+  EXPECT_EQ(View().Preview(0).Model().Tool(), kPreviewToolZoomIn);
   // Typed into a text box, Space is a character.
   frame_->FindBox().setFocus();
   QTest::keyClick(&frame_->FindBox(), Qt::Key_Space);
