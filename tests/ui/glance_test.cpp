@@ -179,6 +179,17 @@ TEST_F(GlanceTest, EnterAndShiftEnterInTheFindBoxGoToTheNextAndPreviousMatch) {
       << "the box keeps the focus for the next Enter: " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
 }
 
+// Tab reaches a preview, and the strip below it shows where the focus is.
+TEST_F(GlanceTest, TabReachesThePreviewsAndTheirStripShowsTheFocus) {
+  OpenPair();
+  EXPECT_NE(View().Preview(0).focusPolicy() & Qt::TabFocus, 0);
+  View().Preview(1).setFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(View().Strip(1).PreviewFocused());
+  EXPECT_FALSE(View().Strip(0).PreviewFocused());
+  View().List(0).setFocus(Qt::TabFocusReason);
+  EXPECT_FALSE(View().Strip(1).PreviewFocused());
+}
+
 // After a load the keys of the lists work at once: the left list has the focus.
 TEST_F(GlanceTest, AfterALoadTheFocusIsInTheLeftList) {
   View().NameBox(0).setFocus();
