@@ -30,6 +30,12 @@ void CDataUpdateDlg::SetTimeTooltip(const QString& text) { time_->setToolTip(tex
 
 QString CDataUpdateDlg::TimeTooltip() const { return time_->toolTip(); }
 
+void CDataUpdateDlg::SetPreviewFocused(bool focused) {
+  if (previewFocused_ == focused) return;
+  previewFocused_ = focused;
+  update();
+}
+
 void CDataUpdateDlg::resizeEvent(QResizeEvent*) { Arrange(); }
 
 void CDataUpdateDlg::Arrange() {
@@ -59,6 +65,7 @@ void CDataUpdateDlg::paintEvent(QPaintEvent*) {
   p.setPen(palette().color(QPalette::Light));
   p.drawLine(r.bottomLeft(), r.bottomRight());
   p.drawLine(r.topRight(), r.bottomRight());
+  if (previewFocused_) p.fillRect(QRect(0, 0, width(), 3), palette().color(QPalette::Highlight));
 }
 
 }  // namespace tandrel

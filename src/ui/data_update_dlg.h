@@ -20,6 +20,10 @@ class CDataUpdateDlg : public QWidget {
   // What the time is (UTC, and the local time); empty for an empty side.
   void SetTimeTooltip(const QString& text);
   QString TimeTooltip() const;
+  // The preview above has the keyboard focus: the strip's top edge says so
+  // in the highlight colour.
+  void SetPreviewFocused(bool focused);
+  bool PreviewFocused() const { return previewFocused_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -30,6 +34,7 @@ class CDataUpdateDlg : public QWidget {
   QLabel* title_;
   QString titleText_;
   QLabel* time_;
+  bool previewFocused_ = false;
 };
 
 }  // namespace tandrel

@@ -733,6 +733,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     // The cut depends on the pane's width; a loading message stays.
     if (messagePane_->text() == shownRowChanges_) ShowSelectedRowChanges();
   }
+  // A Space let go while another window had the keys never arrives here.
+  if (watched == this && event->type() == QEvent::WindowDeactivate) view_->EndSpacePan();
   if (event->type() == QEvent::KeyRelease) {
     // Space let go ends a pan that Space began.
     const auto* key = static_cast<const QKeyEvent*>(event);

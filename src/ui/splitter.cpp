@@ -34,21 +34,13 @@ void CSplitter::Reposition() { Place(model_.Reposition(ParentClient())); }
 void CSplitter::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QRect r = rect();
-  // Under the pointer the bar takes the highlight's colour, so that it is found.
-  p.fillRect(r, hovered_ || dragging_ ? palette().color(QPalette::Highlight) : palette().color(QPalette::Mid));
-  // A raised inner edge.
-  p.setPen(palette().color(QPalette::Light));
-  p.drawLine(r.topLeft(), r.topRight());
-  p.drawLine(r.topLeft(), r.bottomLeft());
-  p.setPen(palette().color(QPalette::Mid));
-  p.drawLine(r.bottomLeft(), r.bottomRight());
-  p.drawLine(r.topRight(), r.bottomRight());
-  // The grip: dark dots with a light pixel below and to the right of each.
-  for (const PsdRect& dot : SplitterGripDots(width(), height())) {
-    const QRect d(dot.left, dot.top, int(dot.Width()), int(dot.Height()));
-    p.fillRect(d.translated(1, 1), palette().color(QPalette::Light));
-    p.fillRect(d, palette().color(QPalette::Dark));
-  }
+  // A band darker than the panes around it, the highlight's colour under the
+  // pointer, so that the bar is found; the grip's light dots in its middle.
+  const bool hot = hovered_ || dragging_;
+  p.fillRect(r, palette().color(hot ? QPalette::Highlight : QPalette::Dark));
+  const QColor dots = palette().color(hot ? QPalette::HighlightedText : QPalette::Light);
+  for (const PsdRect& dot : SplitterGripDots(width(), height()))
+    p.fillRect(QRect(dot.left, dot.top, int(dot.Width()), int(dot.Height())), dots);
 }
 
 void CSplitter::mousePressEvent(QMouseEvent* event) {

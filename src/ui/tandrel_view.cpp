@@ -64,6 +64,10 @@ CTandrelView::CTandrelView(CTandrelDoc& doc, CSettingsStore& settings, QWidget* 
   for (int side = 0; side < 2; ++side) {
     previews_[side] = new CRender(side == 0 ? kLeftPreviewId : kRightPreviewId, this);
     previews_[side]->SetTool(kPreviewToolFit);
+    // Tab reaches the previews (the arrows then move the image); the strip
+    // below a preview shows that it has the focus.
+    previews_[side]->setFocusPolicy(Qt::StrongFocus);
+    previews_[side]->installEventFilter(this);
     connect(previews_[side], &CRender::changed, this, [this](int id) {
       SyncPreviewFrom(id);
       emit previewsChanged();

@@ -207,6 +207,8 @@ class CTandrelView : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // A preview's focus shows on the information strip below it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateSide(int side);

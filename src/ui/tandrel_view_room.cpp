@@ -1,6 +1,9 @@
-// The view's one-move commands: actual pixels and the previews' room.
+// The view's one-move commands (actual pixels, the previews' room, Space
+// to pan) and the previews' focus shown on their strips.
+#include <QEvent>
 #include <utility>
 
+#include "ui/data_update_dlg.h"
 #include "ui/render.h"
 #include "ui/splitter.h"
 #include "ui/tandrel_view.h"
@@ -23,6 +26,14 @@ void CTandrelView::ShowActualPixels() {
 }
 
 void CTandrelView::TogglePreviewRoom() { splitter_->ToggleRoom(); }
+
+bool CTandrelView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+    for (int side = 0; side < 2; ++side)
+      if (watched == previews_[side] && strips_[side] != nullptr)
+        strips_[side]->SetPreviewFocused(event->type() == QEvent::FocusIn);
+  return QWidget::eventFilter(watched, event);
+}
 
 void CTandrelView::BeginSpacePan() {
   const int tool = previews_[0]->Model().Tool();

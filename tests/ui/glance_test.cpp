@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "compare/layer_item.h"
 #include "fixtures/psd_builder.h"
@@ -34,6 +36,7 @@
 #include "ui/tool_control_bar.h"
 #include "ui/tandrel_view.h"
 #include "views/command_states.h"
+#include "views/row_drawing.h"
 #include "views/preview_model.h"
 #include "views/splitter_model.h"
 #include "test_folder.h"
@@ -147,6 +150,12 @@ TEST_F(GlanceTest, SpaceHeldPansWithTheDragToolAndGivesTheToolBack) {
   EXPECT_EQ(View().Preview(0).Model().Tool(), kPreviewToolDrag);
   QTest::keyRelease(&View().List(0), Qt::Key_Space);
   EXPECT_EQ(View().Preview(0).Model().Tool(), kPreviewToolZoomIn);
+  // Let go while another window had the keys: the tool comes back with the focus.
+  QTest::keyPress(&View().List(0), Qt::Key_Space);
+  ASSERT_EQ(View().Preview(0).Model().Tool(), kPreviewToolDrag);
+  QEvent away(QEvent::WindowDeactivate);
+  QApplication::sendEvent(frame_.get(), &away);
+  EXPECT_EQ(View().Preview(0).Model().Tool(), kPreviewToolZoomIn);
   // Typed into a text box, Space is a character.
   frame_->FindBox().setFocus();
   QTest::keyClick(&frame_->FindBox(), Qt::Key_Space);
@@ -168,6 +177,17 @@ TEST_F(GlanceTest, EnterAndShiftEnterInTheFindBoxGoToTheNextAndPreviousMatch) {
   EXPECT_EQ(View().List(0).Model().Window().CurSel(), first);
   EXPECT_EQ(QApplication::focusWidget(), &frame_->FindBox())
       << "the box keeps the focus for the next Enter: " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+}
+
+// Tab reaches a preview, and the strip below it shows where the focus is.
+TEST_F(GlanceTest, TabReachesThePreviewsAndTheirStripShowsTheFocus) {
+  OpenPair();
+  EXPECT_NE(View().Preview(0).focusPolicy() & Qt::TabFocus, 0);
+  View().Preview(1).setFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(View().Strip(1).PreviewFocused());
+  EXPECT_FALSE(View().Strip(0).PreviewFocused());
+  View().List(0).setFocus(Qt::TabFocusReason);
+  EXPECT_FALSE(View().Strip(1).PreviewFocused());
 }
 
 // After a load the keys of the lists work at once: the left list has the focus.
@@ -224,6 +244,34 @@ TEST_F(GlanceTest, ANarrowWindowFoldsTheFindBarBehindItsArrow) {
     EXPECT_TRUE(boxShown || (extension->isVisible() && extension->width() > 0))
         << width << ": the find box shows, or the arrow that holds it";
   }
+}
+
+// Selecting a moved row marks its partner, the row where the record stands
+// on the other side, with a bar of the highlight colour at its right edge.
+TEST_F(GlanceTest, SelectingAMovedRowMarksItsPartner) {
+  DocumentSpec left = GlanceDesign(false), right = GlanceDesign(false);
+  std::swap(right.layers[1], right.layers[2]);  // Title below Button on the right
+  WriteFile(left_, BuildPsd(left));
+  WriteFile(right_, BuildPsd(right));
+  OpenPair();
+  CLayersListBox& list = View().List(0);
+  const CLayersListModel& model = list.Model();
+  std::vector<int32_t> moved;
+  for (int32_t i = 0; i < model.VisibleCount(); ++i)
+    if (model.GetVisibleRow(i)->status == RowStatus::Moved) moved.push_back(i);
+  ASSERT_EQ(moved.size(), 2u);
+  const QRgb highlight = list.palette().color(QPalette::Active, QPalette::Highlight).rgb() & 0xFFFFFFu;
+  // A pixel of row i's right edge, inside the focus ring.
+  const auto rightEdge = [](CLayersListBox& box, int32_t i) {
+    const QImage image = box.viewport()->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    return image.pixel(static_cast<int>((box.viewport()->width() - 4) * ratio),
+                       static_cast<int>(box.ItemRect(i).center().y() * ratio)) & 0xFFFFFFu;
+  };
+  EXPECT_NE(rightEdge(list, moved[1]), highlight) << "nothing selected: no mark";
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(kEyeColumnWidth + 2, list.ItemRect(moved[0]).center().y()));
+  ASSERT_EQ(model.Window().CurSel(), moved[0]);
+  for (int side = 0; side < 2; ++side) EXPECT_EQ(rightEdge(View().List(side), moved[1]), highlight) << side;
 }
 
 TEST_F(GlanceTest, TheRowMenuCopiesTheNameAndChangesAndShowsTheFolder) {
