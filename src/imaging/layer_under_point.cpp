@@ -1,5 +1,7 @@
 #include "imaging/layer_under_point.h"
 
+#include <vector>
+
 #include "psd/pixels.h"
 #include "psd/psd_document.h"
 #include "psd/psd_layer.h"
@@ -13,22 +15,38 @@ class CPointProbe {
   CPointProbe(int32_t x, int32_t y) : x_(x), y_(y) {}
 
   // The top-most layer of `siblings` (top-most first) that shows a pixel.
+  // Iterative, so that deeply nested groups cannot exhaust the stack.
   const CPSDLayer* TopIn(const CPointerArray<CPSDLayer>& siblings) {
-    for (int32_t i = 0; i < siblings.Count(); ++i) {
-      const CPSDLayer* layer = siblings.Get(i);
+    struct Place {
+      const CPointerArray<CPSDLayer>* siblings;
+      int32_t next;
+    };
+    std::vector<Place> stack{{&siblings, 0}};
+    while (!stack.empty()) {
+      const CPointerArray<CPSDLayer>& list = *stack.back().siblings;
+      const int32_t i = stack.back().next++;
+      if (i >= list.Count()) {
+        stack.pop_back();
+        continue;
+      }
+      const CPSDLayer* layer = list.Get(i);
       if (!layer || !Takes(*layer)) continue;
       if (layer->IsGroup()) {
-        if (const CPSDLayer* inside = TopIn(layer->children)) return inside;
+        stack.push_back({&layer->children, 0});
         continue;
       }
       if (!HasPixel(*layer)) continue;
-      if (layer->clipping != 0 && !BaseShows(siblings, i)) continue;
+      if (layer->clipping != 0 && !BaseShows(list, i)) continue;
       return layer;
     }
     return nullptr;
   }
 
  private:
+  // Clipping bases that are groups holding clipped layers over groups ...
+  // are looked into this deep; deeper ones count as showing.
+  static constexpr int kMaxBaseDepth = 64;
+
   // Visible, not fully transparent, and its mask open at the point.
   bool Takes(const CPSDLayer& layer) { return layer.IsVisible() && layer.opacity != 0 && MaskOpen(layer); }
 
@@ -39,7 +57,12 @@ class CPointProbe {
       const CPSDLayer* base = siblings.Get(j);
       if (!base || base->clipping != 0) continue;
       if (!Takes(*base)) return false;
-      return base->IsGroup() ? TopIn(base->children) != nullptr : HasPixel(*base);
+      if (!base->IsGroup()) return HasPixel(*base);
+      if (baseDepth_ >= kMaxBaseDepth) return true;
+      ++baseDepth_;
+      const bool shows = TopIn(base->children) != nullptr;
+      --baseDepth_;
+      return shows;
     }
     return false;
   }
@@ -68,6 +91,7 @@ class CPointProbe {
   }
 
   int32_t x_, y_;
+  int baseDepth_ = 0;
   CAreaRowConverter converter_;
 };
 

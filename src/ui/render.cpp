@@ -218,7 +218,25 @@ void CRender::SetScaleFactor(float factor) {
   ApplyScrollBars();
 }
 
-void CRender::UpdateCursor() { setCursor(CursorTable()[static_cast<size_t>(model_.CursorIndex()) % 6]); }
+void CRender::UpdateCursor() {
+  pickCursor_ = false;
+  setCursor(CursorTable()[static_cast<size_t>(model_.CursorIndex()) % 6]);
+}
+
+void CRender::ShowPointer(QPoint at, Qt::KeyboardModifiers modifiers) {
+  const PreviewPoint pixel = PixelUnder(at);
+  const bool over = OnPictureArea(at);
+  emit pointerOverPixel(controlId_, pixel.x, pixel.y, over);
+  // With Ctrl held a click picks the layer there: the cursor says so.
+  const bool picking = over && (modifiers & Qt::ControlModifier) && !draggingDivider_;
+  if (picking == pickCursor_) return;
+  if (picking) {
+    setCursor(Qt::PointingHandCursor);
+    pickCursor_ = true;
+  } else {
+    UpdateCursor();
+  }
+}
 
 void CRender::Carry(const PreviewReaction& r) {
   if (r.takeFocus) setFocus(Qt::MouseFocusReason);
@@ -589,8 +607,7 @@ void CRender::mousePressEvent(QMouseEvent* event) {
 
 void CRender::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
-  const PreviewPoint pixel = PixelUnder(at);
-  emit pointerOverPixel(controlId_, pixel.x, pixel.y, OnPictureArea(at));
+  ShowPointer(at, event->modifiers());
   const QPoint pt = at - QPoint(kBorder, kBorder);
   if (draggingDivider_) {
     pixelView_->DragSwipeTo(pt.x(), model_.ViewWidth());
@@ -632,6 +649,7 @@ void CRender::wheelEvent(QWheelEvent* event) {
     PreviewReaction r;
     for (int32_t i = 0; i < std::abs(notches); ++i) r = model_.ZoomAbout(pt.x(), pt.y(), notches > 0);
     Carry(r);
+    ShowPointer(event->position().toPoint(), event->modifiers());
     return;
   }
   // Shift turns an upright wheel sideways; a tilting wheel scrolls sideways by itself.
@@ -639,6 +657,8 @@ void CRender::wheelEvent(QWheelEvent* event) {
   if ((event->modifiers() & Qt::ShiftModifier) && dx == 0) std::swap(dx, dy);
   // Turning away from the user shows what is above (to the left).
   Carry(model_.ScrollBy(-dx * kWheelScrollPixels / kWheelNotch, -dy * kWheelScrollPixels / kWheelNotch));
+  // Another pixel lies under the pointer now.
+  ShowPointer(event->position().toPoint(), event->modifiers());
 }
 
 void CRender::keyPressEvent(QKeyEvent* event) {

@@ -110,6 +110,9 @@ class CRender : public QWidget {
   // also outside the image), and whether the point lies on the picture area.
   PreviewPoint PixelUnder(QPoint widgetPoint) const;
   bool OnPictureArea(QPoint widgetPoint) const;
+  // The pointer is at `at`: tells where (pointerOverPixel), and shows the
+  // picking cursor while Ctrl is held over the picture.
+  void ShowPointer(QPoint at, Qt::KeyboardModifiers modifiers);
   // The image averaged down to the shown size, for zooms below 1; in the
   // difference mode the grey one.
   const QImage* ScaledImage();
@@ -143,6 +146,7 @@ class CRender : public QWidget {
   ScreenMapping outlinesMap_;
   uint64_t outlinesGeneration_ = 0;
   bool draggingDivider_ = false;
+  bool pickCursor_ = false;  // the cursor shows that a click picks a layer
   PsdRect layerOutline_;
   PsdRect otherLayerOutline_;
   QString emptyHint_;

@@ -121,5 +121,24 @@ TEST(LayerUnderPoint, NothingWhereNoLayerHasAPixel) {
   EXPECT_EQ(LayerUnderPoint(doc, 5, 5), nullptr);
 }
 
+// A file can nest groups thousands deep; the search must not use the call
+// stack for it.
+TEST(LayerUnderPoint, DeeplyNestedGroupsDoNotExhaustTheStack) {
+  constexpr int kDepth = 16000;  // two records each: the file's layer count is 16-bit
+  DocumentSpec spec;
+  spec.width = 2;
+  spec.height = 2;
+  spec.layers.assign(kDepth, GroupEnd());
+  spec.layers.push_back(PlainLayer("Deep", {1, 1, 2, 2}));
+  for (int k = 0; k < kDepth; ++k) spec.layers.push_back(GroupLayer("G"));
+  const std::vector<uint8_t> file = BuildPsd(spec);
+  CPSDDocument doc;
+  ASSERT_TRUE(doc.LoadFromMemory(file.data(), file.size())) << doc.LoadError().ToString();
+  const CPSDLayer* layer = LayerUnderPoint(doc, 1, 1);
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->Name(), "Deep");
+  EXPECT_EQ(LayerUnderPoint(doc, 0, 0), nullptr);
+}
+
 }  // namespace
 }  // namespace tandrel

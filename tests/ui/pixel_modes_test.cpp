@@ -413,6 +413,14 @@ TEST_F(PixelModesTest, CtrlClickSelectsTheLayerUnderThePointer) {
   EXPECT_EQ(selectedName(0), "none");
   CRender& left = View().Preview(0);
   const float zoom = left.Model().Zoom();
+  // Held over the picture, Ctrl shows that a click picks.
+  const Qt::CursorShape toolCursor = left.cursor().shape();
+  for (const auto modifiers : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers()}) {
+    const QPointF at(ScreenOf(left, QPoint(120, 150)));
+    QMouseEvent move(QEvent::MouseMove, at, left.mapToGlobal(at), Qt::NoButton, Qt::NoButton, modifiers);
+    QApplication::sendEvent(&left, &move);
+    EXPECT_EQ(left.cursor().shape(), modifiers ? Qt::PointingHandCursor : toolCursor);
+  }
   QTest::mouseClick(&left, Qt::LeftButton, Qt::ControlModifier, ScreenOf(left, QPoint(120, 150)));
   EXPECT_EQ(selectedName(0), "Box");
   EXPECT_EQ(selectedName(1), "Box");
