@@ -17,6 +17,12 @@ namespace tandrel {
 bool FindPixelChanges(const CPairPipeline& pipeline, PixelFindings& findings, std::string& error) {
   findings = PixelFindings();
   using State = CPairPipeline::CompositeState;
+  // A composite memory could not hold is no missing composite.
+  for (int side = 0; side < 2; ++side) {
+    if (pipeline.CompositeOf(side) != State::kOutOfMemory) continue;
+    error = "out of memory comparing the composite images";
+    return false;
+  }
   for (int side = 0; side < 2; ++side)
     if (pipeline.CompositeOf(side) == State::kNone) return true;
   if (pipeline.CompositeOf(0) != State::kMade || pipeline.CompositeOf(1) != State::kMade ||
