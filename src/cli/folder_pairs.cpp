@@ -95,6 +95,13 @@ void ComparePair(const std::string& leftDir, const std::string& rightDir, const 
     folder = &below;
   }
   pipeline.MakeComposites();
+  for (int side = 0; side < 2; ++side) {
+    if (pipeline.CompositeOf(side) != CPairPipeline::CompositeState::kOutOfMemory) continue;
+    // The report would say "no composite image" of one memory could not hold.
+    result.outcome = DocumentOutcome::kFailed;
+    result.reason = "out of memory making the composite images for the report";
+    return;
+  }
   if (WriteHtmlReportInto(*folder, slash == std::string::npos ? report : report.substr(slash + 1),
                           {*pipeline.ResultDocument(0), leftPath, pipeline.CompositeImage(0), &pipeline.SourceOf(0)},
                           {*pipeline.ResultDocument(1), rightPath, pipeline.CompositeImage(1), &pipeline.SourceOf(1)}, comparison,

@@ -18,6 +18,12 @@ namespace tandrel {
 bool FindPixelChanges(const CPairPipeline& pipeline, PixelFindings& findings, std::string& error) {
   findings = PixelFindings();
   using State = CPairPipeline::CompositeState;
+  // A composite memory could not hold is no missing composite.
+  for (int side = 0; side < 2; ++side) {
+    if (pipeline.CompositeOf(side) != State::kOutOfMemory) continue;
+    error = "out of memory comparing the composite images";
+    return false;
+  }
   for (int side = 0; side < 2; ++side)
     if (pipeline.CompositeOf(side) != State::kNone) findings.sources[size_t(side)] = pipeline.SourceOf(side);
   for (int side = 0; side < 2; ++side)

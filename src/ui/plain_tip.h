@@ -6,7 +6,8 @@
 
 namespace tandrel {
 
-// `text` as a tooltip that shows exactly those characters, lines kept.
+// `text` as a tooltip that shows exactly those characters, its lines as they
+// are (broken only where the text breaks them, as Qt shows plain text).
 QString PlainToolTip(const QString& text);
 
 }  // namespace tandrel

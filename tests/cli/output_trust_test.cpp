@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "cli/compare_output.h"
+#include "cli/folder_pairs.h"
 #include "cli/html_report.h"
 #include "fixtures/psd_builder.h"
 #include "fixtures/run_tool.h"
@@ -281,6 +282,32 @@ TEST_F(OutputTrustTest, MemoryRunningOutWhileAReportIsMadeFailsItInsteadOfLeavin
   ASSERT_TRUE(WriteHtmlReportFile(report, {left, left_, composite}, {right, right_, composite}, comparison, error))
       << error;
   EXPECT_EQ(ReadTrustFile(report).find("no composite image"), std::string::npos);
+}
+
+// A folder report whose composites memory cannot hold fails its document
+// rather than saying the documents have no composite image.
+TEST_F(OutputTrustTest, AFolderReportWithoutRoomForItsImagesFailsItsDocument) {
+  for (const std::string& path : {left_, right_}) {
+    DocumentSpec spec = TrustDesign(path == left_ ? "Top" : "Changed");
+    spec.width = spec.height = 900;  // 3.2 MB of pixels, stored in a few kilobytes
+    spec.compositeCompression = 1;
+    spec.composite.assign(size_t{900} * 900 * 3, 0x80);
+    WriteFile(path, BuildPsd(spec));
+  }
+  CliOptions options;
+  options.htmlGiven = true;
+  options.htmlPath = root_ + "/html";
+  std::vector<DocumentResult> results;
+  std::string error, writeError;
+  g_failAllocationsAbove = size_t{2} << 20;
+  const bool compared = CompareFolders(root_ + "/L", root_ + "/R", options, results, error, writeError);
+  g_failAllocationsAbove = 0;
+  ASSERT_TRUE(compared) << error;
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].outcome, DocumentOutcome::kFailed);
+  EXPECT_NE(results[0].reason.find("out of memory"), std::string::npos) << results[0].reason;
+  EXPECT_FALSE(fs::exists(options.htmlPath + "/a.psd.html"));
+  EXPECT_EQ(FolderExitStatus(results), 2);
 }
 
 // A 'luni' block: the count of UTF-16 units, then the units big-endian.
