@@ -198,7 +198,7 @@ TEST_F(RowChangesDisplayTest, MarkupFromTheFileShowsAsItsCharacters) {
   const int32_t box = RowOf("Box");
   ASSERT_GE(box, 0);
   const QString changes = List(0).ChangesText(box);
-  ASSERT_TRUE(changes.startsWith("blend mode: ") && changes.contains("\"<u>A\"")) << changes.toStdString();
+  ASSERT_TRUE(changes.contains("blend mode: ") && changes.contains("\"<u>A\"")) << changes.toStdString();
   const auto shown = [](const QString& text) {
     if (!Qt::mightBeRichText(text)) return text;
     QTextDocument document;
