@@ -14,6 +14,7 @@
 #include "ui/tandrel_view.h"
 #include "views/layer_alone_drawer.h"
 #include "views/layers_list_pair.h"
+#include "views/row_signs.h"
 
 namespace tandrel {
 
@@ -58,6 +59,13 @@ void CTandrelView::RedrawLayerAlone() {
     documents[side] = doc_.GetSideDocument(side);
     const CLayerItem* row = current && selected >= 0 ? lists_[side]->Model().GetVisibleRow(selected) : nullptr;
     layers[side] = row ? LayerOfRow(*row) : nullptr;
+    // A moved layer is shown against itself at its other place, not
+    // against the gap left there.
+    if (row && row->IsPlaceholder() && row->status == RowStatus::Moved) {
+      const int32_t partner = MovedPartnerRow(lists_[side]->Model(), selected);
+      const CLayerItem* moved = partner >= 0 ? lists_[side]->Model().GetVisibleRow(partner) : nullptr;
+      if (moved) layers[side] = LayerOfRow(*moved);
+    }
     any = any || layers[side];
   }
   // Folding and filtering keep the selection: nothing to draw anew.

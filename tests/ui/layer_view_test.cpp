@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "compare/layer_item.h"
 #include "fixtures/drawn_pair.h"
 #include "test_folder.h"
 #include "ui/layers_list_box.h"
@@ -16,6 +17,7 @@
 #include "ui/render.h"
 #include "ui/tandrel_view.h"
 #include "views/command_states.h"
+#include "views/layers_list_model.h"
 
 namespace tandrel {
 namespace {
@@ -90,6 +92,28 @@ TEST_F(LayerViewTest, BlankCompositesAreDrawnAndASelectedHiddenLayerShowsByItsel
   EXPECT_EQ(LeftPixel(1, 1), qRgb(0xFF, 0xFF, 0xFF));
   EXPECT_EQ(View().Difference().ChangedCount(), 0u);
   EXPECT_EQ(CSettingsStore((dir_ / "settings.conf").string()).Read(kSettingComposite).has_value(), true);
+}
+
+TEST_F(LayerViewTest, AMovedLayerIsShownAgainstItselfAtItsOtherPlace) {
+  const std::string l = TANDREL_SOURCE_DIR "/examples/left.psd", r = TANDREL_SOURCE_DIR "/examples/right.psd";
+  ASSERT_TRUE(frame_->OpenSides(&l, &r));
+  QApplication::processEvents();
+  frame_->Execute(kCmdSelectedLayer);
+  // "Sun" only changed its place in the stack: its row on the left faces a
+  // gap on the right, and the right's own "Sun" is drawn there instead.
+  const CLayersListModel& model = View().List(0).Model();
+  int32_t sun = -1;
+  for (int32_t i = 0; i < model.VisibleCount() && sun < 0; ++i) {
+    const CLayerItem* row = model.GetVisibleRow(i);
+    if (row->ownRecord && row->ownRecord->name == "Sun" && row->kind == CLayerItem::kKindLayer) sun = i;
+  }
+  ASSERT_GE(sun, 0);
+  ASSERT_EQ(model.GetVisibleRow(sun)->status, RowStatus::Moved);
+  ASSERT_TRUE(View().List(1).Model().GetVisibleRow(sun)->IsPlaceholder());
+  ShowRow(sun);
+  EXPECT_EQ(View().PictureNote(), "Selected layer");
+  EXPECT_EQ(View().Difference().ChangedCount(), 0u);
+  EXPECT_GT(View().Preview(1).Image().width(), 0);
 }
 
 }  // namespace
