@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <array>
 #include <filesystem>
 #include <memory>
 
@@ -112,8 +113,17 @@ TEST_F(LayerViewTest, AMovedLayerIsShownAgainstItselfAtItsOtherPlace) {
   ASSERT_TRUE(View().List(1).Model().GetVisibleRow(sun)->IsPlaceholder());
   ShowRow(sun);
   EXPECT_EQ(View().PictureNote(), "Selected layer");
-  EXPECT_EQ(View().Difference().ChangedCount(), 0u);
-  EXPECT_GT(View().Preview(1).Image().width(), 0);
+  // Both previews hold the same sun (it was also shifted a little): the
+  // right one is not the empty canvas of a gap.
+  std::array<int, 2> opaque{};
+  for (int side = 0; side < 2; ++side) {
+    const QImage picture = View().Preview(side).Image();
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) opaque[side] += qAlpha(picture.pixel(x, y)) != 0;
+  }
+  EXPECT_GT(opaque[0], 0);
+  EXPECT_EQ(opaque[1], opaque[0]);
+  EXPECT_LT(View().Difference().ChangedCount(), 2u * unsigned(opaque[0]));
 }
 
 }  // namespace
