@@ -9,23 +9,29 @@ namespace {
 
 constexpr char kHeader[] = "# Tandrel settings: NAME=s:TEXT, NAME=d:HEX or NAME=n:\n";
 
+bool NeedsEscape(unsigned char c, bool isName) { return c < 0x20 || c == 0x7F || c == '\\' || (isName && c == '='); }
+
 void Escape(std::string_view in, bool isName, std::string& out) {
   static const char kHex[] = "0123456789abcdef";
-  for (unsigned char c : in) {
+  size_t plain = 0;  // start of the run of bytes that go out as they are
+  for (size_t i = 0; i < in.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(in[i]);
+    if (!NeedsEscape(c, isName)) continue;
+    out.append(in.data() + plain, i - plain);
+    plain = i + 1;
     if (c == '\\') {
       out += "\\\\";
     } else if (c == '\n') {
       out += "\\n";
     } else if (c == '\t') {
       out += "\\t";
-    } else if (c < 0x20 || c == 0x7F || (isName && c == '=')) {
+    } else {
       out += "\\x";
       out += kHex[c >> 4];
       out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
     }
   }
+  out.append(in.data() + plain, in.size() - plain);
 }
 
 int HexDigit(char c) {
@@ -155,8 +161,13 @@ ParsedSettings ParseSettingsText(std::string_view text) {
   return parsed;
 }
 
-std::string FormatSettingsText(const SettingsEntries& entries) {
+namespace {
+
+// One line per value, in the order of `entries` (pairs of name and value).
+template <typename Entries>
+std::string FormatEntries(const Entries& entries, size_t sizeHint) {
   std::string bytes = kHeader;
+  bytes.reserve(sizeHint);
   for (const auto& [entryName, entry] : entries) {
     Escape(entryName, true, bytes);
     switch (entry.type) {
@@ -178,6 +189,26 @@ std::string FormatSettingsText(const SettingsEntries& entries) {
     bytes += '\n';
   }
   return bytes;
+}
+
+}  // namespace
+
+std::string FormatSettingsText(const SettingsEntries& entries, size_t sizeHint) {
+  return FormatEntries(entries, sizeHint);
+}
+
+std::string FormatSettingsText(const CSettingsStore::Values& values, size_t sizeHint) {
+  return FormatEntries(values, sizeHint);
+}
+
+void ApplySettingsChanges(CSettingsStore::Values& values, const std::vector<CSettingsStore::Change>& changes) {
+  for (const CSettingsStore::Change& change : changes) {
+    if (change.value) {
+      values.insert_or_assign(change.name, *change.value);
+    } else if (const auto at = values.find(change.name); at != values.end()) {
+      values.erase(at);
+    }
+  }
 }
 
 void ApplySettingsChanges(SettingsEntries& entries, const std::vector<CSettingsStore::Change>& changes) {

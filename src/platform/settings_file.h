@@ -24,9 +24,14 @@ struct ParsedSettings {
 
 // Linear in the text's length.
 ParsedSettings ParseSettingsText(std::string_view text);
-std::string FormatSettingsText(const SettingsEntries& entries);
+// The text of the values in their order; `sizeHint` (the length expected,
+// such as the file's size before) saves growing the text step by step.
+std::string FormatSettingsText(const SettingsEntries& entries, size_t sizeHint = 0);
+std::string FormatSettingsText(const CSettingsStore::Values& values, size_t sizeHint = 0);
 // Applies the changes in order (set or delete), in time linear in the
 // entries plus the changes.
 void ApplySettingsChanges(SettingsEntries& entries, const std::vector<CSettingsStore::Change>& changes);
+// The same on values by name, in time logarithmic in the values per change.
+void ApplySettingsChanges(CSettingsStore::Values& values, const std::vector<CSettingsStore::Change>& changes);
 
 }  // namespace tandrel

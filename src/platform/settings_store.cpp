@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -316,23 +317,27 @@ bool CSettingsStore::Replace(const std::vector<Change>& newChanges) {
   if (!lock.Held()) return failed(std::strerror(errno));
 
   const std::string target = WriteTarget(path_);
-  // A damaged file is read again for its bytes, to keep them aside.
+  std::string bytes;
+  // The values read last are changed where they are (a large file's values
+  // are neither copied nor indexed again); a write that fails drops them.
+  const bool fromCache = CachedValuesFresh() && !cache_->damaged;
   FileContent content;
-  if (CachedValuesFresh() && !cache_->damaged) {
-    content.state = cache_->missing ? FileState::kMissing : FileState::kGood;
-    content.entries.assign(cache_->values.begin(), cache_->values.end());
+  if (fromCache) {
+    ApplySettingsChanges(cache_->values, changes);
+    bytes = FormatSettingsText(cache_->values, size_t(std::max<int64_t>(cache_->identity.size, 0)) + 4096);
   } else {
+    // A damaged file is read again for its bytes, to keep them aside.
     content = ReadFileContent(path_);
+    if (content.state == FileState::kUnreadable) {
+      NoteUnreadable(content.reason);
+      return Replace(changes);  // into memory
+    }
+    // Keep what could not be read for the user rather than drop it.
+    if (content.state == FileState::kDamaged && !KeepDamagedCopy(target, content.damagedBytes))
+      return failed("the damaged file could not be kept aside: " + std::string(std::strerror(errno)));
+    ApplySettingsChanges(content.entries, changes);
+    bytes = FormatSettingsText(content.entries);
   }
-  if (content.state == FileState::kUnreadable) {
-    NoteUnreadable(content.reason);
-    return Replace(changes);  // into memory
-  }
-  // Keep what could not be read for the user rather than drop it.
-  if (content.state == FileState::kDamaged && !KeepDamagedCopy(target, content.damagedBytes))
-    return failed("the damaged file could not be kept aside: " + std::string(std::strerror(errno)));
-  ApplySettingsChanges(content.entries, changes);
-  const std::string bytes = FormatSettingsText(content.entries);
 
   std::string temp = target + ".XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
@@ -354,9 +359,14 @@ bool CSettingsStore::Replace(const std::vector<Change>& newChanges) {
   }
   // Writers hold the lock, so the file found now is the one just written.
   struct stat info {};
-  if (::stat(path_.c_str(), &info) == 0)
+  if (::stat(path_.c_str(), &info) != 0) {
+    cache_.reset();
+  } else if (fromCache) {
+    cache_->identity = IdentityOf(info);
+    cache_->missing = false;
+  } else {
     cache_ = CachedFile{IdentityOf(info), ToValues(std::move(content.entries)), false, false};
-  else cache_.reset();
+  }
   return true;
 }
 
