@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "compare/composite_source.h"
 #include "compare/layer_item.h"
 #include "compare/row_changes.h"
 #include "compare/row_status.h"
@@ -44,26 +45,47 @@ std::string Hex(uint32_t rgb) {
 }
 
 // The composite, scaled to fit kMaxCompositeSide, as PNG; empty for a
-// document without a composite image or when memory runs out.
-std::vector<uint8_t> CompositePng(const BgraImage& composite) {
+// document without a composite image or when memory runs out. Its rows are
+// read in order (converted again from the document when not kept), so that
+// only the scaled picture is held whole.
+std::vector<uint8_t> CompositePng(const ReportSide& side) {
   std::vector<uint8_t> png;
-  if (!composite.pixels || composite.width <= 0 || composite.height <= 0) return png;
+  CCompositeSource composite(side.composite, &side.document);
+  if (composite.Empty()) return png;
   try {
-    int32_t w = composite.width, h = composite.height;
-    const uint8_t* pixels = composite.pixels;
-    int64_t stride = composite.stride;
-    std::vector<uint8_t> scaled;
+    const int32_t width = composite.Width(), height = composite.Height();
+    int32_t w = width, h = height;
     const int32_t longer = std::max(w, h);
-    if (longer > kMaxCompositeSide) {
-      w = std::max<int32_t>(1, static_cast<int32_t>(int64_t{w} * kMaxCompositeSide / longer));
-      h = std::max<int32_t>(1, static_cast<int32_t>(int64_t{h} * kMaxCompositeSide / longer));
-      scaled.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-      CDibScaler scaler;
-      if (!scaler.Scale(composite.width, composite.height, 32, composite.pixels, w, h, 32, scaled.data())) return png;
-      pixels = scaled.data();
-      stride = int64_t{w} * 4;
+    if (longer <= kMaxCompositeSide) {
+      bool failed = false;
+      const std::vector<uint8_t> blank(static_cast<size_t>(width) * 4);  // in place of a row memory ran out for
+      EncodePng(
+          w, h,
+          [&](int32_t y) {
+            const uint8_t* row = composite.Row(y);
+            if (!row) failed = true;
+            return row ? row : blank.data();
+          },
+          false, png);
+      if (failed) png.clear();
+      return png;
     }
-    EncodePng(w, h, [&](int32_t y) { return pixels + y * stride; }, false, png);
+    w = std::max<int32_t>(1, static_cast<int32_t>(int64_t{w} * kMaxCompositeSide / longer));
+    h = std::max<int32_t>(1, static_cast<int32_t>(int64_t{h} * kMaxCompositeSide / longer));
+    std::vector<uint8_t> scaled(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    bool failed = false;
+    auto rowAt = [&](int32_t y) {
+      const uint8_t* row = composite.Row(y);
+      if (!row) failed = true;
+      return row;
+    };
+    static constexpr uint8_t kNone[4] = {0, 0, 0, 0};
+    CDibScaler scaler;
+    if (!scaler.ScalePlacedRows(width, height, PsdRect{0, 0, width, height}, rowAt, kNone, w, h, scaled.data()) ||
+        failed)
+      return png;
+    const int64_t stride = int64_t{w} * 4;
+    EncodePng(w, h, [&](int32_t y) { return scaled.data() + y * stride; }, false, png);
   } catch (const std::bad_alloc&) {
     png.clear();
   }
@@ -259,8 +281,8 @@ void WriteHtmlReport(OutputSink& out, const ReportSide& left, const ReportSide& 
   WriteFileFacts(out, right, "right");
   out.Write("</div>\n<div class=\"pair\" id=\"images\">");
   // Both composites, and where they were compared the difference picture.
-  WriteFigure(out, CompositePng(left.composite), leftName, "left-image");
-  WriteFigure(out, CompositePng(right.composite), rightName, "right-image");
+  WriteFigure(out, CompositePng(left), leftName, "left-image");
+  WriteFigure(out, CompositePng(right), rightName, "right-image");
   if (pixels && pixels->compared) {
     std::string caption = PixelsLine(*pixels);
     if (!caption.empty() && caption.back() == '\n') caption.pop_back();

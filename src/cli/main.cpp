@@ -86,8 +86,9 @@ int RunPair(OutputSink& out, const CliOptions& options) {
   settings.options = ComparisonOptionsOf(options);
   settings.bothOrNothing = true;
   settings.threshold = options.threshold;
-  // Only the pictures need the composites whole; the rest reads their difference.
-  settings.keepComposites = options.pngGiven || options.htmlGiven;
+  // The composites are compared a band at a time and let go; the pictures
+  // convert them again from the files as they are written.
+  settings.keepComposites = false;
   CPairPipeline pipeline({LoadRequest(leftPath), LoadRequest(rightPath)}, settings);
   // A file named "-" is standard input.
   for (int side = 0; side < 2; ++side)
