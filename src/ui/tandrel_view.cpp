@@ -171,6 +171,7 @@ void CTandrelView::ShowLoadedPair(CPairLoad& load) {
                        std::move(load.Rows(1)));
   UpdateInfoStrips();
   if (load.MadeComposites()) {
+    NoteCompositesTooLarge(load);
     AdoptPixelDifference(load.Difference());
     for (int side = 0; side < 2; ++side) {
       // The preview takes the load's pixels over: no copy, nothing to convert.

@@ -61,6 +61,10 @@ class CPairLoad {
   // premultiplied by alpha when CompositeTranslucent; empty when none.
   CByteBlock& Composite(int side) { return pipeline_.Composite(side); }
   bool CompositeTranslucent(int side) const { return pipeline_.CompositeTranslucent(side); }
+  // The side has a composite, but not the memory to hold it.
+  bool CompositeOutOfMemory(int side) const {
+    return pipeline_.CompositeOf(side) == CPairPipeline::CompositeState::kOutOfMemory;
+  }
   // Where the two composites differ, at the threshold given; empty unless
   // both sides have one (or when memory ran out).
   void SetDifferenceThreshold(int threshold) { pipeline_.SetThreshold(threshold); }
