@@ -89,6 +89,8 @@ int RunPair(OutputSink& out, const CliOptions& options) {
   // The composites are compared a band at a time and let go; the pictures
   // convert them again from the files as they are written.
   settings.keepComposites = false;
+  // One threshold per run: a bit a canvas pixel says where it changed.
+  settings.keepMagnitudes = false;
   CPairPipeline pipeline({LoadRequest(leftPath), LoadRequest(rightPath)}, settings);
   // A file named "-" is standard input.
   for (int side = 0; side < 2; ++side)

@@ -75,6 +75,10 @@ struct PipelineSettings {
   // band of rows is converted, compared and let go: an output without
   // pictures needs only the difference, one byte a canvas pixel.
   bool keepComposites = true;
+  // Whether each pixel's difference is kept (one byte a pixel), so that
+  // another threshold can be counted (the window); otherwise only whether it
+  // changed (one bit a pixel).
+  bool keepMagnitudes = true;
 };
 
 class CPairPipeline {
