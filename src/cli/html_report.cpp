@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "compare/composite_source.h"
 #include "compare/layer_item.h"
 #include "compare/row_changes.h"
 #include "compare/row_status.h"
@@ -70,7 +71,45 @@ std::vector<uint8_t> CompositePng(const BgraImage& composite, int32_t maxSide = 
     pixels = scaled.data();
     stride = int64_t{w} * 4;
   }
-  if (!EncodePng(w, h, [&](int32_t y) { return pixels + y * stride; }, false, png)) throw std::bad_alloc();
+  if (!EncodePng(w, h, [&](int32_t y) { return pixels + y * stride; }, keepAlpha, png)) throw std::bad_alloc();
+  return png;
+}
+
+// The composite, scaled to fit kMaxCompositeSide, as PNG; empty for a
+// document without a composite image. Its rows are read in order (converted
+// again from the document when not kept), so that only the scaled picture is
+// held whole. Throws std::bad_alloc when memory runs out: a report must not
+// say "no composite image" of one it could not show.
+std::vector<uint8_t> CompositePng(const ReportSide& side) {
+  std::vector<uint8_t> png;
+  CCompositeSource composite(side.composite, &side.document);
+  if (composite.Empty()) return png;
+  const int32_t width = composite.Width(), height = composite.Height();
+  int32_t w = width, h = height;
+  const int32_t longer = std::max(w, h);
+  bool failed = false;
+  auto rowAt = [&](int32_t y) {
+    const uint8_t* row = composite.Row(y);
+    if (!row) failed = true;
+    return row;
+  };
+  if (longer <= kMaxCompositeSide) {
+    const std::vector<uint8_t> blank(static_cast<size_t>(width) * 4);  // in place of a row memory ran out for
+    const bool encoded = EncodePng(
+        w, h, [&](int32_t y) { const uint8_t* row = rowAt(y); return row ? row : blank.data(); }, false, png);
+    if (!encoded || failed) throw std::bad_alloc();
+    return png;
+  }
+  w = std::max<int32_t>(1, static_cast<int32_t>(int64_t{w} * kMaxCompositeSide / longer));
+  h = std::max<int32_t>(1, static_cast<int32_t>(int64_t{h} * kMaxCompositeSide / longer));
+  std::vector<uint8_t> scaled(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  static constexpr uint8_t kNone[4] = {0, 0, 0, 0};
+  CDibScaler scaler;
+  if (!scaler.ScalePlacedRows(width, height, PsdRect{0, 0, width, height}, rowAt, kNone, w, h, scaled.data()) ||
+      failed)
+    throw std::bad_alloc();
+  const int64_t stride = int64_t{w} * 4;
+  if (!EncodePng(w, h, [&](int32_t y) { return scaled.data() + y * stride; }, false, png)) throw std::bad_alloc();
   return png;
 }
 
@@ -300,8 +339,8 @@ void WriteHtmlReport(OutputSink& out, const ReportSide& left, const ReportSide& 
   WriteFileFacts(out, right, "right");
   out.Write("</div>\n<div class=\"pair\" id=\"images\">");
   // Both composites, and where they were compared the difference picture.
-  WriteFigure(out, CompositePng(left.composite), CompositeCaption(leftName, left), "left-image");
-  WriteFigure(out, CompositePng(right.composite), CompositeCaption(rightName, right), "right-image");
+  WriteFigure(out, CompositePng(left), CompositeCaption(leftName, left), "left-image");
+  WriteFigure(out, CompositePng(right), CompositeCaption(rightName, right), "right-image");
   if (pixels && pixels->compared) {
     std::string caption = PixelsLine(*pixels);
     if (!caption.empty() && caption.back() == '\n') caption.pop_back();

@@ -97,8 +97,12 @@ int RunPair(OutputSink& out, const CliOptions& options) {
   settings.bothOrNothing = true;
   settings.threshold = options.threshold;
   settings.composite = options.composite;
-  // Only the pictures need the composites whole; the rest reads their difference.
-  settings.keepComposites = options.pngGiven || options.htmlGiven;
+  // The composites are compared a band at a time and let go (unless one is
+  // drawn from its layers); the pictures convert them again from the files as
+  // they are written.
+  settings.keepComposites = false;
+  // One threshold per run: a bit a canvas pixel says where it changed.
+  settings.keepMagnitudes = false;
   CPairPipeline pipeline({LoadRequest(leftPath), LoadRequest(rightPath)}, settings);
   // A file named "-" is standard input.
   for (int side = 0; side < 2; ++side)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <vector>
 
@@ -37,6 +38,8 @@ bool FindPixelChanges(const CPairPipeline& pipeline, PixelFindings& findings, st
   findings.difference = &pipeline.Difference();
   findings.left = pipeline.CompositeImage(0);
   findings.right = pipeline.CompositeImage(1);
+  findings.leftDocument = pipeline.ResultDocument(0);
+  findings.rightDocument = pipeline.ResultDocument(1);
   return true;
 }
 
@@ -94,7 +97,8 @@ std::string PixelsLine(const PixelFindings& findings) {
 
 bool WriteDifferencePng(const std::string& path, const PixelFindings& findings, std::string& error) {
   if (!findings.compared || findings.difference->IsEmpty()) return true;
-  const CDifferenceCanvas canvas(*findings.difference, findings.left, findings.right);
+  CDifferenceCanvas canvas(*findings.difference, {findings.left, findings.leftDocument},
+                           {findings.right, findings.rightDocument});
   std::vector<uint8_t> row, changed;
   try {
     row.resize(static_cast<size_t>(canvas.Width()) * 4);
@@ -103,17 +107,27 @@ bool WriteDifferencePng(const std::string& path, const PixelFindings& findings, 
     error = "out of memory for the difference picture";
     return false;
   }
+  bool failed = false;
   auto rowAt = [&](int32_t y) -> const uint8_t* {
-    canvas.PictureRow(y, row.data(), changed);
+    if (!canvas.PictureRow(y, row.data(), changed)) failed = true;
     return row.data();
   };
-  return WritePng(path, canvas.Width(), canvas.Height(), rowAt, false, error);
+  const bool written = WritePng(path, canvas.Width(), canvas.Height(), rowAt, false, error);
+  if (written && failed) {
+    // A picture with rows missing is no picture.
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    error = "out of memory for the difference picture";
+    return false;
+  }
+  return written;
 }
 
 std::vector<uint8_t> DifferencePng(const PixelFindings& findings, int32_t maxSide) {
   std::vector<uint8_t> png;
   if (!findings.compared || findings.difference->IsEmpty() || maxSide <= 0) return png;
-  const CDifferenceCanvas canvas(*findings.difference, findings.left, findings.right);
+  CDifferenceCanvas canvas(*findings.difference, {findings.left, findings.leftDocument},
+                           {findings.right, findings.rightDocument});
   const int32_t width = canvas.Width(), height = canvas.Height();
   const int32_t longer = std::max(width, height);
   const int32_t w = longer > maxSide ? std::max<int32_t>(1, int32_t(int64_t{width} * maxSide / longer)) : width;

@@ -12,16 +12,20 @@
 namespace tandrel {
 
 class CPairPipeline;
+class CPSDDocument;
 class JsonWriter;
 
-// What a run of the pipeline found in the composites, and the composites
-// themselves (straight colour) for the difference picture.
+// What a run of the pipeline found in the composites, and where the
+// difference picture reads them (straight colour): the composites when kept,
+// else the documents, converted again a band of rows at a time.
 struct PixelFindings {
   bool compared = false;  // false: a side has no composite image
   const CCompositeDifference* difference = nullptr;  // when compared
   BgraImage left, right;
   // Where each side's picture came from; none where a side has no picture.
   std::array<std::optional<CompositeSource>, 2> sources;
+  const CPSDDocument* leftDocument = nullptr;
+  const CPSDDocument* rightDocument = nullptr;
 };
 
 // The findings of a pipeline that made its composites. False with `error`

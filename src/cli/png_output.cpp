@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <new>
 
+#include "compare/composite_source.h"
 #include "compare/layer_alignment.h"
 #include "compare/layer_item.h"
 #include "compose/document_compositor.h"
@@ -131,11 +132,25 @@ bool MakeFolder(const std::string& dir, std::string& error) {
   return false;
 }
 
-bool WriteComposite(const std::string& path, const BgraImage& composite, std::string& error) {
-  if (!composite.pixels) return true;
-  return WritePng(
-      path, composite.width, composite.height, [&](int32_t y) { return composite.pixels + y * composite.stride; },
-      false, error);
+// The composite as kept, or converted again from the document a band of rows
+// at a time as the PNG takes them; nothing for a document without one.
+bool WriteComposite(const std::string& path, const PngInput& input, std::string& error) {
+  CCompositeSource composite(input.composite, &input.document);
+  if (composite.Empty()) return true;
+  std::vector<uint8_t> blank;
+  bool failed = false;
+  auto rowAt = [&](int32_t y) -> const uint8_t* {
+    if (const uint8_t* row = composite.Row(y)) return row;
+    failed = true;
+    blank.resize(static_cast<size_t>(composite.Width()) * 4);
+    return blank.data();
+  };
+  const bool written = WritePng(path, composite.Width(), composite.Height(), rowAt, false, error);
+  if (!written || !failed) return written;
+  std::error_code ignored;
+  fs::remove(path, ignored);
+  error = "out of memory writing " + Quoted(path);
+  return false;
 }
 
 // One line per layer row, placeholders included, made as the PNG takes its
@@ -154,7 +169,7 @@ bool WriteThumbnailStrip(const std::string& path, const CPSDDocument& doc, const
 }
 
 bool WriteSide(const std::string& base, const PngInput& input, const LayerItemList& rows, std::string& error) {
-  return WriteComposite(base + ".png", input.composite, error) &&
+  return WriteComposite(base + ".png", input, error) &&
          WriteThumbnailStrip(base + "-thumbnails.png", input.document, rows, error);
 }
 
@@ -193,7 +208,8 @@ bool WritePngs(const std::string& dir, const PngInput& input, CompositeChoice co
     error = "out of memory";
     return false;
   }
-  std::vector<uint8_t> pixels;
+  // A document drawn from its layers is held whole; a stored composite is
+  // converted as its rows are written.
   PngInput converted = input;
   DrawnPicture drawn;
   const DrawResult drawing =
@@ -202,16 +218,8 @@ bool WritePngs(const std::string& dir, const PngInput& input, CompositeChoice co
     error = "out of memory drawing the layers of " + Quoted(input.path);
     return false;
   }
-  try {
-    if (drawing == DrawResult::kDrawn)
-      converted.composite = {drawn.pixels.data(), drawn.width, drawn.height, int64_t{drawn.width} * 4};
-    else if (CompositePixels(input.document, pixels))
-      converted.composite = {pixels.data(), input.document.Width(), input.document.Height(),
-                             int64_t{input.document.Width()} * 4};
-  } catch (const std::bad_alloc&) {
-    error = "out of memory for the composite of " + Quoted(input.path);
-    return false;
-  }
+  if (drawing == DrawResult::kDrawn)
+    converted.composite = {drawn.pixels.data(), drawn.width, drawn.height, int64_t{drawn.width} * 4};
   return MakeFolder(dir, error) && WriteSide((fs::path(dir) / PngName(input.path)).string(), converted, rows, error);
 }
 

@@ -31,7 +31,8 @@ bool WritePng(const std::string& path, int32_t w, int32_t h, const PngRowSource&
 bool EncodePng(int32_t w, int32_t h, const PngRowSource& rows, bool keepAlpha, std::vector<uint8_t>& png);
 
 // A loaded file and the path it was read from ("-" for standard input),
-// with its composite as converted (straight colour) when it has one.
+// with its composite as converted (straight colour) when it was kept;
+// otherwise the composite is converted from the document as it is written.
 struct PngInput {
   const CPSDDocument& document;
   const std::string& path;

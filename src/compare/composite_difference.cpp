@@ -121,6 +121,34 @@ uint64_t ScanRow(const uint8_t* m, int32_t width, int threshold, uint8_t inCell,
   return count;
 }
 
+// ScanRow over a row of change bits: a cell's row is one byte.
+uint64_t ScanBitRow(const uint8_t* bits, int32_t width, uint8_t inCell, CellBox* cells) {
+  uint64_t count = 0;
+  const int32_t bytes = (width + kCell - 1) / kCell;
+  for (int32_t k = 0; k < bytes; ++k) {
+    const unsigned byte = bits[k];
+    if (byte == 0) continue;
+    count += unsigned(__builtin_popcount(byte));
+    CellBox& box = cells[k];
+    box.left = std::min(box.left, uint8_t(__builtin_ctz(byte)));
+    box.right = std::max(box.right, uint8_t(31 - __builtin_clz(byte)));
+    box.top = std::min(box.top, inCell);
+    box.bottom = inCell;
+  }
+  return count;
+}
+
+// Packs a row of differences into change bits (pixels beyond `width` clear).
+void PackChanged(const uint8_t* m, int32_t width, int threshold, uint8_t* bits) {
+  const int32_t bytes = (width + kCell - 1) / kCell;
+  for (int32_t k = 0; k < bytes; ++k) {
+    const int32_t x0 = k * kCell, n = std::min(kCell, width - x0);
+    unsigned byte = 0;
+    for (int32_t i = 0; i < n; ++i) byte |= unsigned(m[x0 + i] > threshold) << i;
+    bits[k] = uint8_t(byte);
+  }
+}
+
 // Empty pixels between two boxes along the axis where they lie farther apart.
 int64_t Gap(const PsdRect& a, const PsdRect& b) {
   const int64_t dx = std::max<int64_t>({0, int64_t{b.left} - a.right, int64_t{a.left} - b.right});
@@ -182,22 +210,28 @@ bool CCompositeDifference::Compute(const BgraImage& left, const BgraImage& right
   return IsEmpty() || CountAndOutline(&a, &b);
 }
 
-bool CCompositeDifference::Start(int32_t width, int32_t height, int threshold) {
+bool CCompositeDifference::Start(int32_t width, int32_t height, int threshold, bool keepMagnitudes) {
   Clear();
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
   threshold_ = std::clamp(threshold, 0, kMaxDifferenceThreshold);
   // Every byte is written with its row's differences before it is read.
-  if (!magnitudes_.Allocate(static_cast<size_t>(width_) * static_cast<size_t>(height_))) {
+  bitStride_ = static_cast<size_t>((width_ + kCell - 1) / kCell);
+  const bool allocated = keepMagnitudes
+                             ? magnitudes_.Allocate(static_cast<size_t>(width_) * static_cast<size_t>(height_))
+                             : bits_.Allocate(bitStride_ * static_cast<size_t>(height_));
+  if (!allocated) {
     Clear();
     return false;
   }
-  if (magnitudes_.empty()) Clear();
+  if (IsEmpty()) Clear();
   return true;
 }
 
 void CCompositeDifference::DiffBand(const BgraImage& left, const uint8_t* leftBand, const BgraImage& right,
                                     const uint8_t* rightBand, int32_t y0, int32_t y1) {
+  std::vector<uint8_t> differences;  // a row's, when only the bits are kept
+  if (!bits_.empty()) differences.resize(static_cast<size_t>(width_));
   for (int32_t y = std::max(y0, 0); y < std::min(y1, height_); ++y) {
     // One row of each side as an image of its own: row y of a side that has it.
     const BgraImage a = leftBand && y < left.height
@@ -206,11 +240,20 @@ void CCompositeDifference::DiffBand(const BgraImage& left, const uint8_t* leftBa
     const BgraImage b = rightBand && y < right.height
                             ? BgraImage{rightBand + int64_t{y - y0} * right.stride, right.width, 1, right.stride}
                             : BgraImage{};
-    CanvasRow(a, b, 0, width_, magnitudes_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_));
+    if (bits_.empty()) {
+      CanvasRow(a, b, 0, width_, magnitudes_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_));
+    } else {
+      CanvasRow(a, b, 0, width_, differences.data());
+      PackChanged(differences.data(), width_, threshold_, bits_.data() + static_cast<size_t>(y) * bitStride_);
+    }
   }
 }
 
 bool CCompositeDifference::SetThreshold(int threshold) {
+  if (!bits_.empty() && std::clamp(threshold, 0, kMaxDifferenceThreshold) != threshold_) {
+    Clear();
+    return false;
+  }
   threshold_ = std::clamp(threshold, 0, kMaxDifferenceThreshold);
   if (IsEmpty()) return true;
   return CountAndOutline(nullptr, nullptr);
@@ -220,6 +263,8 @@ void CCompositeDifference::Clear() {
   width_ = height_ = 0;
   changed_ = 0;
   magnitudes_.Clear();
+  bits_.Clear();
+  bitStride_ = 0;
   std::vector<PsdRect>().swap(regions_);
   bands_.Clear();
   generation_ = NextGeneration();
@@ -245,6 +290,11 @@ bool CCompositeDifference::CountAndOutline(const BgraImage* left, const BgraImag
       const int32_t y0 = static_cast<int32_t>(band) * kBandRows, y1 = std::min(height_, y0 + kBandRows);
       uint64_t count = 0;
       for (int32_t y = y0; y < y1; ++y) {
+        CellBox* cellRow = cells.data() + static_cast<size_t>(y / kCell) * size_t(cellCols);
+        if (!bits_.empty()) {
+          count += ScanBitRow(bits_.data() + static_cast<size_t>(y) * bitStride_, width_, uint8_t(y % kCell), cellRow);
+          continue;
+        }
         uint8_t* row = magnitudes_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
         // Each row is scanned while it is still in the cache.
         if (left) CanvasRow(*left, *right, y, width_, row);
@@ -335,11 +385,11 @@ void CCompositeDifference::ReduceChanged(const PsdRect& source, int32_t outWidth
   for (int32_t j = 0; j < outHeight; ++j) {
     uint8_t* o = out + static_cast<size_t>(j) * static_cast<size_t>(outWidth);
     for (int32_t y = rows[size_t(j)].first; y < rows[size_t(j)].second; ++y) {
-      const uint8_t* m = magnitudes_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+      const uint8_t* m = magnitudes_.empty() ? nullptr : magnitudes_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
       for (int32_t i = 0; i < outWidth; ++i) {
         if (o[i]) continue;
         for (int32_t x = columns[size_t(i)].first; x < columns[size_t(i)].second; ++x) {
-          if (m[x] > threshold_) {
+          if (m ? m[x] > threshold_ : IsChanged(x, y)) {
             o[i] = 1;
             break;
           }

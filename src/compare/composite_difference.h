@@ -49,7 +49,10 @@ class CCompositeDifference {
   // at a time: Start sizes the canvas (false, and empty, when memory runs
   // out), DiffBand works out canvas rows [y0, y1) from the composites' rows
   // (on any thread, every canvas row once), Finish counts and outlines.
-  bool Start(int32_t width, int32_t height, int threshold);
+  // Without `keepMagnitudes` only whether each pixel changed is kept, one bit
+  // a pixel instead of a byte: enough for one threshold's count, regions
+  // and pictures, not for counting again at another (SetThreshold).
+  bool Start(int32_t width, int32_t height, int threshold, bool keepMagnitudes = true);
   // leftBand and rightBand hold rows [y0, y1) of left and right (whose
   // pixels are not used), null for a side that ends above y0.
   void DiffBand(const BgraImage& left, const uint8_t* leftBand, const BgraImage& right, const uint8_t* rightBand,
@@ -57,13 +60,14 @@ class CCompositeDifference {
   bool Finish() { return IsEmpty() || CountAndOutline(nullptr, nullptr); }
 
   // Counts and outlines again for another threshold, from the kept
-  // differences. False, and empty, when memory runs out.
+  // differences. False, and empty, when memory runs out or when only the
+  // changed pixels were kept.
   bool SetThreshold(int threshold);
 
   // Frees everything.
   void Clear();
 
-  bool IsEmpty() const { return magnitudes_.empty(); }
+  bool IsEmpty() const { return magnitudes_.empty() && bits_.empty(); }
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
   int Threshold() const { return threshold_; }
@@ -80,9 +84,12 @@ class CCompositeDifference {
   // still good while this stays the same (no two results share a value).
   uint64_t Generation() const { return generation_; }
 
-  // The largest channel difference of every canvas pixel, Width() per row.
+  // The largest channel difference of every canvas pixel, Width() per row;
+  // null when only the changed pixels were kept.
   const uint8_t* Magnitudes() const { return magnitudes_.data(); }
   bool IsChanged(int32_t x, int32_t y) const {
+    if (!bits_.empty())
+      return (bits_.data()[static_cast<size_t>(y) * bitStride_ + static_cast<size_t>(x >> 3)] >> (x & 7)) & 1;
     return magnitudes_.data()[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] > threshold_;
   }
 
@@ -107,6 +114,10 @@ class CCompositeDifference {
   int threshold_ = 0;
   uint64_t changed_ = 0;
   CByteBlock magnitudes_;
+  // Or one bit a pixel, set where it changed (bit i of byte k: pixel 8k + i),
+  // rows bitStride_ bytes apart.
+  CByteBlock bits_;
+  size_t bitStride_ = 0;
   std::vector<PsdRect> regions_;
   CRegionBands bands_;
   uint64_t generation_ = 0;

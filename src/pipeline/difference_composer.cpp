@@ -113,41 +113,59 @@ bool PaintRegionOutlines(const CCompositeDifference& difference, const ScreenMap
   return true;
 }
 
-void CDifferenceCanvas::GreyRow(int32_t y, uint8_t* bgra) const {
+bool CDifferenceCanvas::GreyRow(int32_t y, uint8_t* bgra) {
   const int32_t width = Width();
   std::memset(bgra, 0xFF, static_cast<size_t>(width) * 4);
-  for (const BgraImage* image : {&left_, &right_})
-    if (image->pixels && y < image->height)
-      std::memcpy(bgra, image->pixels + y * image->stride, static_cast<size_t>(image->width) * 4);
+  for (CCompositeSource* source : {&left_, &right_}) {
+    if (y >= source->Height()) continue;
+    const uint8_t* row = source->Row(y);
+    if (!row) return false;
+    std::memcpy(bgra, row, static_cast<size_t>(std::min(source->Width(), width)) * 4);
+  }
   GreyPixels(bgra, width, 1, int64_t{width} * 4, false);
+  return true;
 }
 
-void CDifferenceCanvas::PictureRow(int32_t y, uint8_t* bgra, std::vector<uint8_t>& changed) const {
+bool CDifferenceCanvas::PictureRow(int32_t y, uint8_t* bgra, std::vector<uint8_t>& changed) {
   const int32_t width = Width();
-  GreyRow(y, bgra);
+  if (!GreyRow(y, bgra)) return false;
   changed.resize(static_cast<size_t>(width));
   for (int32_t x = 0; x < width; ++x) changed[size_t(x)] = difference_.IsChanged(x, y);
   PaintChanged(bgra, changed.data(), width);
   // Only the regions near the row: an outline lies one row above and below its box.
   const std::vector<PsdRect>& regions = difference_.Regions();
   difference_.RegionBands().Visit(y - 1, y + 2, [&](int32_t k) { PaintBoxOutlineRow(bgra, width, y, regions[size_t(k)]); });
+  return true;
 }
 
-bool CDifferenceCanvas::Picture(int32_t outWidth, int32_t outHeight, std::vector<uint8_t>& bgra) const {
+bool CDifferenceCanvas::Picture(int32_t outWidth, int32_t outHeight, std::vector<uint8_t>& bgra) {
   const int32_t width = Width(), height = Height();
   if (width <= 0 || height <= 0 || outWidth <= 0 || outHeight <= 0) return false;
   try {
-    const size_t stride = static_cast<size_t>(width) * 4;
-    bgra.resize(stride * static_cast<size_t>(height));
-    for (int32_t y = 0; y < height; ++y) GreyRow(y, bgra.data() + size_t(y) * stride);
-    if (outWidth != width || outHeight != height) {
-      // The grey averaged down; the marks are made at the shown size.
-      std::vector<uint8_t> scaled(static_cast<size_t>(outWidth) * static_cast<size_t>(outHeight) * 4);
-      CDibScaler scaler;
-      if (!scaler.Scale(width, height, 32, bgra.data(), outWidth, outHeight, 32, scaled.data())) return false;
-      bgra.swap(scaled);
-    }
     const int64_t outStride = int64_t{outWidth} * 4;
+    bgra.resize(static_cast<size_t>(outStride) * static_cast<size_t>(outHeight));
+    if (outWidth == width && outHeight == height) {
+      for (int32_t y = 0; y < height; ++y)
+        if (!GreyRow(y, bgra.data() + y * outStride)) throw std::bad_alloc();
+    } else {
+      // The grey averaged down as its rows come, one row held at a time.
+      std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
+      int32_t made = -1;
+      bool failed = false;
+      auto rowAt = [&](int32_t y) -> const uint8_t* {
+        if (y != made) {
+          if (!GreyRow(y, row.data())) failed = true;
+          made = y;
+        }
+        return row.data();
+      };
+      static constexpr uint8_t kWhite[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+      CDibScaler scaler;
+      if (!scaler.ScalePlacedRows(width, height, PsdRect{0, 0, width, height}, rowAt, kWhite, outWidth, outHeight,
+                                  bgra.data()) ||
+          failed)
+        throw std::bad_alloc();
+    }
     MarkChangedPixels(difference_, PsdRect{0, 0, width, height}, outWidth, outHeight, bgra.data(), outStride);
     PaintOutlines(bgra.data(), outWidth, outHeight, outStride, ScaledRegions(difference_, outWidth, outHeight));
   } catch (const std::bad_alloc&) {

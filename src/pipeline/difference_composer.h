@@ -10,9 +10,11 @@
 // of change, a halo, ...): draw it in MarkChangedPixels, or next to it with
 // the same reduced mask, and every picture shows it.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "compare/composite_difference.h"
+#include "compare/composite_source.h"
 #include "imaging/difference_picture.h"
 #include "psd/psd_rect.h"
 
@@ -66,25 +68,26 @@ bool PaintRegionOutlines(const CCompositeDifference& difference, const ScreenMap
                          int32_t height, uint8_t* bgra, int64_t stride, const uint8_t color[4]);
 
 // The canvas the picture greys: the right composite over the left's (white
-// where neither reaches), straight colour, row by row.
+// where neither reaches), straight colour, row by row. The composites'
+// rows are read in order, a few at a time, so that no whole canvas is held.
 class CDifferenceCanvas {
  public:
-  CDifferenceCanvas(const CCompositeDifference& difference, const BgraImage& left, const BgraImage& right)
-      : difference_(difference), left_(left), right_(right) {}
+  CDifferenceCanvas(const CCompositeDifference& difference, CCompositeSource left, CCompositeSource right)
+      : difference_(difference), left_(std::move(left)), right_(std::move(right)) {}
   int32_t Width() const { return difference_.Width(); }
   int32_t Height() const { return difference_.Height(); }
-  // Canvas row y in pale grey, `Width()` pixels.
-  void GreyRow(int32_t y, uint8_t* bgra) const;
+  // Canvas row y in pale grey, `Width()` pixels. False when memory runs out.
+  bool GreyRow(int32_t y, uint8_t* bgra);
   // Canvas row y of the whole picture at full size: grey, red, outlines.
-  void PictureRow(int32_t y, uint8_t* bgra, std::vector<uint8_t>& changed) const;
+  bool PictureRow(int32_t y, uint8_t* bgra, std::vector<uint8_t>& changed);
   // The whole picture fitted to outWidth x outHeight (the grey averaged
   // down, then marked and outlined at that size), rows packed. False when
   // memory runs out.
-  bool Picture(int32_t outWidth, int32_t outHeight, std::vector<uint8_t>& bgra) const;
+  bool Picture(int32_t outWidth, int32_t outHeight, std::vector<uint8_t>& bgra);
 
  private:
   const CCompositeDifference& difference_;
-  BgraImage left_, right_;
+  CCompositeSource left_, right_;
 };
 
 }  // namespace tandrel

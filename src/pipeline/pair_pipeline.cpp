@@ -266,7 +266,8 @@ void CPairPipeline::MakeComposites() {
     }
     const bool compare = settings_.difference && targetOf[0] >= 0 && targetOf[1] >= 0;
     if (compare && !difference_.Start(std::max(images[0].width, images[1].width),
-                                      std::max(images[0].height, images[1].height), settings_.threshold))
+                                      std::max(images[0].height, images[1].height), settings_.threshold,
+                                      settings_.keepMagnitudes))
       differenceOutOfMemory_ = true;
     const bool diff = compare && !differenceOutOfMemory_;
     // One pass: each band is converted, compared and premultiplied while it

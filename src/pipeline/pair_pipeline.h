@@ -82,6 +82,10 @@ struct PipelineSettings {
   // MakeComposites runs in Run even where no side changed (the choice of
   // composite changed).
   bool remakeComposites = false;
+  // Whether each pixel's difference is kept (one byte a pixel), so that
+  // another threshold can be counted (the window); otherwise only whether it
+  // changed (one bit a pixel).
+  bool keepMagnitudes = true;
 };
 
 class CPairPipeline {

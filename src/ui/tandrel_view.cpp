@@ -195,6 +195,7 @@ void CTandrelView::ShowLoadedPair(CPairLoad& load) {
   UpdateInfoStrips();
   UpdateEmptyHints();
   if (load.MadeComposites()) {
+    NoteCompositesTooLarge(load);
     AdoptPixelDifference(load.Difference());
     for (int side = 0; side < 2; ++side) {
       // The preview takes the load's pixels over: no copy, nothing to convert.

@@ -156,7 +156,8 @@ class CTandrelView : public QWidget {
   void StepRegion(int step);
   const CPixelViewModel& PixelView() const { return pixelView_; }
   const CCompositeDifference& Difference() const { return difference_; }
-  // "Pixels identical", "N regions, x.xx % of pixels differ", or empty.
+  // "Pixels identical", "N regions, x.xx % of pixels differ", or empty;
+  // or that a canvas was too large for the memory there is to show it.
   QString PixelStatus() const;
   // Both documents' pixel at canvas point (x, y) and their difference, for
   // the status bar; empty where neither composite reaches.
@@ -235,6 +236,8 @@ class CTandrelView : public QWidget {
   // The composites and their difference back in the previews.
   void RestoreComposites();
   void InitComparisonOptions();
+  // Notes which side of a new pair had no memory for its composite.
+  void NoteCompositesTooLarge(const CPairLoad& load);
   // Takes over the difference of the composites a load made, counted again
   // where the threshold changed meanwhile.
   void AdoptPixelDifference(CCompositeDifference& difference);
@@ -273,6 +276,9 @@ class CTandrelView : public QWidget {
   CPixelViewModel pixelView_;
   CCompositeDifference difference_;
   bool pixelsCompared_ = false;
+  // Said in the pixel status while the pair shown has a composite that did
+  // not fit in memory; empty otherwise.
+  QString tooLargeCanvas_;
   QTimer* blinkTimer_ = nullptr;
   std::array<const void*, 2> revealedRows_{};  // the rows whose layers were last scrolled to
   // Both lists' models, their link, the navigator, the comparison options and

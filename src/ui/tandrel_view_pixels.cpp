@@ -16,6 +16,7 @@
 #include "ui/tandrel_doc.h"
 #include "ui/tandrel_view.h"
 #include "views/layers_list_pair.h"
+#include "views/pair_load.h"
 #include "views/pixel_readout.h"
 
 namespace tandrel {
@@ -104,7 +105,22 @@ void CTandrelView::StepRegion(int step) {
   emit stateChanged();  // the status names the region now shown
 }
 
+void CTandrelView::NoteCompositesTooLarge(const CPairLoad& load) {
+  tooLargeCanvas_.clear();
+  for (int side = 0; side < 2; ++side) {
+    const CPSDDocument* document = load.ResultDocument(side);
+    if (!document || !load.CompositeOutOfMemory(side)) continue;
+    const double megabytes = double(document->Width()) * double(document->Height()) * 4 / (1024.0 * 1024.0);
+    tooLargeCanvas_ = QString("%1 x %2 canvas too large for the memory available (%3 MB a picture): "
+                              "pictures not shown")
+                          .arg(document->Width())
+                          .arg(document->Height())
+                          .arg(megabytes, 0, 'f', 0);
+  }
+}
+
 QString CTandrelView::PixelStatus() const {
+  if (!tooLargeCanvas_.isEmpty()) return tooLargeCanvas_;
   return QString::fromStdString(CPixelViewModel::StatusText(pixelsCompared_, difference_.ChangedCount(),
                                                             difference_.ChangedShare(), difference_.Regions().size(),
                                                             difference_.Threshold(), pixelView_.CurrentRegion()));

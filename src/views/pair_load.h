@@ -66,6 +66,10 @@ class CPairLoad {
   bool CompositeTranslucent(int side) const { return pipeline_.CompositeTranslucent(side); }
   // Whether the side's composite was drawn from its layers, and what was left out.
   const CompositeSource& SourceOf(int side) const { return pipeline_.SourceOf(side); }
+  // The side has a composite, but not the memory to hold it.
+  bool CompositeOutOfMemory(int side) const {
+    return pipeline_.CompositeOf(side) == CPairPipeline::CompositeState::kOutOfMemory;
+  }
   // Where the two composites differ, at the threshold given; empty unless
   // both sides have one (or when memory ran out).
   void SetDifferenceThreshold(int threshold) { pipeline_.SetThreshold(threshold); }

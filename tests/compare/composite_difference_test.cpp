@@ -250,5 +250,40 @@ TEST(CompositeDifference, MissingImagesMakeAnEmptyOrOneSidedCanvas) {
   EXPECT_EQ(difference.Regions(), (std::vector<PsdRect>{{0, 0, 3, 2}}));
 }
 
+// Worked out band by band keeping one bit a pixel: the same count, regions,
+// changed pixels and shrunk mask as keeping every difference; another
+// threshold then cannot be counted and says so.
+TEST(CompositeDifference, KeepingOnlyTheChangedBitsFindsTheSame) {
+  std::mt19937 random(3);
+  for (int round = 0; round < 12; ++round) {
+    // Widths that end inside a byte of bits, a right side narrower and shorter.
+    const int32_t w = 9 + int32_t(random() % 70), h = 5 + int32_t(random() % 90);
+    Picture left(w, h), right(w - int32_t(random() % 4), h - int32_t(random() % 3));
+    for (int k = 0; k < 25; ++k)
+      right.Set(int32_t(random() % uint32_t(right.width)), int32_t(random() % uint32_t(right.height)),
+                0xFF808080u + uint32_t(random() % 40));
+    const int threshold = int(random() % 30);
+    CCompositeDifference bytes, bits;
+    ASSERT_TRUE(bytes.Compute(left.View(), right.View(), threshold));
+    ASSERT_TRUE(bits.Start(w, h, threshold, false));
+    for (int32_t y0 = 0; y0 < h; y0 += 16)
+      bits.DiffBand(left.View(), left.bytes.data() + size_t(y0) * w * 4, right.View(),
+                    y0 < right.height ? right.bytes.data() + size_t(y0) * right.width * 4 : nullptr, y0, y0 + 16);
+    ASSERT_TRUE(bits.Finish());
+    EXPECT_EQ(bits.Magnitudes(), nullptr);
+    EXPECT_EQ(bits.ChangedCount(), bytes.ChangedCount()) << "round " << round;
+    EXPECT_EQ(bits.Regions(), bytes.Regions()) << "round " << round;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) ASSERT_EQ(bits.IsChanged(x, y), bytes.IsChanged(x, y)) << x << "," << y;
+    std::vector<uint8_t> a(7 * 5), b(7 * 5);
+    bytes.ReduceChanged({0, 0, w, h}, 7, 5, a.data());
+    bits.ReduceChanged({0, 0, w, h}, 7, 5, b.data());
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(bits.SetThreshold(threshold));
+    EXPECT_EQ(bits.Regions(), bytes.Regions());
+    EXPECT_FALSE(bits.SetThreshold(threshold + 1));
+  }
+}
+
 }  // namespace
 }  // namespace tandrel

@@ -4,7 +4,10 @@
 // or decoded whole first (RLE rows that unpack short).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "compare/composite_difference.h"
+#include "compare/composite_source.h"
 #include "fixtures/psd_builder.h"
 #include "fixtures/thread_counts.h"
 #include "psd/composite_rows.h"
@@ -102,6 +105,44 @@ TEST(CompositeRows, BandsOnAnyThreadsGiveThePixelsOfThePlanesDecodedWhole) {
     std::vector<uint8_t> whole(expected.size());
     ASSERT_EQ(document.GetCompositePixels(CPSDDocument::kPixelFormat32, 32, whole.data()), int64_t(whole.size()));
     EXPECT_EQ(whole, expected);
+  }
+}
+
+// A writer's rows converted again from the document a band at a time: the
+// same pixels in order, after a jump back, and across a band's edge.
+TEST(CompositeRows, ASourceReadingRowsGivesThePixelsOfThePlanesDecodedWhole) {
+  for (const uint16_t compression : {uint16_t(1), uint16_t(0)}) {
+    for (const int shortRow : {-1, 100}) {
+      if (compression == 0 && shortRow >= 0) continue;
+      SCOPED_TRACE(::testing::Message() << "compression " << compression << ", short row " << shortRow);
+      DocumentSpec spec;
+      spec.channels = 4;
+      spec.width = kRowsWidth;
+      spec.height = kRowsHeight;
+      spec.negativeLayerCount = true;
+      spec.layers = {PlainLayer("Only", {0, 0, 8, 8}, 3, 0x40)};
+      spec.compositeCompression = compression;
+      spec.composite = BandPlanes(4);
+      if (shortRow >= 0) spec.compositeEncoded = RleWithShortRow(spec.composite, shortRow);
+      const std::vector<uint8_t> bytes = BuildPsd(spec);
+      CPSDDocument document;
+      ASSERT_TRUE(document.LoadFromMemory(bytes.data(), bytes.size())) << document.LoadError().ToString();
+      const std::vector<uint8_t> expected = PixelsOfDecodedPlanes(document);
+      document.ReleaseDecodedComposite();
+      CCompositeSource source(BgraImage{}, &document);
+      ASSERT_EQ(source.Width(), kRowsWidth);
+      ASSERT_EQ(source.Height(), kRowsHeight);
+      const size_t rowBytes = size_t(kRowsWidth) * 4;
+      std::vector<int32_t> order;
+      for (int32_t y = 0; y < kRowsHeight; ++y) order.push_back(y);
+      for (const int32_t y : {3, 140, 63, 64, 0, kRowsHeight - 1}) order.push_back(y);
+      for (const int32_t y : order) {
+        const uint8_t* row = source.Row(y);
+        ASSERT_NE(row, nullptr) << y;
+        EXPECT_TRUE(std::equal(row, row + rowBytes, expected.begin() + std::ptrdiff_t(y * rowBytes))) << "row " << y;
+      }
+      EXPECT_EQ(source.Row(kRowsHeight), nullptr);
+    }
   }
 }
 

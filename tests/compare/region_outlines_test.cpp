@@ -76,12 +76,12 @@ TEST(RegionOutlines, FullSizeRowsOutlineEveryRegionAsDrawingAllWould) {
   std::vector<uint8_t> left, right;
   const CCompositeDifference difference = DifferenceOf(width, height, changes, left, right);
   ASSERT_GT(difference.Regions().size(), 20u);
-  const CDifferenceCanvas canvas(difference, {left.data(), width, height, int64_t{width} * 4},
-                                 {right.data(), width, height, int64_t{width} * 4});
+  CDifferenceCanvas canvas(difference, CCompositeSource({left.data(), width, height, int64_t{width} * 4}),
+                           CCompositeSource({right.data(), width, height, int64_t{width} * 4}));
   std::vector<uint8_t> row(size_t(width) * 4), expected(row.size()), changed;
   for (int32_t y = 0; y < height; ++y) {
-    canvas.PictureRow(y, row.data(), changed);
-    canvas.GreyRow(y, expected.data());
+    ASSERT_TRUE(canvas.PictureRow(y, row.data(), changed));
+    ASSERT_TRUE(canvas.GreyRow(y, expected.data()));
     PaintChanged(expected.data(), changed.data(), width);
     for (const PsdRect& box : difference.Regions()) PaintBoxOutlineRow(expected.data(), width, y, box);
     ASSERT_EQ(row, expected) << "row " << y;

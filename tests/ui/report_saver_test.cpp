@@ -82,7 +82,7 @@ TEST_F(ReportSaverTest, TheReportCountsWithTheWindowsThresholdAndAppearanceSetti
     ReportCounting counting;
     bool differs;
     const char* thresholdText;
-  } cases[] = {{{0, false}, false, nullptr}, {{9, true}, true, "threshold 9"}, {{40, false}, false, "threshold 40"}};
+  } cases[] = {{{0, false, ""}, false, nullptr}, {{9, true, ""}, true, "threshold 9"}, {{40, false, ""}, false, "threshold 40"}};
   for (const auto& c : cases) {
     const auto outcome = SaveAndWait(saver_, report_, files_.left, files_.right, c.counting);
     ASSERT_TRUE(outcome && outcome->saved) << c.counting.threshold;
