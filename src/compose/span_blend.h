@@ -40,6 +40,13 @@ void BlendSpan(uint16_t* dst, const uint16_t* src, int32_t n, int colors) {
   for (int32_t i = 0; i < n; ++i, dst += kSamplesPerPixel, src += kSamplesPerPixel) {
     const W as = src[kAlphaSlot];
     if (as == 0) continue;
+    if constexpr (M == BlendMode::kNormal && !Atop) {
+      if (as == Max) {  // an opaque pixel replaces what is below
+        for (int c = 0; c < colors; ++c) dst[c] = src[c];
+        dst[kAlphaSlot] = Max;
+        continue;
+      }
+    }
     const W ab = dst[kAlphaSlot];
     if (ab == 0) {
       if constexpr (!Atop) {

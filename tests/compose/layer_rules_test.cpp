@@ -274,6 +274,17 @@ TEST(LayerRules, WhatCannotBeDrawnIsNamed) {
                                                        "1 type layer without pixels"}));
 }
 
+TEST(LayerRules, ACancelledDrawingGivesNoPicture) {
+  const std::unique_ptr<CPSDDocument> doc = Load(Document(4, 200, {Solid("only", {0, 0, 4, 200}, kRed)}));
+  const std::atomic<bool> cancel{true};
+  DrawnPicture picture;
+  EXPECT_EQ(DrawDocument(*doc, picture, &cancel), DrawResult::kCancelled);
+  EXPECT_TRUE(picture.pixels.empty());
+  EXPECT_EQ(picture.width, 0);
+  EXPECT_EQ(DrawLayerAlone(*doc, *doc->RootLayers().Get(0), picture, &cancel), DrawResult::kCancelled);
+  EXPECT_TRUE(picture.pixels.empty());
+}
+
 TEST(LayerRules, StoredCompositeIsRealAsVersionInfoSays) {
   struct Case {
     std::optional<uint8_t> hasRealMergedData;
