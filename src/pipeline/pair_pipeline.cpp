@@ -163,7 +163,9 @@ bool CPairPipeline::FinishChecks() {
 }
 
 BgraImage CPairPipeline::CompositeImage(int side) const {
-  if (compositeState_[side] != CompositeState::kMade || !settings_.keepComposites) return {};
+  // A picture drawn from the layers is kept: it cannot be read again from the file.
+  if (compositeState_[side] != CompositeState::kMade || (!settings_.keepComposites && !sources_[side].drawn))
+    return {};
   const CPSDDocument* document = ResultDocument(side);
   return {composites_[side].data(), document->Width(), document->Height(), int64_t{document->Width()} * 4};
 }
@@ -204,7 +206,7 @@ void CPairPipeline::FinishWholeComposites(const std::array<BgraImage, 2>& images
   for (int side = 0; side < 2; ++side) {
     if (!images[side].pixels) continue;
     if (!settings_.keepComposites) {
-      composites_[side].Clear();
+      if (!sources_[side].drawn) composites_[side].Clear();
     } else if (settings_.premultiply) {
       translucent_[side] = PremultiplyAlpha(composites_[side].data(), int64_t{images[side].width} * images[side].height);
     }

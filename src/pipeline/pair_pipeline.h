@@ -162,7 +162,9 @@ class CPairPipeline {
   CompositeState CompositeOf(int side) const { return compositeState_[side]; }
   // The composite as Width() x Height() 32-bit blue-green-red-alpha pixels,
   // rows packed; premultiplied when the settings say so and
-  // CompositeTranslucent. Empty unless kMade.
+  // CompositeTranslucent. Empty unless kMade, and unless kept: without
+  // keepComposites only a picture drawn from the layers is kept, as it cannot
+  // be converted again from the file.
   CByteBlock& Composite(int side) { return composites_[side]; }
   const CByteBlock& Composite(int side) const { return composites_[side]; }
   BgraImage CompositeImage(int side) const;
