@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +34,19 @@ namespace {
 constexpr int kExitSame = 0;
 constexpr int kExitUsage = 2;
 constexpr int kExitTrouble = 2;  // a file cannot be read or written
+// Both composites of a pair are kept for --png and --html (converted once)
+// while together they take at most this many MiB; TANDREL_KEPT_PICTURES_MB
+// sets another budget (0: always converted again as they are written).
+constexpr uint64_t kKeptPicturesMiB = 256;
+
+uint64_t KeptPicturesBudget() {
+  const char* text = std::getenv("TANDREL_KEPT_PICTURES_MB");
+  if (text == nullptr || *text == '\0') return kKeptPicturesMiB << 20;
+  char* end = nullptr;
+  const unsigned long long mebibytes = std::strtoull(text, &end, 10);
+  if (*end != '\0' || mebibytes > (uint64_t{1} << 40)) return kKeptPicturesMiB << 20;
+  return uint64_t(mebibytes) << 20;
+}
 
 void Report(const std::string& message) { std::fprintf(stderr, "tandrel-diff: %s\n", message.c_str()); }
 
@@ -98,8 +112,8 @@ int RunPair(OutputSink& out, const CliOptions& options) {
   settings.threshold = options.threshold;
   settings.composite = options.composite;
   // The composites are compared a band at a time and let go (unless one is
-  // drawn from its layers); the pictures convert them again from the files as
-  // they are written.
+  // drawn from its layers, or the pictures below are written and fit their
+  // budget); the pictures convert them again from the files as they are written.
   settings.keepComposites = false;
   // One threshold per run: a bit a canvas pixel says where it changed.
   settings.keepMagnitudes = false;
@@ -121,6 +135,13 @@ int RunPair(OutputSink& out, const CliOptions& options) {
   if (options.pngGiven && !CheckPngTargets(options.pngDir, {{left, leftPath}, {right, rightPath}}, error)) {
     Report(error);
     return kExitTrouble;
+  }
+  // Pictures of canvases that fit in a modest budget are kept once converted;
+  // larger ones are converted again, a band at a time, as they are written.
+  if (options.pngGiven || options.htmlGiven) {
+    const uint64_t pictureBytes = (uint64_t(left.Width()) * uint64_t(left.Height()) +
+                                   uint64_t(right.Width()) * uint64_t(right.Height())) * 4;
+    pipeline.SetKeepComposites(pictureBytes <= KeptPicturesBudget());
   }
   pipeline.MakeComposites();
   PixelFindings pixels;

@@ -109,6 +109,8 @@ class CPairPipeline {
   // thumbnails of unchecked layers.
   void OnBeforeChecks(std::function<void()> hook) { beforeChecks_ = std::move(hook); }
   void SetThreshold(int threshold) { settings_.threshold = threshold; }
+  // Before MakeComposites: whether the composites are kept (see PipelineSettings).
+  void SetKeepComposites(bool keep) { settings_.keepComposites = keep; }
   // Loads `side` from somewhere other than a file (standard input): `read`
   // gives the file's bytes, or false with the reason. The bytes are kept
   // with the document.

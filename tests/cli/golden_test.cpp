@@ -50,5 +50,32 @@ TEST(GoldenPairs, OutputsAreTheKeptOnes) {
   fs::remove_all(scratch, ignored);
 }
 
+// Small pictures are kept once converted; larger ones are converted again
+// from the files, a band at a time, as they are written. Both ways write the
+// same bytes (a budget of 0 forces the second way here).
+TEST(GoldenPairs, PicturesAreTheSameKeptOrConvertedAgain) {
+  const fs::path scratch = testing::ProcessTempPath("tandrel-golden-again", "");
+  for (const char* pair : {"design", "sizes", "control-names"}) {
+    SCOPED_TRACE(pair);
+    const std::string files = std::string(pair) + "/left.psd " + pair + "/right.psd";
+    const fs::path kept = scratch / pair / "kept", again = scratch / pair / "again";
+    for (const fs::path& out : {kept, again}) {
+      const std::string budget = out == again ? "TANDREL_KEPT_PICTURES_MB=0 " : "";
+      testing::RunShell("cd " + testing::ShellQuote(kGolden.string()) + " && " + budget +
+                        testing::ShellQuote(TANDREL_DIFF_EXE) + " --png " + testing::ShellQuote(out.string()) +
+                        " --html " + testing::ShellQuote((out / "report.html").string()) + " " + files +
+                        " 2>/dev/null");
+    }
+    size_t compared = 0;
+    for (const auto& entry : fs::directory_iterator(kept)) {
+      EXPECT_TRUE(ReadAll(entry.path()) == ReadAll(again / entry.path().filename())) << entry.path().filename();
+      ++compared;
+    }
+    EXPECT_GE(compared, 6u);  // left, right, difference, two strips and the report
+  }
+  std::error_code ignored;
+  fs::remove_all(scratch, ignored);
+}
+
 }  // namespace
 }  // namespace tandrel
