@@ -60,6 +60,7 @@ TEST(GoldenPairs, PicturesAreTheSameKeptOrConvertedAgain) {
     const std::string files = std::string(pair) + "/left.psd " + pair + "/right.psd";
     const fs::path kept = scratch / pair / "kept", again = scratch / pair / "again";
     for (const fs::path& out : {kept, again}) {
+      fs::create_directories(out);
       const std::string budget = out == again ? "TANDREL_KEPT_PICTURES_MB=0 " : "";
       testing::RunShell("cd " + testing::ShellQuote(kGolden.string()) + " && " + budget +
                         testing::ShellQuote(TANDREL_DIFF_EXE) + " --png " + testing::ShellQuote(out.string()) +
