@@ -73,27 +73,38 @@ std::string StartFailure(const std::string& program, int error) {
   return "cannot start '" + program + "': " + reason;
 }
 
-}  // namespace
-
-ProcessStart StartDetached(const std::string& program, const std::vector<std::string>& arguments) {
-  ProcessStart result;
+// The argument vector posix_spawn takes: the program, its arguments, a null.
+// The pointers are into the strings given.
+std::vector<char*> ArgumentVector(const std::string& program, const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   argv.reserve(arguments.size() + 2);
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  return argv;
+}
 
-  // The child gets a clean signal state whatever the caller (a GUI toolkit,
-  // a file manager) has blocked or ignored, and its own session, so that it
-  // outlives the caller's terminal.
-  posix_spawnattr_t attributes;
+// Spawn attributes that give the child a clean signal state whatever the
+// caller (a GUI toolkit, a file manager) has blocked or ignored, with
+// `flags` besides.
+void SetCleanSignalState(posix_spawnattr_t& attributes, short flags) {
   posix_spawnattr_init(&attributes);
   sigset_t none, all;
   sigemptyset(&none);
   sigfillset(&all);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+  posix_spawnattr_setflags(&attributes, short(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | flags));
+}
+
+}  // namespace
+
+ProcessStart StartDetached(const std::string& program, const std::vector<std::string>& arguments) {
+  ProcessStart result;
+  std::vector<char*> argv = ArgumentVector(program, arguments);
+  // A session of its own, so that the child outlives the caller's terminal.
+  posix_spawnattr_t attributes;
+  SetCleanSignalState(attributes, POSIX_SPAWN_SETSID);
 
   // Its standard input, output and error are its own (the null device), not
   // the caller's: a caller reading our output, $(tandrel-select ...) or a file
@@ -145,20 +156,9 @@ bool CChildProcess::Start(const std::string& program, const std::vector<std::str
     error = StartFailure(program, errno);
     return false;
   }
-  std::vector<char*> argv;
-  argv.reserve(arguments.size() + 2);
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-
+  std::vector<char*> argv = ArgumentVector(program, arguments);
   posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  SetCleanSignalState(attributes, 0);
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);

@@ -9,14 +9,28 @@ namespace {
 
 constexpr char kHeader[] = "# Tandrel settings: NAME=s:TEXT, NAME=d:HEX or NAME=n:\n";
 
-bool NeedsEscape(unsigned char c, bool isName) { return c < 0x20 || c == 0x7F || c == '\\' || (isName && c == '='); }
+// Which bytes are written as escapes: [0] in values, [1] in names.
+struct EscapeTable {
+  bool needs[2][256] = {};
+  EscapeTable() {
+    for (int c = 0; c < 256; ++c)
+      for (int isName = 0; isName < 2; ++isName)
+        needs[isName][c] = c < 0x20 || c == 0x7F || c == '\\' || (isName && c == '=');
+  }
+};
+
+const bool* EscapedBytes(bool isName) {
+  static const EscapeTable table;
+  return table.needs[isName];
+}
 
 void Escape(std::string_view in, bool isName, std::string& out) {
   static const char kHex[] = "0123456789abcdef";
+  const bool* escaped = EscapedBytes(isName);
   size_t plain = 0;  // start of the run of bytes that go out as they are
   for (size_t i = 0; i < in.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(in[i]);
-    if (!NeedsEscape(c, isName)) continue;
+    if (!escaped[c]) continue;
     out.append(in.data() + plain, i - plain);
     plain = i + 1;
     if (c == '\\') {
