@@ -218,8 +218,10 @@ bool WritePngs(const std::string& dir, const PngInput& input, CompositeChoice co
     error = "out of memory drawing the layers of " + Quoted(input.path);
     return false;
   }
-  if (drawing == DrawResult::kDrawn)
+  if (drawing == DrawResult::kDrawn) {
+    MatteLikeStoredComposite(drawn, input.document.mergedAlphaIsTransparency);
     converted.composite = {drawn.pixels.data(), drawn.width, drawn.height, int64_t{drawn.width} * 4};
+  }
   return MakeFolder(dir, error) && WriteSide((fs::path(dir) / PngName(input.path)).string(), converted, rows, error);
 }
 

@@ -101,4 +101,15 @@ bool StoredCompositeIsReal(const CPSDDocument& document) {
   return true;
 }
 
+void MatteLikeStoredComposite(DrawnPicture& picture, bool keepsTransparency) {
+  uint8_t* p = picture.pixels.data();
+  const size_t count = size_t(picture.width) * size_t(picture.height);
+  for (size_t i = 0; i < count; ++i, p += 4) {
+    const unsigned a = p[3];
+    if (a == 255) continue;
+    for (int k = 0; k < 3; ++k) p[k] = uint8_t((p[k] * a + 255 * (255 - a) + 127) / 255);
+    if (!keepsTransparency) p[3] = 255;
+  }
+}
+
 }  // namespace tandrel

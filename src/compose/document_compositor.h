@@ -42,4 +42,11 @@ DrawResult DrawLayerAlone(const CPSDDocument& document, const CPSDLayer& layer,
 // says so with its hasRealMergedData byte; true where the file has no such resource.
 bool StoredCompositeIsReal(const CPSDDocument& document);
 
+// Photoshop stores a composite's colours flattened over white, and its
+// transparency only where the file says its extra channel is transparency
+// (`keepsTransparency`). Makes a drawing of the whole document the same, so
+// that it compares with a stored composite (of the other file, or of the same
+// design saved otherwise) and shows as a stored one does.
+void MatteLikeStoredComposite(DrawnPicture& picture, bool keepsTransparency);
+
 }  // namespace tandrel

@@ -189,6 +189,7 @@ bool CPairPipeline::DrawComposites() {
         compositeState_[side] = CompositeState::kOutOfMemory;
         break;
       case DrawResult::kDrawn:
+        MatteLikeStoredComposite(picture, document->mergedAlphaIsTransparency);
         sources_[side] = {true, std::move(picture.leftOut)};
         composites_[side] = std::move(picture.pixels);
         compositeState_[side] = CompositeState::kMade;

@@ -60,6 +60,31 @@ TEST_F(CompositeChoiceTest, EachChoiceComparesItsPictureAndSaysWhereItCameFrom) 
   }
 }
 
+// One design saved twice, with and without a real composite: the drawing of
+// the second is flattened over white as Photoshop's stored composite of the
+// first is, so the two compare alike also where no layer covers the canvas.
+TEST_F(CompositeChoiceTest, ADrawingComparesAlikeWithTheStoredCompositeOfTheSameDesign) {
+  const auto design = [](bool realComposite) {
+    DocumentSpec spec;
+    spec.width = 8;
+    spec.height = 6;
+    spec.resources.push_back({1057, "", {0, 0, 0, 1, uint8_t(realComposite ? 1 : 0), 0, 0, 0}});
+    spec.layers = {OpaqueLayer("Patch", {1, 1, 5, 4}, 0x40)};
+    if (realComposite) {
+      spec.composite.assign(size_t(3 * 8 * 6), 0xFF);
+      for (int plane = 0; plane < 3; ++plane)
+        for (int y = 1; y < 4; ++y)
+          for (int x = 1; x < 5; ++x) spec.composite[size_t(plane * 48 + y * 8 + x)] = 0x40;
+    }
+    return spec;
+  };
+  testing::SuiteFilePair pair;
+  pair.Write("drawn_matte", design(true), design(false));
+  const auto result = RunDiffTool(pair.Args());
+  pair.Remove();
+  EXPECT_EQ(Tail(result.out, "pixels: "), "pixels: identical\nright composite: drawn from layers\n") << result.err;
+}
+
 TEST_F(CompositeChoiceTest, JsonNamesEachDocumentsSource) {
   for (const auto& [option, source] : {std::pair{"layers", "layers"}, {"stored", "stored"}}) {
     const auto result = RunDiffTool(blank_.Args({"--json", "--composite", option}));
