@@ -14,6 +14,7 @@
 #include "html_report.h"
 #include "html_text.h"
 #include "json_writer.h"
+#include "kept_pictures.h"
 #include "pipeline/pair_pipeline.h"
 #include "platform/document_name.h"
 #include "platform/output_file.h"
@@ -94,6 +95,7 @@ void ComparePair(const std::string& leftDir, const std::string& rightDir, const 
     }
     folder = &below;
   }
+  pipeline.SetKeepComposites(KeepPicturesOf(*pipeline.ResultDocument(0), *pipeline.ResultDocument(1)));
   pipeline.MakeComposites();
   for (int side = 0; side < 2; ++side) {
     if (pipeline.CompositeOf(side) != CPairPipeline::CompositeState::kOutOfMemory) continue;

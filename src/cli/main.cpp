@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "document_output.h"
 #include "folder_pairs.h"
 #include "html_report.h"
+#include "kept_pictures.h"
 #include "layer_pictures.h"
 #include "output_sink.h"
 #include "pipeline/pair_pipeline.h"
@@ -34,20 +34,6 @@ namespace {
 constexpr int kExitSame = 0;
 constexpr int kExitUsage = 2;
 constexpr int kExitTrouble = 2;  // a file cannot be read or written
-// Both composites of a pair are kept for --png and --html (converted once)
-// while together they take at most this many MiB; TANDREL_KEPT_PICTURES_MB
-// sets another budget (0: always converted again as they are written).
-constexpr uint64_t kKeptPicturesMiB = 256;
-
-uint64_t KeptPicturesBudget() {
-  const char* text = std::getenv("TANDREL_KEPT_PICTURES_MB");
-  if (text == nullptr || *text == '\0') return kKeptPicturesMiB << 20;
-  char* end = nullptr;
-  const unsigned long long mebibytes = std::strtoull(text, &end, 10);
-  if (*end != '\0' || mebibytes > (uint64_t{1} << 40)) return kKeptPicturesMiB << 20;
-  return uint64_t(mebibytes) << 20;
-}
-
 void Report(const std::string& message) { std::fprintf(stderr, "tandrel-diff: %s\n", message.c_str()); }
 
 void ReportLoadFailure(const std::string& path, const std::string& reason) {
@@ -111,9 +97,9 @@ int RunPair(OutputSink& out, const CliOptions& options) {
   settings.bothOrNothing = true;
   settings.threshold = options.threshold;
   settings.composite = options.composite;
-  // The composites are compared a band at a time and let go (unless one is
-  // drawn from its layers, or the pictures below are written and fit their
-  // budget); the pictures convert them again from the files as they are written.
+  // The composites are compared a band at a time and let go, unless one is
+  // drawn from its layers or pictures are written of a pair that fits their
+  // budget (KeepPicturesOf); otherwise the pictures convert them again.
   settings.keepComposites = false;
   // One threshold per run: a bit a canvas pixel says where it changed.
   settings.keepMagnitudes = false;
@@ -136,13 +122,7 @@ int RunPair(OutputSink& out, const CliOptions& options) {
     Report(error);
     return kExitTrouble;
   }
-  // Pictures of canvases that fit in a modest budget are kept once converted;
-  // larger ones are converted again, a band at a time, as they are written.
-  if (options.pngGiven || options.htmlGiven) {
-    const uint64_t pictureBytes = (uint64_t(left.Width()) * uint64_t(left.Height()) +
-                                   uint64_t(right.Width()) * uint64_t(right.Height())) * 4;
-    pipeline.SetKeepComposites(pictureBytes <= KeptPicturesBudget());
-  }
+  if (options.pngGiven || options.htmlGiven) pipeline.SetKeepComposites(KeepPicturesOf(left, right));
   pipeline.MakeComposites();
   PixelFindings pixels;
   if (!FindPixelChanges(pipeline, pixels, error)) {
