@@ -208,8 +208,8 @@ std::vector<std::string> ImageEditor::ArgumentsFor(const std::string& file) cons
   bool placed = false;
   for (const std::string& written : arguments) {
     // A code that is a whole argument, quoted or not, stands alone.
-    const std::string argument =
-        written.size() == 3 && written.compare(0, 2, kQuotedFieldCode) == 0 ? "%" + written.substr(2) : written;
+    std::string argument = written;
+    if (written.size() == 3 && written.compare(0, 2, kQuotedFieldCode) == 0) argument.assign(1, '%').append(written, 2);
     // A file code alone is the file, given once.
     if (argument.size() == 2 && argument[0] == '%' && IsFileCode(argument[1])) {
       if (!placed) out.push_back(file);

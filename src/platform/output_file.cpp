@@ -127,7 +127,9 @@ std::string TemporaryName(const std::string& name, unsigned attempt) {
                 counter.fetch_add(1) + attempt, static_cast<unsigned long>(now.tv_nsec));
   // Room for the suffix within one name's length.
   const size_t keep = std::min(name.size(), size_t{NAME_MAX} - 1 - std::strlen(suffix));
-  return "." + name.substr(0, keep) + suffix;
+  std::string temporary(1, '.');
+  temporary.append(name, 0, keep).append(suffix);
+  return temporary;
 }
 
 }  // namespace

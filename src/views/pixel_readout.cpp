@@ -12,8 +12,8 @@ std::string SideText(const char* side, const std::optional<ReadoutPixel>& pixel)
   std::string text = side;
   if (!pixel) return text + " none";
   if (pixel->alpha == 0) return text + " transparent";
-  text += " " + std::to_string(pixel->red) + " " + std::to_string(pixel->green) + " " + std::to_string(pixel->blue);
-  if (pixel->alpha != 255) text += " / " + std::to_string(pixel->alpha);
+  for (const int channel : {pixel->red, pixel->green, pixel->blue}) text.append(1, ' ').append(std::to_string(channel));
+  if (pixel->alpha != 255) text.append(" / ").append(std::to_string(pixel->alpha));
   return text;
 }
 
