@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "compare/layer_item.h"
+#include "compare/moved_partner.h"
 #include "loaded_file.h"
 #include "pixel_output.h"
 #include "png_output.h"
@@ -32,8 +33,16 @@ bool ForEachLayerPictures(const CPSDDocument& left, const CPSDDocument& right, c
   for (size_t k = 0; k < comparison.left.size(); ++k) {
     const CLayerItem& row = *comparison.left[k];
     if (!GetsLayerPictures(row)) continue;
-    const LayerAloneResult result = DrawLayersAlone({&left, &right}, {LayerOfRow(row), LayerOfRow(*comparison.right[k])},
-                                                    threshold, pictures);
+    // A moved layer is drawn against itself at its other place, not against the gap there.
+    const CLayerItem* sides[2] = {&row, comparison.right[k].get()};
+    for (int gap = 0; gap < 2; ++gap) {
+      const LayerItemList& holders = gap == 0 ? comparison.right : comparison.left;
+      const LayerItemList& gaps = gap == 0 ? comparison.left : comparison.right;
+      if (const int64_t partner = MovedPartnerIndex(holders, gaps, k); partner >= 0)
+        sides[gap] = gaps[size_t(partner)].get();
+    }
+    const LayerAloneResult result =
+        DrawLayersAlone({&left, &right}, {LayerOfRow(*sides[0]), LayerOfRow(*sides[1])}, threshold, pictures);
     if (result != LayerAloneResult::kDrawn) {
       error = "out of memory drawing row " + std::to_string(k + 1) + " by itself";
       return false;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "compare/layer_item.h"
-#include "psd/psd_layer.h"
+#include "compare/moved_partner.h"
 #include "views/layers_list_model.h"
 #include "views/row_drawing.h"
 
@@ -93,24 +93,13 @@ std::span<const LegendEntry> RowLegend() {
 
 int32_t MovedPartnerRow(const CLayersListModel& list, int32_t visibleIndex) {
   const CLayersListModel* other = list.Partner();
-  if (other == nullptr) return -1;
-  const CLayerItem* own = list.GetVisibleRow(visibleIndex);
-  const CLayerItem* theirs = other->GetVisibleRow(visibleIndex);
-  if (own == nullptr || theirs == nullptr || own->status != RowStatus::Moved) return -1;
-  // The side that holds the record at row i; its partner is on the other.
-  const CLayerItem& holder = own->IsPlaceholder() ? *theirs : *own;
-  const CLayersListModel& holderList = own->IsPlaceholder() ? *other : list;
-  const CLayersListModel& partnerList = own->IsPlaceholder() ? list : *other;
-  if (holder.ownRecord == nullptr) return -1;
-  for (int32_t j = 0; j < list.VisibleCount(); ++j) {
-    if (j == visibleIndex) continue;
-    const CLayerItem* mine = holderList.GetVisibleRow(j);
-    const CLayerItem* candidate = partnerList.GetVisibleRow(j);
-    if (mine == nullptr || candidate == nullptr || !mine->IsPlaceholder() || candidate->ownRecord == nullptr) continue;
-    if (candidate->status != RowStatus::Moved || candidate->kind != holder.kind || mine->parent != holder.parent) continue;
-    if (candidate->ownRecord->name == holder.ownRecord->name) return j;
-  }
-  return -1;
+  const int32_t k = list.AllRowsIndex(visibleIndex);
+  if (other == nullptr || k < 0 || list.GetRow(k) == nullptr) return -1;
+  // The side that holds the item at row k; the gap opposite is on the other.
+  const bool ownIsGap = list.GetRow(k)->IsPlaceholder();
+  const int64_t partner = MovedPartnerIndex(ownIsGap ? other->AllRows() : list.AllRows(),
+                                            ownIsGap ? list.AllRows() : other->AllRows(), size_t(k));
+  return partner < 0 ? -1 : list.VisibleIndexOf(int32_t(partner));
 }
 
 }  // namespace tandrel

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -222,6 +223,27 @@ TEST_F(PngOutputTest, LayersWritesEachDifferingRowByItselfBesideTheChosenComposi
     EXPECT_EQ(rgba(png, c.x, c.y), c.pixel) << c.file;
   }
   EXPECT_FALSE(std::filesystem::exists(out + "/layers/003-left.png"));
+}
+
+// The examples' "Sun" only moved in the stack (and a few pixels): rows 5
+// and 7 hold it opposite a gap, and each draws it on both sides.
+TEST_F(PngOutputTest, LayersDrawAMovedLayerAgainstItselfAtItsOtherPlace) {
+  const std::string out = (folder_ / "moved").string();
+  const auto result = RunDiffTool({"--png", out, "--layers", TANDREL_SOURCE_DIR "/examples/left.psd",
+                                   TANDREL_SOURCE_DIR "/examples/right.psd"});
+  ASSERT_EQ(result.exitCode, 1) << result.err;
+  ASSERT_NE(result.out.find("moved                       | Sun"), std::string::npos) << result.out;
+  for (const char* row : {"005", "007"}) {
+    std::array<size_t, 2> opaque{};
+    for (int side = 0; side < 2; ++side) {
+      Png png;
+      ASSERT_TRUE(ReadPng(out + "/layers/" + row + (side == 0 ? "-left.png" : "-right.png"), png)) << row;
+      ASSERT_EQ(png.channels, 4) << row;
+      for (size_t i = 0; i < size_t(png.width) * png.height; ++i) opaque[size_t(side)] += png.pixels[i * 4 + 3] != 0;
+    }
+    EXPECT_GT(opaque[0], 0u) << row;
+    EXPECT_EQ(opaque[1], opaque[0]) << row;
+  }
 }
 
 TEST_F(PngOutputTest, UnwritableFolderIsReported) {
