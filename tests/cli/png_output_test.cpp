@@ -232,7 +232,7 @@ TEST_F(PngOutputTest, LayersDrawAMovedLayerAgainstItselfAtItsOtherPlace) {
   const auto result = RunDiffTool({"--png", out, "--layers", TANDREL_SOURCE_DIR "/examples/left.psd",
                                    TANDREL_SOURCE_DIR "/examples/right.psd"});
   ASSERT_EQ(result.exitCode, 1) << result.err;
-  ASSERT_NE(result.out.find("moved                       | Sun"), std::string::npos) << result.out;
+  ASSERT_NE(result.out.find("9 rows, 5 not the same"), std::string::npos) << result.out;
   for (const char* row : {"005", "007"}) {
     std::array<size_t, 2> opaque{};
     for (int side = 0; side < 2; ++side) {
