@@ -6,7 +6,9 @@
 #include "compare/layer_item.h"
 #include "compare/moved_partner.h"
 #include "loaded_file.h"
+#include "output_sink.h"
 #include "pixel_output.h"
+#include "platform/output_file.h"
 #include "png_output.h"
 #include "stream/text_encoding.h"
 
@@ -61,10 +63,11 @@ std::string LayerPictureNumber(size_t row) {
 bool WriteLayerPngs(const std::string& dir, const PngInput& left, const PngInput& right,
                     const DocumentComparison& comparison, int threshold, std::string& error) {
   const fs::path folder = fs::path(dir) / "layers";
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) {
-    error = "cannot create '" + CleanText(folder.string(), CleanFor::kTerminal) + "': " + ec.message();
+  // The subfolder is made or entered without following a link planted there.
+  COutputFolder top, layers;
+  std::string reason, refused;
+  if (!top.Open(dir, true, reason, refused) || !layers.OpenBelow(top, "layers", reason, refused)) {
+    error = OutputFailure("create", folder.string(), reason, refused);
     return false;
   }
   return ForEachLayerPictures(

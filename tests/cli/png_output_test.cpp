@@ -246,6 +246,20 @@ TEST_F(PngOutputTest, LayersDrawAMovedLayerAgainstItselfAtItsOtherPlace) {
   }
 }
 
+TEST_F(PngOutputTest, LayersNeverFollowALinkPlantedWhereTheirFolderGoes) {
+  const std::string l = (folder_ / "l.psd").string(), r = (folder_ / "r.psd").string();
+  WriteFile(l, BuildPsd(DrawnPairSide(true)));
+  WriteFile(r, BuildPsd(DrawnPairSide(false)));
+  const std::filesystem::path out = folder_ / "linked", elsewhere = folder_ / "elsewhere";
+  std::filesystem::create_directories(out);
+  std::filesystem::create_directories(elsewhere);
+  std::filesystem::create_directory_symlink(elsewhere, out / "layers");
+  const auto result = RunDiffTool({"--png", out.string(), "--layers", l, r});
+  EXPECT_EQ(result.exitCode, 2) << result.err;
+  EXPECT_NE(result.err.find("layers"), std::string::npos) << result.err;
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+}
+
 TEST_F(PngOutputTest, UnwritableFolderIsReported) {
   DocumentSpec spec;
   spec.layers = {PlainLayer("Only", {0, 0, 4, 4})};
