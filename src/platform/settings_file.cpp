@@ -179,8 +179,8 @@ namespace {
 
 // One line per value, in the order of `entries` (pairs of name and value).
 template <typename Entries>
-std::string FormatEntries(const Entries& entries, size_t sizeHint) {
-  std::string bytes = kHeader;
+std::string FormatEntries(const Entries& entries, size_t sizeHint, bool header = true) {
+  std::string bytes = header ? kHeader : "";
   bytes.reserve(sizeHint);
   for (const auto& [entryName, entry] : entries) {
     Escape(entryName, true, bytes);
@@ -214,6 +214,8 @@ std::string FormatSettingsText(const SettingsEntries& entries, size_t sizeHint) 
 std::string FormatSettingsText(const CSettingsStore::Values& values, size_t sizeHint) {
   return FormatEntries(values, sizeHint);
 }
+
+std::string FormatSettingsLines(const SettingsEntries& entries) { return FormatEntries(entries, 0, false); }
 
 void ApplySettingsChanges(CSettingsStore::Values& values, const std::vector<CSettingsStore::Change>& changes) {
   for (const CSettingsStore::Change& change : changes) {

@@ -28,6 +28,8 @@ ParsedSettings ParseSettingsText(std::string_view text);
 // such as the file's size before) saves growing the text step by step.
 std::string FormatSettingsText(const SettingsEntries& entries, size_t sizeHint = 0);
 std::string FormatSettingsText(const CSettingsStore::Values& values, size_t sizeHint = 0);
+// The same lines without the file's header: what an append adds.
+std::string FormatSettingsLines(const SettingsEntries& entries);
 // Applies the changes in order (set or delete), in time linear in the
 // entries plus the changes.
 void ApplySettingsChanges(SettingsEntries& entries, const std::vector<CSettingsStore::Change>& changes);

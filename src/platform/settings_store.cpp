@@ -184,6 +184,45 @@ class WriteLock {
   int fd_ = -1;
 };
 
+enum class AppendResult { kAppended, kWriteWhole, kFailed };
+
+// Appends the lines of `changes` to `target`, the file as it was read or
+// written last (`last`): a name given again keeps its place and takes the
+// last value when the file is read, so a few changes cost a few lines instead
+// of the whole file. Only values are appended (removing a name needs the file
+// written whole), only to a file that ends its last line and would stay
+// within `limit` bytes; otherwise kWriteWhole. A failed append is cut off
+// again, leaving the file's lines as they were (kFailed, with errno set).
+AppendResult AppendLines(const std::string& target, const CSettingsStore::FileIdentity& last, int64_t limit,
+                         const std::vector<CSettingsStore::Change>& changes, CSettingsStore::FileIdentity& written) {
+  SettingsEntries entries;
+  for (const CSettingsStore::Change& change : changes) {
+    if (!change.value) return AppendResult::kWriteWhole;
+    entries.emplace_back(change.name, *change.value);
+  }
+  const std::string lines = FormatSettingsLines(entries);
+  if (last.size <= 0 || last.size + int64_t(lines.size()) > limit) return AppendResult::kWriteWhole;
+  const int fd = ::open(target.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return AppendResult::kWriteWhole;  // the whole write finds and says what is wrong
+  struct stat info {};
+  char end = 0;
+  if (::fstat(fd, &info) != 0 || !(IdentityOf(info) == last) ||
+      ::pread(fd, &end, 1, info.st_size - 1) != 1 || end != '\n') {
+    ::close(fd);
+    return AppendResult::kWriteWhole;
+  }
+  bool ok = WriteAll(fd, lines) && ::fsync(fd) == 0;
+  const int error = errno;
+  if (!ok && ::ftruncate(fd, info.st_size) != 0) {
+    // The cut failed too: the next read finds the partial line and keeps the file aside.
+  }
+  if (ok && ::fstat(fd, &info) == 0) written = IdentityOf(info);
+  else ok = false;
+  ::close(fd);
+  errno = error;
+  return ok ? AppendResult::kAppended : AppendResult::kFailed;
+}
+
 CSettingsStore::Values ToValues(SettingsEntries entries) {
   CSettingsStore::Values values;
   for (auto& [name, value] : entries) values.insert_or_assign(std::move(name), std::move(value));
@@ -238,7 +277,7 @@ const CSettingsStore::Values& CSettingsStore::BaseValues() const {
     return *memory_;
   }
   cache_ = CachedFile{content.identity, ToValues(std::move(content.entries)), content.state == FileState::kMissing,
-                      content.state == FileState::kDamaged};
+                      content.state == FileState::kDamaged, content.identity.size};
   return cache_->values;
 }
 
@@ -322,6 +361,23 @@ bool CSettingsStore::Replace(const std::vector<Change>& newChanges) {
   // are neither copied nor indexed again); a write that fails drops them.
   const bool fromCache = CachedValuesFresh() && !cache_->damaged;
   FileContent content;
+  if (fromCache && !cache_->missing) {
+    CSettingsStore::FileIdentity written;
+    const int64_t limit = 2 * std::max<int64_t>(cache_->wholeSize, 4096);
+    switch (AppendLines(target, cache_->identity, limit, changes, written)) {
+      case AppendResult::kAppended:
+        ApplySettingsChanges(cache_->values, changes);
+        cache_->identity = written;
+        return true;
+      case AppendResult::kFailed: {
+        const int error = errno;
+        cache_.reset();
+        return failed(std::strerror(error));
+      }
+      case AppendResult::kWriteWhole:
+        break;
+    }
+  }
   if (fromCache) {
     ApplySettingsChanges(cache_->values, changes);
     bytes = FormatSettingsText(cache_->values, size_t(std::max<int64_t>(cache_->identity.size, 0)) + 4096);
@@ -364,8 +420,9 @@ bool CSettingsStore::Replace(const std::vector<Change>& newChanges) {
   } else if (fromCache) {
     cache_->identity = IdentityOf(info);
     cache_->missing = false;
+    cache_->wholeSize = int64_t(bytes.size());
   } else {
-    cache_ = CachedFile{IdentityOf(info), ToValues(std::move(content.entries)), false, false};
+    cache_ = CachedFile{IdentityOf(info), ToValues(std::move(content.entries)), false, false, int64_t(bytes.size())};
   }
   return true;
 }

@@ -106,6 +106,10 @@ class CSettingsStore {
     Values values;
     bool missing = false;  // no file: values empty
     bool damaged = false;  // lines were lost: the next write keeps the file aside
+    // The file's size when last read or written whole: changes are appended
+    // as lines until the file grows past twice that (or 8 KiB), then it is
+    // written whole again.
+    int64_t wholeSize = 0;
   };
 
   std::string path_;

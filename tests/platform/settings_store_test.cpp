@@ -234,6 +234,42 @@ TEST_F(SettingsStoreTest, AFailedWriteIsSaidOnceAndItsChangesWaitForTheNext) {
   EXPECT_FALSE(nowhere.ReadString("LeftName", out));
 }
 
+// A few changes to a file read or written whole are appended as lines (the
+// last value of a name wins when it is read), until the file has grown to
+// twice its size, when it is written whole again; a file whose last line is
+// unended, or an append that fails, never leaves a merged or partial line.
+TEST_F(SettingsStoreTest, ChangesAreAppendedUntilTheFileDoublesThenWrittenWhole) {
+  CSettingsStore store(path_);
+  ASSERT_TRUE(store.WriteString("Padding", std::string(5000, 'p')));  // a file of about 5 KB, written whole
+  const size_t whole = FileText().size();
+  ASSERT_TRUE(store.WriteString("LeftName", "/a.psd"));
+  ASSERT_TRUE(store.WriteString("LeftName", "/b.psd"));
+  EXPECT_EQ(FileText().size(), whole + 2 * std::string("LeftName=s:/a.psd\n").size()) << "two lines appended";
+  std::string out;
+  EXPECT_TRUE(CSettingsStore(path_).ReadString("LeftName", out));
+  EXPECT_EQ(out, "/b.psd") << "the last line of a name wins";
+
+  for (int n = 0; n < 400; ++n) ASSERT_TRUE(store.WriteString("RightName", std::string(40, char('a' + n % 26))));
+  EXPECT_LE(FileText().size(), 2 * std::max<size_t>(whole, 4096)) << "written whole again once doubled";
+  EXPECT_TRUE(CSettingsStore(path_).ReadString("RightName", out));
+  EXPECT_EQ(out, std::string(40, char('a' + 399 % 26)));
+
+  {
+    std::ofstream(path_, std::ios::binary | std::ios::app) << "Hand=s:edited";  // no line break at the end
+  }
+  CSettingsStore reread(path_);
+  ASSERT_TRUE(reread.WriteString("Next", "1"));
+  EXPECT_TRUE(CSettingsStore(path_).ReadString("Hand", out));
+  EXPECT_EQ(out, "edited") << "not merged with the next line";
+
+  const std::string before = FileText();
+  {
+    const FullDisk full;
+    EXPECT_FALSE(reread.WriteString("Next", "2"));
+  }
+  EXPECT_EQ(FileText(), before) << "a failed append is cut off again";
+}
+
 // A settings file that links elsewhere stays a link; its target takes the values.
 TEST_F(SettingsStoreTest, ALinkedFileIsWrittenThroughItsLink) {
   fs::create_directories(fs::path(path_).parent_path());
