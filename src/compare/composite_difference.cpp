@@ -375,49 +375,59 @@ std::vector<std::pair<int32_t, int32_t>> CoveredSpans(int32_t origin, int64_t le
 
 }  // namespace
 
-void CCompositeDifference::ReduceChanged(const PsdRect& source, int32_t outWidth, int32_t outHeight,
-                                         uint8_t* out) const {
+namespace {
+
+// Sets out (outWidth x outHeight, cleared first) from the canvas pixels each
+// output pixel covers of `source`: `visit(outPixel, y, fromX, toX)` for each
+// canvas row the output pixel covers.
+template <typename Visit>
+void ReduceCovered(const PsdRect& source, int32_t outWidth, int32_t outHeight, int32_t width, int32_t height,
+                   uint8_t* out, const Visit& visit) {
   if (outWidth <= 0 || outHeight <= 0) return;
   std::memset(out, 0, static_cast<size_t>(outWidth) * static_cast<size_t>(outHeight));
-  if (IsEmpty() || source.IsEmpty()) return;
-  const auto columns = CoveredSpans(source.left, source.Width(), outWidth, width_);
-  const auto rows = CoveredSpans(source.top, source.Height(), outHeight, height_);
+  if (width <= 0 || height <= 0 || source.IsEmpty()) return;
+  const auto columns = CoveredSpans(source.left, source.Width(), outWidth, width);
+  const auto rows = CoveredSpans(source.top, source.Height(), outHeight, height);
   for (int32_t j = 0; j < outHeight; ++j) {
     uint8_t* o = out + static_cast<size_t>(j) * static_cast<size_t>(outWidth);
-    for (int32_t y = rows[size_t(j)].first; y < rows[size_t(j)].second; ++y) {
-      const uint8_t* m = magnitudes_.empty() ? nullptr : magnitudes_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
-      for (int32_t i = 0; i < outWidth; ++i) {
-        if (o[i]) continue;
-        for (int32_t x = columns[size_t(i)].first; x < columns[size_t(i)].second; ++x) {
-          if (m ? m[x] > threshold_ : IsChanged(x, y)) {
-            o[i] = 1;
-            break;
-          }
-        }
+    for (int32_t y = rows[size_t(j)].first; y < rows[size_t(j)].second; ++y)
+      for (int32_t i = 0; i < outWidth; ++i) visit(o[i], y, columns[size_t(i)].first, columns[size_t(i)].second);
+  }
+}
+
+}  // namespace
+
+void CCompositeDifference::ReduceChanged(const PsdRect& source, int32_t outWidth, int32_t outHeight,
+                                         uint8_t* out) const {
+  const int32_t width = IsEmpty() ? 0 : width_;
+  ReduceCovered(source, outWidth, outHeight, width, height_, out, [&](uint8_t& o, int32_t y, int32_t from, int32_t to) {
+    if (o) return;
+    const uint8_t* m = magnitudes_.empty() ? nullptr : magnitudes_.data() + size_t(y) * size_t(width_);
+    for (int32_t x = from; x < to; ++x) {
+      if (m ? m[x] > threshold_ : IsChanged(x, y)) {
+        o = 1;
+        return;
       }
     }
-  }
+  });
 }
 
 void CCompositeDifference::ReduceMagnitudes(const PsdRect& source, int32_t outWidth, int32_t outHeight,
                                             uint8_t* out) const {
-  if (outWidth <= 0 || outHeight <= 0) return;
-  std::memset(out, 0, static_cast<size_t>(outWidth) * static_cast<size_t>(outHeight));
-  if (IsEmpty() || source.IsEmpty()) return;
-  const auto columns = CoveredSpans(source.left, source.Width(), outWidth, width_);
-  const auto rows = CoveredSpans(source.top, source.Height(), outHeight, height_);
-  for (int32_t j = 0; j < outHeight; ++j) {
-    uint8_t* o = out + static_cast<size_t>(j) * static_cast<size_t>(outWidth);
-    for (int32_t y = rows[size_t(j)].first; y < rows[size_t(j)].second; ++y) {
-      const uint8_t* m = magnitudes_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
-      for (int32_t i = 0; i < outWidth; ++i) {
-        uint8_t largest = o[i];
-        for (int32_t x = columns[size_t(i)].first; x < columns[size_t(i)].second; ++x) largest = std::max(largest, m[x]);
-        // Unchanged pixels leave no trace, however close to the threshold.
-        if (largest > threshold_) o[i] = largest;
-      }
+  const int32_t width = IsEmpty() ? 0 : width_;
+  ReduceCovered(source, outWidth, outHeight, width, height_, out, [&](uint8_t& o, int32_t y, int32_t from, int32_t to) {
+    // Kept as one bit a pixel, a change has no size: it shows as the largest.
+    if (magnitudes_.empty()) {
+      for (int32_t x = from; x < to && o != 255; ++x)
+        if (IsChanged(x, y)) o = 255;
+      return;
     }
-  }
+    const uint8_t* m = magnitudes_.data() + size_t(y) * size_t(width_);
+    uint8_t largest = o;
+    for (int32_t x = from; x < to; ++x) largest = std::max(largest, m[x]);
+    // Unchanged pixels leave no trace, however close to the threshold.
+    if (largest > threshold_) o = largest;
+  });
 }
 
 bool CompositePixels(const CPSDDocument& document, std::vector<uint8_t>& pixels) {

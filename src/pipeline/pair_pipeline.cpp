@@ -296,7 +296,9 @@ void CPairPipeline::MakeComposites() {
           translucent[side] = true;
       }
     };
-    ConvertComposites(targets, hooks);
+    // Neither kept nor compared (a folder report of large files): its
+    // pictures convert the composites as they are written.
+    if (diff || settings_.keepComposites) ConvertComposites(targets, hooks);
     if (diff && !cancel_ && !difference_.Finish()) differenceOutOfMemory_ = true;
   } catch (const std::bad_alloc&) {
     for (int side = 0; side < 2; ++side) {

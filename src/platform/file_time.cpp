@@ -9,11 +9,11 @@
 
 namespace tandrel {
 
-SystemTime SystemTimeFromUnix(int64_t seconds, int64_t nanoseconds) {
+namespace {
+
+// The calendar fields of `tm` (its year within 0 ... 65535).
+SystemTime FromCalendar(const std::tm& tm) {
   SystemTime t;
-  const time_t s = static_cast<time_t>(seconds);
-  std::tm tm{};
-  if (gmtime_r(&s, &tm) == nullptr || tm.tm_year + 1900 < 0 || tm.tm_year + 1900 > 65535) return t;
   t.year = static_cast<uint16_t>(tm.tm_year + 1900);
   t.month = static_cast<uint16_t>(tm.tm_mon + 1);
   t.dayOfWeek = static_cast<uint16_t>(tm.tm_wday);
@@ -21,6 +21,16 @@ SystemTime SystemTimeFromUnix(int64_t seconds, int64_t nanoseconds) {
   t.hour = static_cast<uint16_t>(tm.tm_hour);
   t.minute = static_cast<uint16_t>(tm.tm_min);
   t.second = static_cast<uint16_t>(tm.tm_sec);
+  return t;
+}
+
+}  // namespace
+
+SystemTime SystemTimeFromUnix(int64_t seconds, int64_t nanoseconds) {
+  const time_t s = static_cast<time_t>(seconds);
+  std::tm tm{};
+  if (gmtime_r(&s, &tm) == nullptr || tm.tm_year + 1900 < 0 || tm.tm_year + 1900 > 65535) return SystemTime{};
+  SystemTime t = FromCalendar(tm);
   t.milliseconds = static_cast<uint16_t>(nanoseconds >= 0 && nanoseconds < 1'000'000'000 ? nanoseconds / 1'000'000 : 0);
   return t;
 }
@@ -41,13 +51,23 @@ int CompareSystemTimes(const SystemTime& a, const SystemTime& b) {
   return 0;
 }
 
-std::string FormatLastUpdated(const SystemTime& t) {
+namespace {
+
+// "16:48:03 14 Dec 2026".
+std::string ClockAndDate(const SystemTime& t) {
   static constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   const char* month = t.month >= 1 && t.month <= 12 ? kMonths[t.month - 1] : "";
-  char text[80];
-  std::snprintf(text, sizeof text, "last updated: %.2d:%.2d:%.2d %d %s %d", t.hour, t.minute, t.second, t.day, month,
-                t.year);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2d:%.2d:%.2d %d %s %d", t.hour, t.minute, t.second, t.day, month, t.year);
+  return text;
+}
+
+}  // namespace
+
+std::string FormatLastUpdated(const SystemTime& t) {
+  std::string text = "last updated: ";
+  text += ClockAndDate(t);
   return text;
 }
 
@@ -63,20 +83,13 @@ std::string LastUpdatedExplained(const SystemTime& t) {
   const std::time_t moment = timegm(&utc);
   std::tm local{};
   if (moment == static_cast<std::time_t>(-1) || localtime_r(&moment, &local) == nullptr) return text;
-  SystemTime shown;
-  shown.year = static_cast<uint16_t>(local.tm_year + 1900);
-  shown.month = static_cast<uint16_t>(local.tm_mon + 1);
-  shown.day = static_cast<uint16_t>(local.tm_mday);
-  shown.hour = static_cast<uint16_t>(local.tm_hour);
-  shown.minute = static_cast<uint16_t>(local.tm_min);
-  shown.second = static_cast<uint16_t>(local.tm_sec);
+  const SystemTime shown = FromCalendar(local);
   const long offset = local.tm_gmtoff / 60;  // minutes east of UTC
   const long size = offset < 0 ? -offset : offset;
   char zone[32];
   std::snprintf(zone, sizeof zone, " (UTC%c%.2ld:%.2ld)", offset < 0 ? '-' : '+', size / 60, size % 60);
-  std::string localText = FormatLastUpdated(shown);
-  localText.replace(0, std::string("last updated: ").size(), "");
-  return text + "\nLocal time: " + localText + zone;
+  text.append("\nLocal time: ").append(ClockAndDate(shown)).append(zone);
+  return text;
 }
 
 std::string FileTitle(const std::string& path) {

@@ -279,6 +279,9 @@ TEST(CompositeDifference, KeepingOnlyTheChangedBitsFindsTheSame) {
     bytes.ReduceChanged({0, 0, w, h}, 7, 5, a.data());
     bits.ReduceChanged({0, 0, w, h}, 7, 5, b.data());
     EXPECT_EQ(a, b);
+    // Shades need the sizes: from bits alone a change shows as the largest.
+    bits.ReduceMagnitudes({0, 0, w, h}, 7, 5, b.data());
+    for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(b[i], a[i] ? 255 : 0) << i;
     EXPECT_TRUE(bits.SetThreshold(threshold));
     EXPECT_EQ(bits.Regions(), bytes.Regions());
     EXPECT_FALSE(bits.SetThreshold(threshold + 1));
